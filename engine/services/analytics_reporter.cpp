@@ -1,0 +1,233 @@
+#include "engine/services/analytics_reporter.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/services/data_paths.h"
+
+namespace engine {
+namespace {
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one
+// (overlong forms, surrogates and values past U+10FFFF included).
+size_t Utf8SequenceLength(std::string_view s, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    size_t len = 0;
+    unsigned cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
+    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
+    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
+    else return 0;
+    if (i + len > s.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        return 0;
+    return len;
+}
+
+// A JSON string literal. Bytes that are not valid UTF-8 become U+FFFD so one
+// bad name cannot make the whole line unreadable.
+void AppendJsonString(std::string& out, std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            if (size_t len = Utf8SequenceLength(s, i)) {
+                out.append(s.substr(i, len));
+                i += len;
+            } else {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+void AppendJsonValue(std::string& out, const AnalyticsValue& value) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                out += v ? "true" : "false";
+            } else if constexpr (std::is_same_v<T, int>) {
+                out += std::to_string(v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                // JSON has no NaN or infinity.
+                if (!std::isfinite(v)) {
+                    out += "null";
+                    return;
+                }
+                char buf[64];
+                auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+                std::string_view text(buf, static_cast<size_t>(end - buf));
+                out += text;
+                // Keep it readable as a fraction, not an integer, by other tools.
+                if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
+            } else {
+                AppendJsonString(out, v);
+            }
+        },
+        value.Get());
+}
+
+struct State {
+    std::mutex mutex;
+    std::vector<AnalyticsEvent> reported;
+    std::vector<AnalyticsEvent> pending;
+    std::optional<std::filesystem::path> folder;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+std::filesystem::path FolderLocked(const State& s) { return s.folder ? *s.folder : DefaultDataFolder(); }
+
+// Appends text to file in one go. A line cut short by an earlier crash is
+// closed first so the new lines stay readable (hence read access too).
+bool AppendToFile(const std::filesystem::path& file, const std::string& text, std::string& error) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::string data;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        char last = '\n';
+        if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') data = "\n";
+    }
+    data += text;
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? std::strerror(errno) : "nothing written";
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string AnalyticsEvent::ToJsonLine() const {
+    std::string out = "{\"event\":";
+    AppendJsonString(out, event);
+    out += ",\"params\":{";
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (i) out += ',';
+        AppendJsonString(out, params[i].first);
+        out += ':';
+        AppendJsonValue(out, params[i].second);
+    }
+    out += "}}";
+    return out;
+}
+
+void AnalyticsReporter::Report(std::string_view event, const AnalyticsParams& params) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    AnalyticsEvent e{std::string(event), params};
+    s.reported.push_back(e);
+    s.pending.push_back(std::move(e));
+}
+
+bool AnalyticsReporter::Flush() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (s.pending.empty()) return true;
+    const std::filesystem::path folder = FolderLocked(s);
+    const std::filesystem::path file = folder / kFileName;
+    std::string text;
+    for (const auto& e : s.pending) {
+        text += e.ToJsonLine();
+        text += '\n';
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string error;
+    if (ec) {
+        error = ec.message();
+    } else if (AppendToFile(file, text, error)) {
+        s.pending.clear();
+        return true;
+    }
+    Log::Error("Analytics: could not write " + file.string() + " (" + error + "); " +
+               std::to_string(s.pending.size()) + " events kept for the next flush");
+    return false;
+}
+
+std::size_t AnalyticsReporter::PendingCount() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.pending.size();
+}
+
+void AnalyticsReporter::SetFolder(const std::filesystem::path& folder) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.folder = folder;
+}
+
+std::filesystem::path AnalyticsReporter::Folder() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return FolderLocked(s);
+}
+
+std::filesystem::path AnalyticsReporter::FilePath() { return Folder() / kFileName; }
+
+const std::vector<AnalyticsEvent>& AnalyticsReporter::Reported() { return S().reported; }
+
+void AnalyticsReporter::ClearForTests() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.reported.clear();
+    s.pending.clear();
+    s.folder.reset();
+}
+
+}  // namespace engine

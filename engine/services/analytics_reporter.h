@@ -1,0 +1,67 @@
+#pragma once
+// Analytics events: reported during play, buffered, and appended as JSON lines
+// to analytics.jsonl in the data folder when the game asks for a flush.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// One parameter value: an int, a double, a bool or a string. Implicit so calls
+// read as Report("level_start", {{"level", 3}, {"mode", "hard"}}).
+class AnalyticsValue {
+public:
+    using Variant = std::variant<int, double, bool, std::string>;
+
+    AnalyticsValue(int v) : value(v) {}
+    AnalyticsValue(double v) : value(v) {}
+    AnalyticsValue(bool v) : value(v) {}
+    AnalyticsValue(const char* v) : value(std::string(v)) {}
+    AnalyticsValue(std::string_view v) : value(std::string(v)) {}
+    AnalyticsValue(std::string v) : value(std::move(v)) {}
+
+    const Variant& Get() const { return value; }
+    bool operator==(const AnalyticsValue&) const = default;
+
+private:
+    Variant value;
+};
+
+using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
+
+struct AnalyticsEvent {
+    std::string event;
+    AnalyticsParams params;  // in the order they were given
+
+    // {"event":"level_start","params":{"level":1}} without a newline.
+    std::string ToJsonLine() const;
+    bool operator==(const AnalyticsEvent&) const = default;
+};
+
+class AnalyticsReporter {
+public:
+    static constexpr const char* kFileName = "analytics.jsonl";
+
+    static void Report(std::string_view event, const AnalyticsParams& params = {});
+
+    // Sends the buffered events now: appends them to the file. On failure they
+    // stay buffered for the next flush and one error names the file.
+    static bool Flush();
+    static std::size_t PendingCount();
+
+    // The folder holding analytics.jsonl; the default is DefaultDataFolder().
+    static void SetFolder(const std::filesystem::path& folder);
+    static std::filesystem::path Folder();
+    static std::filesystem::path FilePath();
+
+    // Everything reported in this process, flushed or not.
+    static const std::vector<AnalyticsEvent>& Reported();
+    // Forgets reported and buffered events and the chosen folder.
+    static void ClearForTests();
+};
+
+}  // namespace engine
