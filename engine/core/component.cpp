@@ -1,0 +1,65 @@
+#include "engine/core/component.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+Component::Component() = default;
+Component::~Component() = default;
+
+Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+
+const std::string& Component::Name() const {
+    static const std::string none;
+    return owner_ ? owner_->Name() : none;
+}
+
+const char* Component::TypeName() const {
+    if (type_) return type_->name.c_str();
+    return ReadableTypeName(typeid(*this));
+}
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (Engine* e = Engine::Current()) e->OnComponentEnabledChanged(this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_; }
+
+RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().routines().Start(this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { Engine::Get().routines().Stop(handle); }
+void Component::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
+
+const char* ReadableTypeName(const std::type_info& t) {
+    // Demangled names are cached: messages only, never a hot path.
+    static thread_local std::string last;
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+    last = status == 0 && d ? d.get() : t.name();
+    if (last.rfind("engine::", 0) == 0) last = last.substr(8);
+    return last.c_str();
+}
+
+void FailMissingRef(const char* targetType) {
+    Object* holder = Engine::CurrentHolder();
+    if (holder) {
+        std::fprintf(stderr,
+                     "fatal: a missing reference to %s was used by %s on '%s'. Set the field in the content "
+                     "or test the reference before using it.\n",
+                     targetType, holder->TypeName(), holder->Name().c_str());
+    } else {
+        std::fprintf(stderr, "fatal: a missing reference to %s was used. Test the reference before using it.\n",
+                     targetType);
+    }
+    std::abort();
+}
+
+}  // namespace engine

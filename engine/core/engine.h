@@ -1,0 +1,175 @@
+#pragma once
+// The engine: the frame loop, scenes, copying and destroying. One frame runs:
+//  1 input  2 time  3 pending starts  4 fixed steps (starts, FixedUpdate, physics,
+//  fixed-step routines)  5 Update  6 routines (next frame, seconds, conditions)
+//  7 tweens  8 LateUpdate, render  9 end-of-frame routines, destructions, scene load.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/routine/scheduler.h"
+
+namespace engine {
+
+// A facility that runs at fixed points of the frame (input, physics, tweens, render).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void OnFrameBegin() {}
+    virtual void OnPhysicsStep(float fixedDeltaTime) {}
+    virtual void OnTweens(float deltaTime, float unscaledDeltaTime) {}
+    virtual void OnRender() {}
+    virtual void OnFrameEnd() {}
+    virtual void OnSceneUnloaded() {}
+};
+
+struct SceneEntry {
+    std::string name;
+    std::function<void(Scene&)> build;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static Engine* Current() { return current_; }
+
+    // Runs one frame; realDeltaSeconds is clamped to the maximum frame time.
+    void Frame(float realDeltaSeconds);
+    bool IsInFrame() const { return inFrame_; }
+    // A playing engine defers destruction; tools that run game code outside play do not.
+    bool IsPlaying() const { return playing_; }
+    void SetPlaying(bool playing) { playing_ = playing; }
+    TimeState& time() { return time_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    void AddSystem(EngineSystem* s);
+    void RemoveSystem(EngineSystem* s);
+
+    // Scenes by build index.
+    void SetScene(int buildIndex, SceneEntry entry);
+    int SceneCountInBuild() const { return static_cast<int>(sceneEntries_.size()); }
+    const std::string& SceneName(int buildIndex) const;
+    // Replaces the active scene now (outside a frame) or at the end of this frame.
+    void LoadScene(int buildIndex);
+    // The switch happens at the end of a later frame, never inside the caller's step.
+    void LoadSceneAsync(int buildIndex);
+    bool IsLoadPending() const { return pendingLoad_ >= 0 || pendingAsync_ >= 0; }
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    Scene& templates() { return *templates_; }
+    void DontDestroyOnLoad(GameObject* go);
+
+    // Objects created while building are switched on together by EndBuilding.
+    void BeginBuilding() { ++building_; }
+    void EndBuilding(const std::vector<GameObject*>& roots);
+    bool IsBuilding() const { return building_ > 0; }
+
+    GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays = false);
+    void Destroy(GameObject* go, float delay = 0.0f);
+    void Destroy(Component* c, float delay = 0.0f);
+    void DestroyImmediate(GameObject* go);
+    void DestroyImmediate(Component* c);
+
+    template <class T>
+    T* FindObjectOfType() const {
+        if (T* t = active_->FindObjectOfType<T>()) return t;
+        return persistent_->FindObjectOfType<T>();
+    }
+
+    // Who is running right now, for messages about missing references.
+    static Object* SetCurrentHolder(Object* o) {
+        Object* prev = holder_;
+        holder_ = o;
+        return prev;
+    }
+    static Object* CurrentHolder() { return holder_; }
+
+    // Lifecycle hooks used by GameObject, Component and Transform.
+    void OnComponentAdded(Component* c);
+    void OnActiveChanged(GameObject* go);
+    void OnComponentEnabledChanged(Component* c);
+    void OnParentChanged(GameObject* go, bool wasActiveInHierarchy);
+
+    size_t ComponentCount() const { return allComponents_; }
+
+private:
+    void RunPendingStarts();
+    void ActivateTree(GameObject* go);
+    void DeactivateTree(GameObject* go);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void QueueStart(Component* c);
+    void DestroyTreeNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void ProcessDestructions();
+    void CompactLists();
+    void SwitchScene(int buildIndex);
+    void UnloadActive();
+
+    static Engine* current_;
+    static Object* holder_;
+
+    TimeState time_;
+    RoutineScheduler routines_;
+    std::vector<EngineSystem*> systems_;
+    std::vector<SceneEntry> sceneEntries_;
+    std::unique_ptr<Scene> active_, persistent_, templates_;
+
+    struct Slot {
+        Component* c;
+        ObjectId id;
+    };
+    std::vector<Slot> updates_, fixedUpdates_, lateUpdates_, pendingStarts_, startBatch_;
+    struct Delayed {
+        ObjectId id;
+        double due;
+    };
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<Delayed> delayed_;
+    uint64_t nextCreation_ = 1;
+    size_t allComponents_ = 0;
+    int building_ = 0;
+    int pendingLoad_ = -1;
+    int pendingAsync_ = -1;
+    int asyncFramesLeft_ = 0;
+    bool inFrame_ = false;
+    bool playing_ = true;
+    bool listsDirty_ = false;
+};
+
+// The engine's object calls, as game code spells them.
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+template <class T>
+T* Instantiate(const T& originalComponent, Transform* parent = nullptr, bool worldPositionStays = false) {
+    GameObject* copy = Engine::Get().Instantiate(*originalComponent.gameObject(), parent, worldPositionStays);
+    return copy ? copy->GetComponent<T>() : nullptr;
+}
+void Destroy(GameObject* go, float delay = 0.0f);
+void Destroy(Component* c, float delay = 0.0f);
+void DestroyImmediate(GameObject* go);
+void DestroyImmediate(Component* c);
+void DontDestroyOnLoad(GameObject* go);
+template <class T>
+T* FindObjectOfType() {
+    return Engine::Get().FindObjectOfType<T>();
+}
+
+class SceneManager {
+public:
+    static void LoadScene(int buildIndex) { Engine::Get().LoadScene(buildIndex); }
+    static void LoadSceneAsync(int buildIndex) { Engine::Get().LoadSceneAsync(buildIndex); }
+    static Scene& GetActiveScene() { return Engine::Get().activeScene(); }
+    static int ActiveSceneIndex() { return Engine::Get().activeScene().buildIndex(); }
+    static void ReloadActiveScene() { LoadScene(ActiveSceneIndex()); }
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+std::vector<LogLine>& Lines() {
+    static std::vector<LogLine> lines;
+    return lines;
+}
+bool& Echo() {
+    static bool echo = true;
+    return echo;
+}
+// The capture is for tests and diagnostics; a long run must not grow it forever.
+constexpr size_t kMaxCaptured = 100000;
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    auto& lines = Lines();
+    if (lines.size() >= kMaxCaptured) lines.erase(lines.begin(), lines.begin() + kMaxCaptured / 2);
+    lines.push_back({level, std::string(text)});
+    if (Echo()) {
+        const char* tag = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
+        std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(text.size()), text.data());
+    }
+}
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+const std::vector<LogLine>& Log::Captured() { return Lines(); }
+void Log::ClearCapture() { Lines().clear(); }
+
+bool Log::Contains(std::string_view text) { return Count(text) > 0; }
+
+bool Log::Contains(LogLevel level, std::string_view text) {
+    for (const auto& l : Lines())
+        if (l.level == level && l.text == text) return true;
+    return false;
+}
+
+int Log::Count(std::string_view text) {
+    int n = 0;
+    for (const auto& l : Lines())
+        if (l.text == text) ++n;
+    return n;
+}
+
+void Log::SetEcho(bool toStandardError) { Echo() = toStandardError; }
+
+}  // namespace engine

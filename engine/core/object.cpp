@@ -1,0 +1,60 @@
+#include "engine/core/object.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+struct Registry {
+    std::vector<uint32_t> generations{0};  // slot 0 is never used
+    std::vector<Object*> objects{nullptr};
+    std::vector<uint32_t> freeSlots;
+};
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+Object::Object() {
+    auto& r = Reg();
+    uint32_t slot;
+    if (!r.freeSlots.empty()) {
+        slot = r.freeSlots.back();
+        r.freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(r.generations.size());
+        r.generations.push_back(0);
+        r.objects.push_back(nullptr);
+    }
+    uint32_t gen = r.generations[slot] + 1;
+    if (gen == 0) gen = 1;
+    r.generations[slot] = gen;
+    r.objects[slot] = this;
+    id_ = {slot, gen};
+}
+
+Object::~Object() { Retire(); }
+
+void Object::Retire() {
+    if (id_.generation == 0) return;
+    auto& r = Reg();
+    if (r.generations[id_.slot] == id_.generation) {
+        // Bump the generation so every reference reads missing; the slot is reused later.
+        r.generations[id_.slot] = id_.generation + 1 == 0 ? 1 : id_.generation + 1;
+        r.objects[id_.slot] = nullptr;
+        r.freeSlots.push_back(id_.slot);
+    }
+    id_.generation = 0;
+}
+
+bool Object::IsAlive() const { return id_.generation != 0; }
+
+bool Object::IsAlive(ObjectId id) {
+    auto& r = Reg();
+    return id.generation != 0 && id.slot < r.generations.size() && r.generations[id.slot] == id.generation &&
+           r.objects[id.slot] != nullptr;
+}
+
+Object* Object::Find(ObjectId id) { return IsAlive(id) ? Reg().objects[id.slot] : nullptr; }
+
+}  // namespace engine
