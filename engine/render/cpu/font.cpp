@@ -1,0 +1,295 @@
+#include "engine/render/cpu/font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+namespace engine {
+
+struct Font::Impl {
+    std::vector<std::uint8_t> ttf;
+    stbtt_fontinfo info{};
+    std::unordered_map<std::uint64_t, float> kerning;  // pair -> bake pixels, non-zero only
+};
+
+namespace {
+
+std::u32string DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xe ? 2 : (b >> 3) == 0x1e ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+            ++i;  // stray or truncated byte: skip it, the rest of the text still shows
+            continue;
+        }
+        char32_t cp = extra == 0 ? b : (b & (0x3f >> extra));
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((c & 0xc0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (c & 0x3f);
+        }
+        i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
+        if (ok) out.push_back(cp);
+    }
+    return out;
+}
+
+std::uint64_t PairKey(char32_t a, char32_t b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
+
+// Latin-1 printable: ASCII 32..126 and 160..255.
+std::vector<char32_t> BakedCodepoints() {
+    std::vector<char32_t> cps;
+    for (char32_t c = 32; c <= 126; ++c) cps.push_back(c);
+    for (char32_t c = 160; c <= 255; ++c) cps.push_back(c);
+    return cps;
+}
+
+struct Bitmap {
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    std::vector<std::uint8_t> pixels;  // top row first
+};
+
+}  // namespace
+
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::Load(const std::string& path, const FontOptions& options, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = "font file '" + path + "' cannot be opened (is the fonts-dejavu-core package installed?)";
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadFromMemory(std::move(bytes), path, options, error);
+}
+
+std::unique_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> ttf, const std::string& name,
+                                           const FontOptions& options, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Font> {
+        if (error) *error = "font '" + name + "': " + why;
+        return nullptr;
+    };
+    if (options.bakePixelSize < 4.0f || options.bakePixelSize > 256.0f)
+        return fail("bake size " + std::to_string(options.bakePixelSize) + " is outside 4..256 pixels");
+    std::unique_ptr<Font> font(new Font());
+    font->impl_ = std::make_unique<Impl>();
+    Impl& impl = *font->impl_;
+    impl.ttf = std::move(ttf);
+    if (impl.ttf.size() < 12) return fail("the file is too short to be a TrueType font");
+    const int offset = stbtt_GetFontOffsetForIndex(impl.ttf.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl.info, impl.ttf.data(), offset))
+        return fail("not a TrueType font (no usable font tables)");
+    font->name_ = name;
+    font->options_ = options;
+    font->options_.spread = std::clamp(options.spread, 1, 32);
+
+    const float scale = stbtt_ScaleForPixelHeight(&impl.info, options.bakePixelSize);
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &lineGap);
+    font->ascent_ = static_cast<float>(ascent) * scale;
+    font->descent_ = static_cast<float>(descent) * scale;
+    font->lineGap_ = static_cast<float>(lineGap) * scale;
+
+    // Render every glyph first, then pack them on shelves.
+    const std::vector<char32_t> cps = BakedCodepoints();
+    std::vector<Bitmap> bitmaps(cps.size());
+    std::vector<int> glyphIndex(cps.size(), 0);
+    const bool sdf = options.kind == FontAtlasKind::DistanceField;
+    const int spread = font->options_.spread;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        glyphIndex[i] = stbtt_FindGlyphIndex(&impl.info, static_cast<int>(cps[i]));
+        if (glyphIndex[i] == 0) continue;  // the font lacks it: layout will skip it
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&impl.info, glyphIndex[i], &advance, &bearing);
+        Glyph g;
+        g.advance = static_cast<float>(advance) * scale;
+        Bitmap& bm = bitmaps[i];
+        if (sdf) {
+            unsigned char* data = stbtt_GetGlyphSDF(&impl.info, scale, glyphIndex[i], spread, 128,
+                                                    128.0f / static_cast<float>(spread), &bm.w, &bm.h,
+                                                    &bm.xoff, &bm.yoff);
+            if (data) {
+                bm.pixels.assign(data, data + bm.w * bm.h);
+                stbtt_FreeSDF(data, nullptr);
+            } else {
+                bm.w = bm.h = 0;
+            }
+        } else {
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetGlyphBitmapBox(&impl.info, glyphIndex[i], scale, scale, &x0, &y0, &x1, &y1);
+            if (x1 > x0 && y1 > y0) {
+                bm.w = x1 - x0 + 2;
+                bm.h = y1 - y0 + 2;
+                bm.xoff = x0 - 1;
+                bm.yoff = y0 - 1;
+                bm.pixels.assign(static_cast<std::size_t>(bm.w * bm.h), 0);
+                stbtt_MakeGlyphBitmap(&impl.info, bm.pixels.data() + bm.w + 1, bm.w - 2, bm.h - 2, bm.w, scale,
+                                      scale, glyphIndex[i]);
+            }
+        }
+        g.hasBitmap = bm.w > 0 && bm.h > 0;
+        if (g.hasBitmap) {
+            g.size = {static_cast<float>(bm.w), static_cast<float>(bm.h)};
+            g.offset = {static_cast<float>(bm.xoff), static_cast<float>(-bm.yoff - bm.h)};
+        }
+        font->glyphs_[cps[i]] = g;
+    }
+
+    // Shelf packing into a fixed width; a 4x4 white block goes first.
+    const int width = options.bakePixelSize > 64.0f ? 2048 : 1024;
+    const int gap = 1;
+    int x = 4 + gap, y = 0, shelf = 4;
+    std::vector<glm::ivec2> placed(cps.size(), glm::ivec2(-1));
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        const Bitmap& bm = bitmaps[i];
+        if (bm.w <= 0 || bm.h <= 0) continue;
+        if (x + bm.w > width) {
+            x = 0;
+            y += shelf + gap;
+            shelf = 0;
+        }
+        placed[i] = {x, y};
+        x += bm.w + gap;
+        shelf = std::max(shelf, bm.h);
+    }
+    int height = 16;
+    while (height < y + shelf) height *= 2;
+    std::vector<std::uint8_t> topDown(static_cast<std::size_t>(width * height), 0);
+    for (int r = 0; r < 4; ++r)
+        std::fill_n(topDown.begin() + r * width, 4, static_cast<std::uint8_t>(255));
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        if (placed[i].x < 0) continue;
+        const Bitmap& bm = bitmaps[i];
+        for (int r = 0; r < bm.h; ++r)
+            std::copy_n(bm.pixels.begin() + r * bm.w, bm.w, topDown.begin() + (placed[i].y + r) * width + placed[i].x);
+        Glyph& g = font->glyphs_[cps[i]];
+        const auto W = static_cast<float>(width), H = static_cast<float>(height);
+        g.uvMin = {static_cast<float>(placed[i].x) / W, static_cast<float>(height - placed[i].y - bm.h) / H};
+        g.uvMax = {static_cast<float>(placed[i].x + bm.w) / W, static_cast<float>(height - placed[i].y) / H};
+    }
+    FontAtlas& atlas = font->atlas_;
+    atlas.width = width;
+    atlas.height = height;
+    atlas.pixels.resize(topDown.size());
+    for (int r = 0; r < height; ++r)
+        std::copy_n(topDown.begin() + r * width, width, atlas.pixels.begin() + (height - 1 - r) * width);
+    font->whiteUv_ = {2.0f / static_cast<float>(width), 1.0f - 2.0f / static_cast<float>(height)};
+
+    // Kerning for every baked pair, kept only where it moves the pen.
+    for (std::size_t a = 0; a < cps.size(); ++a) {
+        if (!glyphIndex[a]) continue;
+        for (std::size_t b = 0; b < cps.size(); ++b) {
+            if (!glyphIndex[b]) continue;
+            int k = stbtt_GetGlyphKernAdvance(&impl.info, glyphIndex[a], glyphIndex[b]);
+            if (k != 0) impl.kerning[PairKey(cps[a], cps[b])] = static_cast<float>(k) * scale;
+        }
+    }
+    return font;
+}
+
+const Font::Glyph* Font::Find(char32_t cp) const {
+    auto it = glyphs_.find(cp);
+    return it == glyphs_.end() ? nullptr : &it->second;
+}
+
+float Font::Kern(char32_t a, char32_t b) const {
+    auto it = impl_->kerning.find(PairKey(a, b));
+    return it == impl_->kerning.end() ? 0.0f : it->second;
+}
+
+bool Font::HasGlyph(char32_t codepoint) const { return Find(codepoint) != nullptr; }
+
+float Font::Ascent(float size) const { return ascent_ * size / options_.bakePixelSize; }
+float Font::Descent(float size) const { return descent_ * size / options_.bakePixelSize; }
+float Font::LineHeight(float size) const {
+    return (ascent_ - descent_ + lineGap_) * size / options_.bakePixelSize;
+}
+
+float Font::LineWidth(const std::u32string& line, float scale) const {
+    float pen = 0.0f;
+    char32_t prev = 0;
+    for (char32_t cp : line) {
+        const Glyph* g = Find(cp);
+        if (!g) continue;
+        if (prev) pen += Kern(prev, cp);
+        pen += g->advance;
+        prev = cp;
+    }
+    return pen * scale;
+}
+
+float Font::MeasureWidth(std::string_view text, float size) const {
+    const float scale = size / options_.bakePixelSize;
+    std::u32string all = DecodeUtf8(text);
+    float widest = 0.0f;
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t end = all.find(U'\n', start);
+        if (end == std::u32string::npos) end = all.size();
+        widest = std::max(widest, LineWidth(all.substr(start, end - start), scale));
+        start = end + 1;
+    }
+    return widest;
+}
+
+TextLayout Font::Layout(std::string_view text, float size, TextAlign align) const {
+    TextLayout out;
+    const float scale = size / options_.bakePixelSize;
+    std::u32string all = DecodeUtf8(text);
+    float baseline = 0.0f;
+    float minX = 0.0f, maxX = 0.0f;
+    bool any = false;
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t end = all.find(U'\n', start);
+        if (end == std::u32string::npos) end = all.size();
+        const std::u32string line = all.substr(start, end - start);
+        const float width = LineWidth(line, scale);
+        float pen = align == TextAlign::Left ? 0.0f : align == TextAlign::Center ? -width * 0.5f : -width;
+        if (!any) {
+            minX = pen;
+            maxX = pen + width;
+            any = true;
+        } else {
+            minX = std::min(minX, pen);
+            maxX = std::max(maxX, pen + width);
+        }
+        char32_t prev = 0;
+        for (char32_t cp : line) {
+            const Glyph* g = Find(cp);
+            if (!g) continue;
+            if (prev) pen += Kern(prev, cp) * scale;
+            if (g->hasBitmap) {
+                GlyphQuad q;
+                q.min = {pen + g->offset.x * scale, baseline + g->offset.y * scale};
+                q.max = q.min + g->size * scale;
+                q.uvMin = g->uvMin;
+                q.uvMax = g->uvMax;
+                out.quads.push_back(q);
+            }
+            pen += g->advance * scale;
+            prev = cp;
+        }
+        start = end + 1;
+        if (end == all.size()) break;
+        baseline -= LineHeight(size);
+    }
+    out.min = {minX, baseline + Descent(size)};
+    out.max = {maxX, Ascent(size)};
+    return out;
+}
+
+}  // namespace engine
