@@ -1,0 +1,29 @@
+#pragma once
+// Internal to the store module: the key-value tables the facades read and
+// write. Keys are always bound as parameters.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine::store_detail {
+
+enum class Table { Settings, Save };
+
+struct Stored {
+    enum class Kind { Missing, Integer, Text, Other };
+    Kind kind = Kind::Missing;
+    std::int64_t integer = 0;
+    std::string text;
+};
+
+Stored Read(Table table, std::string_view key);
+void WriteInt(Table table, std::string_view key, std::int64_t value);
+void WriteText(Table table, std::string_view key, std::string_view value);
+bool Has(Table table, std::string_view key);
+void Erase(Table table, std::string_view key);
+
+// A stored integer as a 32-bit value; outside that range (a hand-edited file)
+// it warns, naming the file and key, and gives def.
+int ToInt32(Table table, std::string_view key, const Stored& stored, int def);
+
+}  // namespace engine::store_detail
