@@ -1,0 +1,58 @@
+#pragma once
+// A component that records every lifecycle call, so frame order is a fact.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace enginetest {
+
+inline std::vector<std::string>& Calls() {
+    static std::vector<std::string> c;
+    return c;
+}
+
+class Probe : public engine::Component {
+public:
+    std::string tag = "p";
+    engine::Ref<engine::GameObject> other;
+    engine::Ref<Probe> otherProbe;
+    int32_t number = 0;
+    std::function<void(Probe&)> onUpdate;
+    std::function<void(Probe&)> onStart;
+
+    template <class V>
+    void Fields(V& v) {
+        v("tag", tag);
+        v("other", other);
+        v("otherProbe", otherProbe);
+        v("number", number);
+    }
+
+    void Awake() override { Calls().push_back(tag + ".Awake"); }
+    void OnEnable() override { Calls().push_back(tag + ".OnEnable"); }
+    void Start() override {
+        Calls().push_back(tag + ".Start");
+        if (onStart) onStart(*this);
+    }
+    void Update() override {
+        Calls().push_back(tag + ".Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void FixedUpdate() override { Calls().push_back(tag + ".FixedUpdate"); }
+    void LateUpdate() override { Calls().push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { Calls().push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { Calls().push_back(tag + ".OnDestroy"); }
+};
+
+inline void RegisterProbe() { engine::TypeRegistry::RegisterComponent<Probe>("Probe"); }
+
+inline Probe* AddProbe(engine::GameObject* go, std::string tag) {
+    RegisterProbe();
+    auto* p = go->AddComponent<Probe>();
+    p->tag = std::move(tag);
+    return p;
+}
+
+}  // namespace enginetest
