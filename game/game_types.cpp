@@ -1,0 +1,5 @@
+#include "game/game_types.h"
+
+#include "game/flow/flow_types.h"
+
+void RegisterGameTypes() { RegisterFlowTypes(); }
