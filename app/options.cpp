@@ -1,0 +1,100 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace {
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e && out >= lo && out <= hi;
+}
+}  // namespace
+
+const char* UsageText() {
+    return "usage: copters [options]\n"
+           "  (no options)            play in a window; the mouse is the finger\n"
+           "  --headless              run without a window (the default when there is no display)\n"
+           "  --autoplay N            let the built-in bot play N levels, one line per level\n"
+           "  --seed S                seed of the random source (default 1)\n"
+           "  --data-dir DIR          where the save data lives (default: the user's data folder)\n"
+           "  --content DIR           the game content to load (default: the bundled content)\n"
+           "  --screenshot FILE       render off screen and write a PNG after --frames N frames\n"
+           "  --frames N              frames to run before the screenshot or before quitting\n"
+           "  --input FILE            scripted taps and drags to replay\n"
+           "  --check-content [DIR]   check the content and exit (0 when all holds, 2 otherwise)\n"
+           "  --stats                 print frame timing and draw calls\n"
+           "  --help                  this text\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    auto need = [&](size_t& i, const char* what) -> const std::string* {
+        if (i + 1 >= args.size()) {
+            error = std::string(args[i]) + " needs " + what;
+            return nullptr;
+        }
+        return &args[++i];
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        long long n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            const std::string* v = need(i, "a number of levels");
+            if (!v) return std::nullopt;
+            if (!ParseInt(*v, 1, 1000000, n)) {
+                error = "--autoplay needs a number of levels from 1, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.autoplayLevels = static_cast<int>(n);
+            o.headless = true;
+        } else if (a == "--seed") {
+            const std::string* v = need(i, "a number");
+            if (!v) return std::nullopt;
+            if (!ParseInt(*v, 0, INT64_MAX, n)) {
+                error = "--seed needs a whole number from 0, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seed = static_cast<uint64_t>(n);
+            o.seedGiven = true;
+        } else if (a == "--data-dir") {
+            const std::string* v = need(i, "a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--content") {
+            const std::string* v = need(i, "a folder");
+            if (!v) return std::nullopt;
+            o.contentDir = *v;
+        } else if (a == "--screenshot") {
+            const std::string* v = need(i, "a file name");
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (a == "--frames") {
+            const std::string* v = need(i, "a number of frames");
+            if (!v) return std::nullopt;
+            if (!ParseInt(*v, 1, 100000000, n)) {
+                error = "--frames needs a number of frames from 1, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--input") {
+            const std::string* v = need(i, "a file");
+            if (!v) return std::nullopt;
+            o.inputScript = *v;
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.contentDir = args[++i];
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+    return o;
+}

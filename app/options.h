@@ -1,0 +1,25 @@
+#pragma once
+// The `copters` program's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    int autoplayLevels = 0;  // 0: a person plays
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string dataDir;     // empty: the user's data folder
+    std::string contentDir;  // empty: the content folder next to the program's sources
+    std::string screenshot;  // write a PNG after `frames` frames and quit
+    int frames = 0;
+    std::string inputScript;  // scripted taps and drags
+    bool checkContent = false;
+    bool stats = false;
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nothing and sets error to a one-line message.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
