@@ -1,0 +1,102 @@
+#pragma once
+// Spline: a track, a smooth curve through control points in its object's local
+// space (centripetal Catmull-Rom, so tight corners neither loop nor overshoot).
+// It is measured by arc length: every distance below is in the object's local
+// units from the first control point, as content and followers place things.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+class GameObject;
+
+// A place on the track in world space: the curve point, its unit direction of
+// increasing distance, and an up and right that are square to it.
+struct SplineSample {
+    Vec3 position{0, 0, 0};
+    Vec3 tangent{0, 0, 1};
+    Vec3 up{0, 1, 0};
+    Vec3 right{1, 0, 0};
+    float distance = 0;
+};
+
+struct TrackPose {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+};
+
+class Spline final : public Component {
+public:
+    template <class V>
+    void Fields(V& v) {
+        v("points", points_);
+        v("closed", closed_);
+    }
+
+    const std::vector<Vec3>& points() const { return points_; }
+    void SetPoints(std::vector<Vec3> points);
+    // A closed track joins its last control point back to the first and has no end.
+    bool closed() const { return closed_; }
+    void SetClosed(bool closed);
+
+    float Length() const;
+    // Distances outside [0, Length()] are clamped, or wrapped on a closed track.
+    float ClampDistance(float distance) const;
+
+    // World-space evaluation at a distance along the track.
+    SplineSample Evaluate(float distance) const;
+    Vec3 EvaluatePosition(float distance) const { return Evaluate(distance).position; }
+    Vec3 EvaluateTangent(float distance) const { return Evaluate(distance).tangent; }
+    Vec3 EvaluateUp(float distance) const { return Evaluate(distance).up; }
+    Vec3 EvaluateRight(float distance) const { return Evaluate(distance).right; }
+    // Placement at a distance with a sideways (x, along right) and upward (y)
+    // offset, facing along increasing distance.
+    TrackPose PoseAt(float distance, Vec2 offset = {0, 0}) const;
+
+    // Local-space evaluation, for tools that work in the track's own frame.
+    Vec3 EvaluateLocalPosition(float distance) const;
+    Vec3 EvaluateLocalTangent(float distance) const;
+
+    // Distance along the track of the curve point nearest to worldPoint.
+    float Project(const Vec3& worldPoint) const;
+
+private:
+    struct Table {
+        std::vector<Vec3> pts;  // control points the table was built from
+        bool closed = false;
+        // Per segment: cubic a + b t + c t^2 + d t^3 on t in [0, 1].
+        struct Cubic {
+            Vec3 a, b, c, d;
+        };
+        std::vector<Cubic> segments;
+        // Arc length at global parameter k / samplesPerSegment.
+        std::vector<float> cumulative;
+        std::vector<Vec3> samplePos;
+        std::vector<Vec3> sampleUp;
+        float length = 0;
+    };
+
+    const Table& table() const;
+    void Rebuild() const;
+    // Global parameter u in [0, segments]: segment floor(u), local t = fraction.
+    float ParamAtDistance(float distance) const;
+    float DistanceAtParam(float u) const;
+    Vec3 LocalPoint(float u) const;
+    Vec3 LocalDerivative(float u) const;
+    Vec3 LocalSecondDerivative(float u) const;
+    Vec3 LocalUp(float u, const Vec3& unitTangent) const;
+    float SegmentArc(int segment, float t0, float t1) const;
+
+    std::vector<Vec3> points_;
+    bool closed_ = false;
+    mutable Table table_;
+    mutable bool built_ = false;
+};
+
+// The content loader's seam: puts a track on root (adding its Spline if it has
+// none) running through points given in root's local space.
+Spline& BuildTrack(GameObject& root, std::vector<Vec3> points, bool closed = false);
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/spline/spline_follower.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+void SplineFollower::Awake() {
+    percent_ = std::clamp(static_cast<double>(startPercent), 0.0, 1.0);
+    if (autoPlay) playing_ = true;
+    Place();
+}
+
+void SplineFollower::SetSpline(Spline* track) {
+    spline = track;
+    Place();
+}
+
+void SplineFollower::SetPercent(double percent) {
+    Spline* s = spline.Get();
+    if (s && s->closed()) {
+        percent = percent - std::floor(percent);
+    } else {
+        percent = std::clamp(percent, 0.0, 1.0);
+    }
+    percent_ = percent;
+    Place();
+}
+
+float SplineFollower::GetDistance() const {
+    Spline* s = spline.Get();
+    return s ? static_cast<float>(percent_ * s->Length()) : 0.0f;
+}
+
+void SplineFollower::SetDistance(float distance) {
+    Spline* s = spline.Get();
+    if (!s) {
+        Log::Warning("SplineFollower on '" + gameObject()->Name() +
+                     "': SetDistance without a track; assign its spline first");
+        return;
+    }
+    float length = s->Length();
+    percent_ = length > 0.0f ? s->ClampDistance(distance) / length : 0.0;
+    Place();
+}
+
+void SplineFollower::SetOffset(Vec2 o) {
+    offset = o;
+    Place();
+}
+
+void SplineFollower::Place() {
+    Spline* s = spline.Get();
+    if (!s) return;
+    TrackPose pose = s->PoseAt(GetDistance(), offset);
+    if (direction == FollowDirection::Backward) {
+        // Face the way it travels; the offset stays on the track's own right.
+        pose.rotation = pose.rotation * Rotations::AngleAxis(180.0f, Vectors::Up);
+    }
+    transform()->SetPositionAndRotation(pose.position, pose.rotation);
+}
+
+void SplineFollower::Update() {
+    Spline* s = spline.Get();
+    if (!s) return;
+    if (playing_) {
+        float length = s->Length();
+        double sign = direction == FollowDirection::Forward ? 1.0 : -1.0;
+        double step = length > 0.0f ? sign * followSpeed * Time::deltaTime() / length : 0.0;
+        double next = percent_ + step;
+        if (s->closed()) {
+            percent_ = next - std::floor(next);
+        } else if (next >= 1.0 && step > 0.0) {
+            percent_ = 1.0;
+            playing_ = false;
+            Place();
+            onEndReached.Invoke();
+            return;
+        } else if (next <= 0.0 && step < 0.0) {
+            percent_ = 0.0;
+            playing_ = false;
+            Place();
+            onEndReached.Invoke();
+            return;
+        } else {
+            percent_ = std::clamp(next, 0.0, 1.0);
+        }
+    }
+    Place();
+}
+
+}  // namespace engine
