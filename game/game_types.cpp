@@ -1,5 +1,9 @@
 #include "game/game_types.h"
 
+#include "game/analytics/analytics_types.h"
 #include "game/flow/flow_types.h"
 
-void RegisterGameTypes() { RegisterFlowTypes(); }
+void RegisterGameTypes() {
+    RegisterFlowTypes();
+    RegisterAnalyticsTypes();
+}

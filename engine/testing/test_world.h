@@ -1,6 +1,8 @@
 #pragma once
 // The test world: an engine without a window, a fixed frame time, a captured
-// log and a seeded random source. Tests build a small fixture and step it.
+// log, a seeded random source and stores in a temporary folder. Tests build a
+// small fixture and step it.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +30,10 @@ public:
     // Steps until pred holds or maxFrames ran; returns whether it holds.
     bool StepUntil(const std::function<bool()>& pred, int maxFrames = 100000);
     float frameTime() const { return frameTime_; }
+    // The temporary data folder holding this world's stores and analytics file.
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+    // Closes and reopens the stores, as a new program start would.
+    void ReopenStores();
     void SetFrameTime(float t) { frameTime_ = t; }
 
     // Facilities register here so every test world gets them (physics, tweens, input...).
@@ -35,6 +41,7 @@ public:
     static void RegisterExtension(Extension e);
 
 private:
+    std::filesystem::path dataFolder_;
     Engine engine_;
     float frameTime_;
     std::vector<std::shared_ptr<void>> extensions_;
