@@ -1,0 +1,163 @@
+#include "engine/input/input_script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool ParseNumber(std::string_view s, double& out) {
+    if (s.empty()) return false;
+    if (s.front() == '+') s.remove_prefix(1);
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+struct Command {
+    std::string_view name;
+    InputScriptLine::Action action;
+    enum class Args { Point, OptionalPoint, KeyName } args;
+};
+constexpr Command kCommands[] = {
+    {"press", InputScriptLine::Action::Press, Command::Args::Point},
+    {"drag", InputScriptLine::Action::Move, Command::Args::Point},
+    {"move", InputScriptLine::Action::Move, Command::Args::Point},
+    {"release", InputScriptLine::Action::Release, Command::Args::OptionalPoint},
+    {"tap", InputScriptLine::Action::Tap, Command::Args::Point},
+    {"key", InputScriptLine::Action::KeyTap, Command::Args::KeyName},
+    {"keydown", InputScriptLine::Action::KeyDown, Command::Args::KeyName},
+    {"keyup", InputScriptLine::Action::KeyUp, Command::Args::KeyName},
+};
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& sourceName,
+                                              std::string* error) {
+    InputScript script;
+    double lastSeconds = 0, lastFrame = 0;
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        std::vector<std::string_view> w = Words(line);
+        if (w.empty()) continue;
+
+        auto fail = [&](const std::string& what) -> std::optional<InputScript> {
+            if (error) *error = sourceName + ":" + std::to_string(lineNumber) + ": " + what;
+            return std::nullopt;
+        };
+
+        InputScriptLine out;
+        out.sourceLine = lineNumber;
+        std::string_view when = w[0];
+        if (when.size() > 2 && (when.substr(0, 2) == "t=" || when.substr(0, 2) == "f=")) {
+            out.clock = when[0] == 't' ? InputScriptLine::Clock::Seconds : InputScriptLine::Clock::Frame;
+            if (!ParseNumber(when.substr(2), out.at) || out.at < 0)
+                return fail("bad time '" + std::string(when) + "'; expected t=SECONDS or f=FRAME, not negative");
+            if (out.clock == InputScriptLine::Clock::Frame && out.at != static_cast<double>(static_cast<int64_t>(out.at)))
+                return fail("frame '" + std::string(when) + "' is not a whole number");
+        } else {
+            return fail("line starts with '" + std::string(when) +
+                        "'; expected a time first (t=SECONDS or f=FRAME), e.g. t=0.5 press 270 300");
+        }
+        double& last = out.clock == InputScriptLine::Clock::Seconds ? lastSeconds : lastFrame;
+        if (out.at < last) return fail("time " + std::string(when) + " is earlier than a line before it; lines run in order");
+        last = out.at;
+
+        if (w.size() < 2) return fail("missing action after " + std::string(when) +
+                                      "; expected press, drag, move, release, tap, key, keydown or keyup");
+        const Command* cmd = nullptr;
+        for (const Command& c : kCommands)
+            if (w[1] == c.name) cmd = &c;
+        if (!cmd)
+            return fail("unknown action '" + std::string(w[1]) +
+                        "'; expected press, drag, move, release, tap, key, keydown or keyup");
+        out.action = cmd->action;
+        size_t argc = w.size() - 2;
+        switch (cmd->args) {
+            case Command::Args::Point:
+            case Command::Args::OptionalPoint: {
+                if (cmd->args == Command::Args::OptionalPoint && argc == 0) break;
+                double x = 0, y = 0;
+                if (argc != 2 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y))
+                    return fail(std::string(cmd->name) + " needs a screen point: two numbers X Y in pixels");
+                out.position = Vec2(static_cast<float>(x), static_cast<float>(y));
+                out.hasPosition = true;
+                break;
+            }
+            case Command::Args::KeyName: {
+                if (argc != 1) return fail(std::string(cmd->name) + " needs one key name, e.g. key R");
+                std::optional<Key> k = KeyFromName(w[2]);
+                if (!k) return fail("unknown key '" + std::string(w[2]) + "'; e.g. R, F11, Escape, Space, UpArrow, 0");
+                out.key = *k;
+                break;
+            }
+        }
+        script.lines_.push_back(out);
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": cannot open the input script";
+        return std::nullopt;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    return Parse(s.str(), path, error);
+}
+
+InputScript& InputScript::Add(InputScriptLine line) {
+    lines_.push_back(line);
+    return *this;
+}
+
+namespace {
+InputScriptLine At(double seconds, InputScriptLine::Action a) {
+    InputScriptLine l;
+    l.at = seconds;
+    l.action = a;
+    return l;
+}
+}  // namespace
+
+InputScript& InputScript::PressAt(double seconds, Vec2 p) {
+    InputScriptLine l = At(seconds, InputScriptLine::Action::Press);
+    l.position = p;
+    l.hasPosition = true;
+    return Add(l);
+}
+InputScript& InputScript::MoveAt(double seconds, Vec2 p) {
+    InputScriptLine l = At(seconds, InputScriptLine::Action::Move);
+    l.position = p;
+    l.hasPosition = true;
+    return Add(l);
+}
+InputScript& InputScript::ReleaseAt(double seconds) { return Add(At(seconds, InputScriptLine::Action::Release)); }
+InputScript& InputScript::KeyAt(double seconds, Key key) {
+    InputScriptLine l = At(seconds, InputScriptLine::Action::KeyTap);
+    l.key = key;
+    return Add(l);
+}
+
+}  // namespace engine

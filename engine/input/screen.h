@@ -1,0 +1,31 @@
+#pragma once
+// The screen the game draws to: size in pixels (portrait 1080 x 1920 until the
+// window or the device says otherwise) and its density. Process-wide.
+#include <cstdint>
+
+#include "engine/math/math.h"
+
+namespace engine {
+
+class Screen {
+public:
+    static constexpr int kDefaultWidth = 1080;
+    static constexpr int kDefaultHeight = 1920;
+    static constexpr float kDefaultDpi = 96.0f;
+
+    static int width();
+    static int height();
+    static Vec2 size() { return Vec2(static_cast<float>(width()), static_cast<float>(height())); }
+    // Dots per inch; what the platform reports, kDefaultDpi when it says nothing.
+    static float dpi();
+
+    // Sizes below one pixel are raised to one.
+    static void SetSize(int width, int height);
+    static void SetDpi(float dpi);
+    // Back to 1080 x 1920 at the default density (tests that change the size).
+    static void Reset();
+    // Grows on every change of size, so layouts can tell they are stale.
+    static uint64_t changeCount();
+};
+
+}  // namespace engine

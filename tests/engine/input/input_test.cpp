@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/input/window_input.h"
+#include "engine/testing/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+// What game code saw in Update, frame by frame.
+struct Seen {
+    int64_t frame;
+    bool down, held, up;
+    Vec2 position;
+    bool keyDown, key, keyUp;
+};
+
+class Recorder final : public Component {
+public:
+    std::vector<Seen> seen;
+    Key watched = Key::R;
+    void Update() override {
+        seen.push_back({Time::frameCount(), Input::PointerDown(), Input::PointerHeld(), Input::PointerUp(),
+                        Input::pointerPosition(), Input::GetKeyDown(watched), Input::GetKey(watched),
+                        Input::GetKeyUp(watched)});
+    }
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    InputTest() {
+        TypeRegistry::RegisterComponent<Recorder>("InputRecorder");
+        rec = w.Create("rec")->AddComponent<Recorder>();
+        w.Step();  // the recorder starts; its first Update is on the next frame
+        rec->seen.clear();
+    }
+    // Flags as "DHU" letters, one string per frame, for readable expectations.
+    std::vector<std::string> PointerFlags() const {
+        std::vector<std::string> out;
+        for (const Seen& s : rec->seen)
+            out.push_back(std::string(s.down ? "D" : "-") + (s.held ? "H" : "-") + (s.up ? "U" : "-"));
+        return out;
+    }
+    std::vector<std::string> KeyFlags() const {
+        std::vector<std::string> out;
+        for (const Seen& s : rec->seen)
+            out.push_back(std::string(s.keyDown ? "D" : "-") + (s.key ? "H" : "-") + (s.keyUp ? "U" : "-"));
+        return out;
+    }
+
+    TestWorld w;
+    InputSystem input;
+    Recorder* rec = nullptr;
+};
+
+TEST_F(InputTest, PressDownOnceThenHeldThenUpOnce) {
+    ScriptedInput& s = input.scripted();
+    s.Press(270, 300);
+    w.Step();
+    w.Step();
+    s.Drag(300, 320);
+    w.Step();
+    s.Release();
+    w.Step();
+    w.Step();
+    EXPECT_EQ(PointerFlags(), (std::vector<std::string>{"DH-", "-H-", "-H-", "--U", "---"}));
+    EXPECT_EQ(rec->seen[0].position, Vec2(270, 300));
+    EXPECT_EQ(rec->seen[2].position, Vec2(300, 320));
+    EXPECT_EQ(rec->seen[3].position, Vec2(300, 320));  // released where it was dragged to
+    EXPECT_EQ(rec->seen[4].position, Vec2(300, 320));  // and stays there
+}
+
+TEST_F(InputTest, KeyTapIsDownForOneFrameAndUpTheNext) {
+    input.scripted().TapKey(Key::R);
+    w.Step(3);
+    EXPECT_EQ(KeyFlags(), (std::vector<std::string>{"DH-", "--U", "---"}));
+    EXPECT_FALSE(Input::GetKeyDown(Key::F11));
+}
+
+TEST_F(InputTest, HeldKeyRepeatsAreNotNewPresses) {
+    WindowInput window;
+    input.AddSource(&window);
+    window.PushKeyDown(Key::R);
+    w.Step();
+    window.PushKeyDown(Key::R);  // the platform's auto-repeat
+    w.Step();
+    window.PushKeyUp(Key::R);
+    w.Step();
+    EXPECT_EQ(KeyFlags(), (std::vector<std::string>{"DH-", "-H-", "--U"}));
+    input.RemoveSource(&window);
+}
+
+TEST_F(InputTest, APressAndReleaseInsideOneFrameShowBothEdges) {
+    // A quick click between two frames must not be lost: the tap that starts a run
+    // can be that short.
+    WindowInput window;
+    input.AddSource(&window);
+    window.PushPointerDown({10, 20});
+    window.PushPointerMove({15, 25});
+    window.PushPointerUp({15, 25});
+    w.Step(2);
+    EXPECT_EQ(PointerFlags(), (std::vector<std::string>{"D-U", "---"}));
+    const auto& t = input.state().pointerTransitions;
+    EXPECT_TRUE(t.empty());  // the second frame had none
+    input.RemoveSource(&window);
+}
+
+TEST_F(InputTest, ReleaseWithoutPressAndSecondPressAreIgnored) {
+    WindowInput window;
+    input.AddSource(&window);
+    window.PushPointerUp({1, 1});
+    w.Step();
+    window.PushPointerDown({2, 2});
+    window.PushPointerDown({3, 3});  // a finger while the mouse is down: still one pointer
+    w.Step();
+    EXPECT_EQ(PointerFlags(), (std::vector<std::string>{"---", "DH-"}));
+    EXPECT_EQ(input.state().pointerTransitions.size(), 1u);
+    EXPECT_EQ(Input::pointerPosition(), Vec2(3, 3));
+    input.RemoveSource(&window);
+}
+
+TEST_F(InputTest, TouchCountFollowsAFingerNotTheMouse) {
+    WindowInput window;
+    input.AddSource(&window);
+    window.PushPointerDown({5, 5}, /*touch=*/false);
+    w.Step();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButton(1));
+    window.PushPointerUp({5, 5});
+    window.PushPointerDown({6, 6}, /*touch=*/true);
+    w.Step();
+    EXPECT_EQ(Input::touchCount(), 1);
+    input.RemoveSource(&window);
+}
+
+TEST(InputWithoutSystem, ReadsNothing) {
+    TestWorld w;
+    w.Step();
+    EXPECT_FALSE(Input::PointerDown());
+    EXPECT_FALSE(Input::GetKeyDown(Key::R));
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputTest, ScriptLinesLandOnTheirFrames) {
+    std::string error;
+    auto script = InputScript::Parse(
+        "# a drag across the screen\n"
+        "t=0 press 100 200\n"
+        "t=0.05 drag 150 200   # three frames later at 60 per second\n"
+        "f=6 release\n"
+        "f=7 key r\n",
+        "drag.txt", &error);
+    ASSERT_TRUE(script) << error;
+    input.scripted().Play(*script);
+    w.Step(8);
+    EXPECT_EQ(PointerFlags(), (std::vector<std::string>{"DH-", "-H-", "-H-", "-H-", "-H-", "--U", "---", "---"}));
+    EXPECT_EQ(rec->seen[2].position, Vec2(100, 200));
+    EXPECT_EQ(rec->seen[3].position, Vec2(150, 200));
+    EXPECT_EQ(KeyFlags()[6], "DH-");
+    EXPECT_EQ(KeyFlags()[7], "--U");
+    EXPECT_FALSE(input.scripted().IsPlaying());
+}
+
+TEST_F(InputTest, ScriptTimesCountFromPlayNotFromTheEngineStart) {
+    w.Step(30);
+    rec->seen.clear();
+    InputScript s;
+    s.PressAt(0.05, {1, 1});
+    input.scripted().Play(s);
+    w.Step(5);
+    EXPECT_EQ(PointerFlags(), (std::vector<std::string>{"---", "---", "---", "DH-", "-H-"}));
+}
+
+TEST(InputScriptParse, ErrorsNameTheFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"t=0 press 1 2\nt=0.5 prss 1 2\n", "bad.txt:2: unknown action 'prss'"},
+        {"press 1 2\n", "bad.txt:1: line starts with 'press'; expected a time first"},
+        {"\n\nt=abc press 1 2\n", "bad.txt:3: bad time 't=abc'"},
+        {"t=-1 press 1 2\n", "bad.txt:1: bad time 't=-1'"},
+        {"t=1 press 1\n", "bad.txt:1: press needs a screen point"},
+        {"t=1 drag 1 y\n", "bad.txt:1: drag needs a screen point"},
+        {"t=1 release 5\n", "bad.txt:1: release needs a screen point"},
+        {"t=1 key\n", "bad.txt:1: key needs one key name"},
+        {"t=1 key F13\n", "bad.txt:1: unknown key 'F13'"},
+        {"t=1\n", "bad.txt:1: missing action after t=1"},
+        {"f=2.5 tap 1 1\n", "bad.txt:1: frame 'f=2.5' is not a whole number"},
+        {"t=1 press 1 1\n# fine\nt=0.5 release\n", "bad.txt:3: time t=0.5 is earlier than a line before it"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.text, "bad.txt", &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "text: " << c.text << "\nerror: " << error;
+    }
+}
+
+TEST(InputScriptParse, ReadsEveryActionWithCommentsAndBlankLines) {
+    std::string error;
+    auto s = InputScript::Parse(
+        "  \n"
+        "t=0.25 press 270.5 300\r\n"
+        "t=0.25 move 1 2\n"
+        "t=1 release 3 4\n"
+        "t=1.5 release\n"
+        "f=10 tap 5 6\n"
+        "f=10 key F11  # speed\n"
+        "f=11 keydown Escape\n"
+        "f=12 keyup esc\n",
+        "ok.txt", &error);
+    ASSERT_TRUE(s) << error;
+    using A = InputScriptLine::Action;
+    const auto& l = s->lines();
+    ASSERT_EQ(l.size(), 8u);
+    EXPECT_EQ(l[0].action, A::Press);
+    EXPECT_EQ(l[0].position, Vec2(270.5f, 300));
+    EXPECT_DOUBLE_EQ(l[0].at, 0.25);
+    EXPECT_EQ(l[0].sourceLine, 2);
+    EXPECT_EQ(l[1].action, A::Move);
+    EXPECT_TRUE(l[2].hasPosition);
+    EXPECT_FALSE(l[3].hasPosition);
+    EXPECT_EQ(l[4].action, A::Tap);
+    EXPECT_EQ(l[4].clock, InputScriptLine::Clock::Frame);
+    EXPECT_EQ(l[5].action, A::KeyTap);
+    EXPECT_EQ(l[5].key, Key::F11);
+    EXPECT_EQ(l[6].key, Key::Escape);
+    EXPECT_EQ(l[7].action, A::KeyUp);
+}
+
+TEST(InputScriptLoad, MissingFileAndBadFileNameThePath) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Load("/nonexistent/dir/input.txt", &error));
+    EXPECT_EQ(error, "/nonexistent/dir/input.txt: cannot open the input script");
+
+    std::string path = ::testing::TempDir() + "/copters_input_bad.txt";
+    {
+        std::ofstream f(path);
+        f << "t=0 press 1 1\nt=0.1 jump\n";
+    }
+    EXPECT_FALSE(InputScript::Load(path, &error));
+    EXPECT_EQ(error.rfind(path + ":2: unknown action 'jump'", 0), 0u) << error;
+}
+
+TEST(KeyNames, RoundTripAndAliases) {
+    for (int i = 0; i < kKeyCount; ++i) {
+        Key k = static_cast<Key>(i);
+        auto back = KeyFromName(KeyName(k));
+        ASSERT_TRUE(back) << KeyName(k);
+        EXPECT_EQ(*back, k);
+    }
+    EXPECT_EQ(KeyFromName("alpha7"), Key::Alpha7);
+    EXPECT_EQ(KeyFromName("LEFT"), Key::LeftArrow);
+    EXPECT_FALSE(KeyFromName("Alpha"));
+    EXPECT_FALSE(KeyFromName(""));
+}
+
+}  // namespace
