@@ -25,10 +25,15 @@ struct Emitter {
         if (len < 1e-12f) return;  // poles and zero-sized parts make slivers; drop them
         n /= len;
         auto base = static_cast<std::uint32_t>(mesh.positions.size());
-        mesh.positions.insert(mesh.positions.end(), {a, b, c});
-        mesh.normals.insert(mesh.normals.end(), {n, n, n});
-        mesh.colors.insert(mesh.colors.end(), {ca, cb, cc});
-        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2});
+        // push_back rather than insert of a list: GCC 12 at -O3 misreads the latter as an overflow.
+        mesh.positions.push_back(a);
+        mesh.positions.push_back(b);
+        mesh.positions.push_back(c);
+        for (int k = 0; k < 3; ++k) mesh.normals.push_back(n);
+        mesh.colors.push_back(ca);
+        mesh.colors.push_back(cb);
+        mesh.colors.push_back(cc);
+        for (std::uint32_t k = 0; k < 3; ++k) mesh.indices.push_back(base + k);
     }
 
     // Quad a-b-c-d in order around its edge.
@@ -214,7 +219,9 @@ void MeshBuilder::AppendImpl(MeshData& into, const MeshData& part, const glm::ma
     for (std::size_t t = 0; t + 2 < part.indices.size(); t += 3) {
         std::uint32_t a = part.indices[t], b = part.indices[t + 1], c = part.indices[t + 2];
         if (mirrored) std::swap(b, c);
-        into.indices.insert(into.indices.end(), {base + a, base + b, base + c});
+        into.indices.push_back(base + a);
+        into.indices.push_back(base + b);
+        into.indices.push_back(base + c);
     }
 }
 

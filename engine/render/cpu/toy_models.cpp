@@ -257,9 +257,10 @@ MeshData ToyModels::Tree(int variant) {
 }
 
 MeshData ToyModels::Bullet() {
+    // Thousands fly at once, so a bullet is a stretched eight-face diamond.
     MeshData m;
-    Add(m, MB::Cylinder(0.05f, 0.22f, 6, Rgb(0xffe14d)), {0, 0, 0}, {90, 0, 0});
-    Add(m, MB::Cone(0.05f, 0.1f, 6, Rgb(0xfff6c2)), {0, 0, 0.16f}, {90, 0, 0});
+    MB::Append(m, MB::Sphere(0.06f, 4, 2, Rgb(0xffe14d)),
+               MB::Trs({0, 0, 0}, {}, {1, 1, 3}) * MB::Trs({0, 0, 0}, {0, 45, 0}));
     return m;
 }
 

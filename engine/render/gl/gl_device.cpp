@@ -652,4 +652,6 @@ bool GlDevice::SaveScreenshot(const std::string& path, std::string* error) const
 
 const FrameStats& GlDevice::LastFrameStats() const { return impl_->stats; }
 
+void GlDevice::Finish() const { glFinish(); }
+
 }  // namespace engine

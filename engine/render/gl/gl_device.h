@@ -166,6 +166,8 @@ public:
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
 
     const FrameStats& LastFrameStats() const;
+    // Blocks until the GPU has drawn everything issued (benchmarks, timing).
+    void Finish() const;
 
 private:
     struct Impl;

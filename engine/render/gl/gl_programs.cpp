@@ -22,8 +22,12 @@ out vec3 vWorld;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    // Inverse transpose keeps normals right under the squashed scales toy parts use.
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // The cofactor matrix is the inverse transpose up to the determinant, so it
+    // keeps normals right under squashed scales at the cost of three crosses;
+    // the determinant's sign turns them back out for mirrored instances.
+    vec3 c0 = model[0].xyz, c1 = model[1].xyz, c2 = model[2].xyz;
+    mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+    vNormal = cofactor * aNormal * sign(dot(c0, cross(c1, c2)));
     vColor = aColor * aTint;
     vWorld = world.xyz;
     gl_Position = uViewProj * world;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 
 namespace engine {
 namespace {
@@ -14,6 +15,7 @@ struct ClipCase {
     std::function<AudioClip()> make;
     double seconds;
 };
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 
 class ClipSynthesisTest : public ::testing::TestWithParam<ClipCase> {};
 

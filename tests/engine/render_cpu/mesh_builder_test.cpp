@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "mesh_test_util.h"
@@ -22,6 +23,7 @@ struct PrimitiveCase {
     std::size_t triangles;
     bool convex;  // every face should point away from the centre of the bounds
 };
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
 
 class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 
 #include "mesh_test_util.h"
@@ -19,6 +20,7 @@ struct ModelCase {
     // top face on y = 0 (Top) or centred (Centre).
     enum Anchor { Bottom, Top, Centre } anchor;
 };
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
 
 class ToyModelTest : public ::testing::TestWithParam<ModelCase> {};
 
