@@ -16,6 +16,12 @@ bool TranslateKey(SDL_Keycode code, Key& out) {
         case SDLK_F11: out = Key::F11; return true;
         case SDLK_F12: out = Key::F12; return true;
         case SDLK_ESCAPE: out = Key::Escape; return true;
+        case SDLK_SPACE: out = Key::Space; return true;
+        case SDLK_RETURN: out = Key::Return; return true;
+        case SDLK_UP: out = Key::UpArrow; return true;
+        case SDLK_DOWN: out = Key::DownArrow; return true;
+        case SDLK_LEFT: out = Key::LeftArrow; return true;
+        case SDLK_RIGHT: out = Key::RightArrow; return true;
         default: return false;
     }
 }

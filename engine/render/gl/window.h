@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/input/key.h"
+
 struct SDL_Window;
 
 namespace engine {
@@ -22,7 +24,6 @@ struct WindowOptions {
     int msaaSamples = 4;  // falls back to none when the driver refuses
 };
 
-enum class Key { R, F11, F12, Escape };
 
 enum class PointerPhase { Down, Move, Up };
 
