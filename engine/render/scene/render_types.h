@@ -1,0 +1,6 @@
+#pragma once
+// Registers the scene render types for content: MeshRenderer, SpriteRenderer,
+// ParticleSystem, TrailRenderer, Camera, VirtualCamera, CameraBrain.
+namespace engine {
+void RegisterRenderTypes();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Internal: the switched-on components of one kind, so the renderer and the
+// camera code never search the scenes. Components join in OnEnable and leave in
+// OnDisable; entries whose object is gone (a test's engine ended without
+// lifecycle calls) are dropped when met, never dereferenced.
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace engine::detail {
+
+template <class T>
+class SceneList {
+public:
+    struct Entry {
+        T* item;
+        ObjectId id;
+    };
+
+    static void Add(T* t, int& slot) {
+        if (slot >= 0) return;
+        auto& e = Items();
+        slot = static_cast<int>(e.size());
+        e.push_back({t, t->Id()});
+        Slots().push_back(&slot);
+    }
+
+    static void Remove(T* t, int& slot) {
+        auto& e = Items();
+        if (slot < 0 || static_cast<size_t>(slot) >= e.size() || e[static_cast<size_t>(slot)].item != t) {
+            slot = -1;
+            return;
+        }
+        RemoveAt(static_cast<size_t>(slot));
+        slot = -1;
+    }
+
+    // Calls fn(T&) for every live entry; fn must not switch components on or off.
+    template <class Fn>
+    static void ForEach(Fn&& fn) {
+        auto& e = Items();
+        for (size_t i = 0; i < e.size();) {
+            if (!Object::IsAlive(e[i].id)) {
+                RemoveAt(i);
+                continue;
+            }
+            fn(*e[i].item);
+            ++i;
+        }
+    }
+
+    static size_t Count() { return Items().size(); }
+
+private:
+    static void RemoveAt(size_t i) {
+        auto& e = Items();
+        auto& s = Slots();
+        size_t last = e.size() - 1;
+        if (i != last) {
+            e[i] = e[last];
+            s[i] = s[last];
+            // Only a live component's slot may be written; a dead one's memory is gone.
+            if (Object::IsAlive(e[i].id)) *s[i] = static_cast<int>(i);
+        }
+        e.pop_back();
+        s.pop_back();
+    }
+    static std::vector<Entry>& Items() {
+        static auto* v = new std::vector<Entry>();
+        return *v;
+    }
+    static std::vector<int*>& Slots() {
+        static auto* v = new std::vector<int*>();
+        return *v;
+    }
+};
+
+}  // namespace engine::detail

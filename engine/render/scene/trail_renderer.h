@@ -1,0 +1,60 @@
+#pragma once
+// TrailRenderer: a ribbon along where its object has been in the last `time`
+// seconds (game time), from startColor at the object to endColor at the tail.
+// Points are recorded in LateUpdate, after everything has moved, whenever the
+// object has gone minVertexDistance since the last one.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+struct TrailPoint {
+    Vec3 position{0, 0, 0};
+    float time = 0;  // game time it was recorded
+};
+
+class TrailRenderer final : public Component {
+public:
+    float time = 0.5f;
+    float width = 0.2f;
+    float endWidth = 0.0f;
+    Color startColor = Color::White();
+    Color endColor = Color::White().WithAlpha(0);
+    float minVertexDistance = 0.1f;
+    bool emitting = true;
+
+    template <class V>
+    void Fields(V& v) {
+        v("time", time);
+        v("width", width);
+        v("endWidth", endWidth);
+        v("startColor", startColor);
+        v("endColor", endColor);
+        v("minVertexDistance", minVertexDistance);
+        v("emitting", emitting);
+    }
+
+    // Forgets every point (a pooled bullet launched again must not streak from
+    // where it last was).
+    void Clear() { points_.clear(); }
+    int positionCount() const { return static_cast<int>(points_.size()); }
+    Vec3 GetPosition(int index) const { return points_[static_cast<size_t>(index)].position; }
+    // Oldest first.
+    const std::vector<TrailPoint>& points() const { return points_; }
+
+    // Tween adapters: the start colour.
+    Color GetColor() const { return startColor; }
+    void SetColor(const Color& c) { startColor = c; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    std::vector<TrailPoint> points_;
+    int listSlot_ = -1;
+};
+
+}  // namespace engine
