@@ -1,0 +1,47 @@
+#pragma once
+// Canvas: the root of a screen interface. Its children are laid out in canvas
+// units against a reference resolution (1080 x 1920 portrait) and scaled to the
+// screen, matching its width, its height or a blend. The canvas places its own
+// transform over the screen (centre of the screen, scaled by scaleFactor), so
+// a UI element's world position is its screen position in pixels.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+class Canvas final : public Component {
+public:
+    Vec2 referenceResolution{1080.0f, 1920.0f};
+    // 0 keeps the reference width across the screen, 1 the reference height.
+    float matchWidthOrHeight = 0.0f;
+    // Higher draws on top and is hit first.
+    int32_t sortingOrder = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("referenceResolution", referenceResolution);
+        v("matchWidthOrHeight", matchWidthOrHeight);
+        v("sortingOrder", sortingOrder);
+    }
+
+    // Screen pixels per canvas unit, for the current screen.
+    float scaleFactor() const;
+    // The canvas area in canvas units (the screen divided by scaleFactor).
+    Vec2 size() const;
+    // A canvas under another canvas is laid out as a part of that one.
+    bool isRootCanvas() const;
+    // Puts the transform over the screen; the layout pass calls it every frame.
+    void Refresh();
+
+    static float ScaleFor(Vec2 screen, Vec2 reference, float matchWidthOrHeight);
+    // Root canvases that are on, bottom first (sortingOrder, then creation).
+    static std::vector<Canvas*> ActiveRootCanvases();
+
+    void Awake() override { Refresh(); }
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/input/input_system.h"
+#include "engine/ui/pointer_handler.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_types.h"
+
+namespace engine {
+namespace {
+std::vector<UiSystem*>& Live() {
+    static std::vector<UiSystem*> live;
+    return live;
+}
+Component* TopHandler(Vec2 p) {
+    std::vector<RaycastResult> hits = UI::RaycastAll(p);
+    return hits.empty() ? nullptr : UI::FindPointerHandler(hits.front().gameObject);
+}
+PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c); }
+}  // namespace
+
+UiSystem::UiSystem() {
+    RegisterUiTypes();
+    Live().push_back(this);
+    Engine::Get().AddSystem(this);
+}
+
+UiSystem::~UiSystem() {
+    if (Engine* e = Engine::Current()) e->RemoveSystem(this);
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+UiSystem* UiSystem::Current() { return Live().empty() ? nullptr : Live().back(); }
+
+Component* UiSystem::pressedHandler() const { return pressed_ && Object::IsAlive(pressedId_) ? pressed_ : nullptr; }
+
+void UiSystem::ClearPress() {
+    pressed_ = nullptr;
+    pressedId_ = {};
+}
+
+void UiSystem::OnFrameBegin() {
+    // Two UI systems would deliver every click twice: only the current one does.
+    if (Current() != this) return;
+    UI::UpdateLayout();
+    InputSystem* input = InputSystem::Current();
+    if (!input) return;
+    input->Latch();
+    const InputState& s = input->state();
+    for (const PointerTransition& t : s.pointerTransitions) {
+        if (t.down) Press(t.position);
+        else Release(t.position);
+    }
+    if (s.pointerHeld) Drag(s.pointerPosition);
+}
+
+void UiSystem::Press(Vec2 p) {
+    Component* h = TopHandler(p);
+    pressed_ = h;
+    pressedId_ = h ? h->Id() : ObjectId{};
+    pressPosition_ = p;
+    if (h) AsHandler(h)->OnPointerDown({p, p});
+}
+
+void UiSystem::Drag(Vec2 p) {
+    if (Component* h = pressedHandler(); h && h->isActiveAndEnabled()) AsHandler(h)->OnPointerDrag({p, pressPosition_});
+}
+
+void UiSystem::Release(Vec2 p) {
+    Component* h = pressedHandler();
+    ObjectId id = pressedId_;
+    ClearPress();
+    if (!h) return;
+    PointerEventData e{p, pressPosition_};
+    AsHandler(h)->OnPointerUp(e);
+    // The release handler may have switched things off or destroyed them.
+    if (!Object::IsAlive(id)) return;
+    if (TopHandler(p) == h) AsHandler(h)->OnPointerClick(e);
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// WorldText: a label standing in the scene at its transform (copter values,
+// health numbers). It reads along the object's right axis with its up axis up,
+// from the side its forward axis points away from, like a sign a camera
+// looking along +z reads. With faceCamera the renderer turns it to the camera.
+// fontSize is the line's height in world units.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+
+class WorldText final : public Component {
+public:
+    std::string text;
+    Color color = Color::White();
+    float fontSize = 1.0f;
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+    bool faceCamera = false;
+    std::string font;
+
+    template <class V>
+    void Fields(V& v) {
+        v("text", text);
+        v("color", color);
+        v("fontSize", fontSize);
+        v("alignment", alignment);
+        v("faceCamera", faceCamera);
+        v("font", font);
+    }
+
+    const std::string& GetText() const { return text; }
+    void SetText(std::string t) { text = std::move(t); }
+    Color GetColor() const { return color; }
+    void SetColor(const Color& c) { color = c; }
+    void SetAlpha(float a) { color.a = a; }
+
+    // The rotation to draw with: the camera's own when facing it (the label's
+    // plane is then the screen's), else the object's.
+    Quat DrawRotation(const Quat& cameraRotation) const;
+};
+
+}  // namespace engine
