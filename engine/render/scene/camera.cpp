@@ -5,11 +5,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/transform.h"
+#include "engine/input/screen.h"
 #include "engine/render/scene/scene_list.h"
 
 namespace engine {
 namespace {
-int gScreenW = 1080, gScreenH = 1920;
 uint64_t gEnableCounter = 0;
 }  // namespace
 
@@ -28,21 +28,12 @@ Camera* Camera::main() {
     return best;
 }
 
-void Camera::SetScreenSize(int width, int height) {
-    if (width > 0 && height > 0) {
-        gScreenW = width;
-        gScreenH = height;
-    }
-}
-int Camera::screenWidth() { return gScreenW; }
-int Camera::screenHeight() { return gScreenH; }
-
 void Camera::SetPixelSize(int width, int height) {
     width_ = width > 0 ? width : 0;
     height_ = height > 0 ? height : 0;
 }
-int Camera::pixelWidth() const { return width_ > 0 ? width_ : gScreenW; }
-int Camera::pixelHeight() const { return height_ > 0 ? height_ : gScreenH; }
+int Camera::pixelWidth() const { return width_ > 0 ? width_ : Screen::width(); }
+int Camera::pixelHeight() const { return height_ > 0 ? height_ : Screen::height(); }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
 Mat4 Camera::worldToCameraMatrix() const {

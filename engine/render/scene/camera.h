@@ -36,12 +36,8 @@ public:
     // The first camera switched on (in that order) with isMain; nullptr if none.
     static Camera* main();
 
-    // Every camera renders to the screen unless it was given a size of its own.
-    // The window (or a test) reports the screen size; portrait 1080 x 1920 until then.
-    static void SetScreenSize(int width, int height);
-    static int screenWidth();
-    static int screenHeight();
-    // A size of its own (0, 0: the screen's again).
+    // Every camera renders to the whole Screen unless given a size of its own
+    // (0, 0: the screen's again).
     void SetPixelSize(int width, int height);
     int pixelWidth() const;
     int pixelHeight() const;

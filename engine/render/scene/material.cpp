@@ -12,15 +12,15 @@ std::string_view Canonical(std::string_view property) {
 
 Material::Material(std::string name, Color color) : name_(std::move(name)) { SetColor(color); }
 
-Color Material::GetColor(std::string_view property) const {
-    property = Canonical(property);
+Color Material::GetColor(const std::string& name) const {
+    std::string_view property = Canonical(name);
     for (const auto& [n, c] : colors_)
         if (n == property) return c;
     return Color::Clear();
 }
 
-void Material::SetColor(std::string_view property, const Color& c) {
-    property = Canonical(property);
+void Material::SetColor(const std::string& name, const Color& c) {
+    std::string_view property = Canonical(name);
     for (auto& [n, v] : colors_)
         if (n == property) {
             v = c;
@@ -29,22 +29,22 @@ void Material::SetColor(std::string_view property, const Color& c) {
     colors_.emplace_back(std::string(property), c);
 }
 
-float Material::GetFloat(std::string_view property) const {
+float Material::GetFloat(const std::string& property) const {
     for (const auto& [n, v] : floats_)
         if (n == property) return v;
     return 0.0f;
 }
 
-void Material::SetFloat(std::string_view property, float value) {
+void Material::SetFloat(const std::string& property, float value) {
     for (auto& [n, v] : floats_)
         if (n == property) {
             v = value;
             return;
         }
-    floats_.emplace_back(std::string(property), value);
+    floats_.emplace_back(property, value);
 }
 
-bool Material::HasProperty(std::string_view property) const {
+bool Material::HasProperty(const std::string& property) const {
     std::string_view c = Canonical(property);
     for (const auto& [n, v] : colors_)
         if (n == c) return true;

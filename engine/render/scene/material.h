@@ -3,7 +3,9 @@
 // properties ("_BaseColor", "_Arc1"). "_BaseColor" is the main colour ("_Color"
 // names it too). Shared materials come from the material library by name; a
 // renderer's material() is an instance of its own, so changing it leaves every
-// other renderer alone.
+// other renderer alone. Tweens animate it through ColorTarget (the main colour)
+// and MaterialPropertyTarget (any named property); an instance that goes with
+// its renderer ends those tweens.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,10 +14,11 @@
 
 #include "engine/core/object.h"
 #include "engine/math/math.h"
+#include "engine/tween/tween_targets.h"
 
 namespace engine {
 
-class Material final : public Object {
+class Material final : public Object, public ColorTarget, public MaterialPropertyTarget {
 public:
     static constexpr const char* kBaseColor = "_BaseColor";
 
@@ -26,15 +29,16 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
 
     // The main colour.
-    Color color() const { return GetColor(kBaseColor); }
-    void SetColor(const Color& c) { SetColor(kBaseColor, c); }
+    Color color() const { return GetColor(std::string(kBaseColor)); }
+    Color GetColor() const override { return color(); }
+    void SetColor(const Color& c) override { SetColor(std::string(kBaseColor), c); }
     // A colour property; one never set reads clear (0, 0, 0, 0).
-    Color GetColor(std::string_view property) const;
-    void SetColor(std::string_view property, const Color& c);
+    Color GetColor(const std::string& property) const override;
+    void SetColor(const std::string& property, const Color& c) override;
     // A float property; one never set reads 0.
-    float GetFloat(std::string_view property) const;
-    void SetFloat(std::string_view property, float value);
-    bool HasProperty(std::string_view property) const;
+    float GetFloat(const std::string& property) const override;
+    void SetFloat(const std::string& property, float value) override;
+    bool HasProperty(const std::string& property) const;
 
     // Drawn blended and sorted rather than opaque.
     bool transparent() const { return transparent_; }

@@ -4,7 +4,8 @@
 // "materials": ["CopterBody"]); material() and mesh() give this renderer
 // instances of its own, sharedMaterial() and sharedMesh() the shared ones.
 // With several materials the last one tints the draw, as passes drawn over
-// one another would show.
+// one another would show. Tween a colour through the material itself:
+// Tween::Color(renderer->material(2), green, 1.0f).
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,10 +45,6 @@ public:
     void SetSharedMaterial(int index, std::shared_ptr<Material> m);
     // Whatever each slot draws with now: its instance if made, else the shared one.
     Material* drawnMaterial(int index);
-
-    // Tween adapters: the main colour of the first material (its instance).
-    Color GetColor() { return material()->color(); }
-    void SetColor(const Color& c) { material()->SetColor(c); }
 
     void OnEnable() override;
     void OnDisable() override;

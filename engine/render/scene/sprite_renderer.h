@@ -6,10 +6,11 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "engine/tween/tween_targets.h"
 
 namespace engine {
 
-class SpriteRenderer final : public Component {
+class SpriteRenderer final : public Component, public ColorTarget {
 public:
     std::string sprite;
     Color color = Color::White();
@@ -26,9 +27,9 @@ public:
         v("billboard", billboard);
     }
 
-    // Tween adapters.
-    Color GetColor() const { return color; }
-    void SetColor(const Color& c) { color = c; }
+    // What colour and fade tweens animate.
+    Color GetColor() const override { return color; }
+    void SetColor(const Color& c) override { color = c; }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "engine/tween/tween_targets.h"
 
 namespace engine {
 
@@ -15,7 +16,7 @@ struct TrailPoint {
     float time = 0;  // game time it was recorded
 };
 
-class TrailRenderer final : public Component {
+class TrailRenderer final : public Component, public ColorTarget {
 public:
     float time = 0.5f;
     float width = 0.2f;
@@ -44,9 +45,9 @@ public:
     // Oldest first.
     const std::vector<TrailPoint>& points() const { return points_; }
 
-    // Tween adapters: the start colour.
-    Color GetColor() const { return startColor; }
-    void SetColor(const Color& c) { startColor = c; }
+    // What colour and fade tweens animate: the start colour.
+    Color GetColor() const override { return startColor; }
+    void SetColor(const Color& c) override { startColor = c; }
 
     void OnEnable() override;
     void OnDisable() override;

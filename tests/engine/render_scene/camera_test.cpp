@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/input/screen.h"
 #include "engine/render/scene/render_types.h"
 #include "engine/testing/test_world.h"
 
@@ -21,7 +22,7 @@ class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterRenderTypes();
-        Camera::SetScreenSize(1080, 1920);
+        Screen::Reset();
         GameObject* go = w.Create("Main Camera");
         go->transform()->SetPosition({0, 0, -10});
         cam = go->AddComponent<Camera>();
@@ -85,10 +86,11 @@ TEST_F(CameraTest, MainIsTheFirstSwitchedOnMainCamera) {
     EXPECT_EQ(Camera::main(), ui);
     // A camera of its own size keeps it; the others follow the screen.
     ui->SetPixelSize(400, 300);
-    Camera::SetScreenSize(720, 1280);
+    Screen::SetSize(720, 1280);
     EXPECT_EQ(ui->pixelWidth(), 400);
     EXPECT_EQ(cam->pixelHeight(), 1280);
-    Camera::SetScreenSize(1080, 1920);
+    EXPECT_NEAR(cam->WorldToScreenPoint({0, 0, 0}).x, 360, 1e-3f);
+    Screen::Reset();
 }
 
 }  // namespace

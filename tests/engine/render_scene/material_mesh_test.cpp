@@ -78,8 +78,10 @@ TEST_F(RendererTest, MaterialSlotsByIndexAndUnknownNames) {
     // A renderer that names none still has one to read and write.
     auto* plain = w.Create("plain")->AddComponent<MeshRenderer>();
     EXPECT_EQ(plain->materialCount(), 1);
-    plain->SetColor(Color(1, 1, 0, 1));
-    EXPECT_EQ(plain->GetColor(), Color(1, 1, 0, 1));
+    ColorTarget* tweenable = plain->material();  // what colour tweens write through
+    tweenable->SetColor(Color(1, 1, 0, 1));
+    EXPECT_EQ(plain->material()->color(), Color(1, 1, 0, 1));
+    EXPECT_EQ(tweenable->GetColor(), Color(1, 1, 0, 1));
     EXPECT_EQ(MaterialLibrary::Default()->color(), Color::White());
 }
 
