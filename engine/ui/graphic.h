@@ -5,19 +5,20 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/math/math.h"
+#include "engine/tween/tween_targets.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-class Graphic : public Component {
+class Graphic : public Component, public ColorTarget {
 public:
     Color color = Color::White();
     // Only raycast targets are found under the pointer (and block what is below).
     bool raycastTarget = true;
 
     // The colour seam that colour and fade tweens use.
-    Color GetColor() const { return color; }
-    void SetColor(const Color& c) { color = c; }
+    Color GetColor() const override { return color; }
+    void SetColor(const Color& c) override { color = c; }
     float GetAlpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }
 

@@ -64,7 +64,7 @@ Vec2 RectTransform::anchoredPosition() const {
     return Vec2(transform()->localPosition()) - ref;
 }
 
-void RectTransform::SetAnchoredPosition(Vec2 v) {
+void RectTransform::SetAnchoredPosition(const Vec2& v) {
     anchored_ = v;
     if (!transform() || DrivingCanvas()) return;
     Vec2 ref = AnchorReference();
@@ -183,6 +183,30 @@ bool RectTransform::ScreenPointToLocal(Vec2 p, Vec2& local) const {
     return true;
 }
 
-void RectTransform::Awake() { SetAnchoredPosition(anchored_); }
+void RectTransform::NoteListedPlacement() {
+    if (!transform()) return;
+    listed_ = true;
+    listedLocal_ = transform()->localPosition();
+}
+
+void RectTransform::PlaceWhereTheTransformIs() {
+    placedReference_ = AnchorReference();
+    placedParent_ = transform()->parent();
+    placedParentId_ = placedParent_ ? placedParent_->Id() : ObjectId{};
+    placed_ = true;
+    anchored_ = anchoredPosition();
+}
+
+void RectTransform::Awake() {
+    if (placed_) {
+        Reconcile();
+    } else if (DrivingCanvas()) {
+        return;
+    } else if (listed_ && transform()->localPosition() != listedLocal_) {
+        PlaceWhereTheTransformIs();  // moved by code since it was loaded or copied
+    } else {
+        SetAnchoredPosition(anchored_);
+    }
+}
 
 }  // namespace engine

@@ -10,21 +10,28 @@
 // rectangle changes (a new screen shape, a parent resized, new anchors), the
 // element keeps its anchored position. Re-parenting keeps whatever the
 // Transform kept (with worldPositionStays, its place on the screen).
+//
+// A loaded or copied element takes its listed anchoredPosition at its set-up,
+// unless code moved its Transform before that (an element switched on only
+// after being placed by position); then the move stands. Content lists
+// anchoredPosition for screen elements, not a transform position.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
+#include "engine/tween/tween_targets.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
 
 class Canvas;
 
-class RectTransform final : public Component {
+class RectTransform final : public Component, public AnchoredPositionTarget {
 public:
     template <class V>
     void Fields(V& v) {
         // Copies and loaders read the listed value: bring it up to date with the Transform first.
         if (placed_) anchored_ = anchoredPosition();
+        else NoteListedPlacement();
         v("anchorMin", anchorMin_);
         v("anchorMax", anchorMax_);
         v("pivot", pivot_);
@@ -42,7 +49,9 @@ public:
     void SetAnchors(Vec2 min, Vec2 max);
     void SetPivot(Vec2 v);
     void SetSizeDelta(Vec2 v);
-    void SetAnchoredPosition(Vec2 v);
+    void SetAnchoredPosition(const Vec2& v) override;
+    // The seam anchored-position tweens use.
+    Vec2 GetAnchoredPosition() const override { return anchoredPosition(); }
 
     // The element's size in canvas units: the parent's size times the anchor span, plus sizeDelta.
     Vec2 size() const;
@@ -75,6 +84,8 @@ private:
     Vec2 AnchorReference() const;
     Canvas* DrivingCanvas() const;  // a root canvas on this object owns its placement
     bool SameParentAsPlaced() const;
+    void NoteListedPlacement();
+    void PlaceWhereTheTransformIs();
     template <class F>
     void KeepAnchored(F&& change);
     void ReconcileChildren();
@@ -86,6 +97,8 @@ private:
     Vec2 anchored_{0.0f};  // the listed value; the Transform holds the live one once placed
 
     bool placed_ = false;
+    bool listed_ = false;  // fields were read or written while not yet placed
+    Vec3 listedLocal_{0.0f};  // the Transform's local position at that time
     Vec2 placedReference_{0.0f};  // the anchor reference the Transform was last placed against
     const Transform* placedParent_ = nullptr;
     ObjectId placedParentId_{};

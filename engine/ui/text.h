@@ -17,7 +17,7 @@ enum class TextAlignment {
     LowerLeft, LowerCenter, LowerRight,
 };
 
-class Text final : public Graphic {
+class Text final : public Graphic, public TextTarget {
 public:
     std::string text;
     float fontSize = 36.0f;
@@ -37,8 +37,8 @@ public:
     }
 
     // The text seam that text tweens use.
-    const std::string& GetText() const { return text; }
-    void SetText(std::string t) { text = std::move(t); }
+    std::string GetText() const override { return text; }
+    void SetText(const std::string& t) override { text = t; }
 
     // What is shown: the text without its tags when richText is on.
     std::string ShownText() const { return richText ? StripRichText(text) : text; }

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/tween/tween_targets.h"
 #include "engine/ui/text.h"
 
 namespace engine {
 
-class WorldText final : public Component {
+class WorldText final : public Component, public ColorTarget, public TextTarget {
 public:
     std::string text;
     Color color = Color::White();
@@ -30,10 +31,11 @@ public:
         v("font", font);
     }
 
-    const std::string& GetText() const { return text; }
-    void SetText(std::string t) { text = std::move(t); }
-    Color GetColor() const { return color; }
-    void SetColor(const Color& c) { color = c; }
+    // The seams that text and colour tweens use.
+    std::string GetText() const override { return text; }
+    void SetText(const std::string& t) override { text = t; }
+    Color GetColor() const override { return color; }
+    void SetColor(const Color& c) override { color = c; }
     void SetAlpha(float a) { color.a = a; }
 
     // The rotation to draw with: the camera's own when facing it (the label's

@@ -140,6 +140,32 @@ TEST_F(RectTransformTest, CopyOfATemplateTakesItsListedPlace) {
     EXPECT_NEAR(c->ScreenRect().center().x, 120, 1e-3f);
 }
 
+TEST_F(RectTransformTest, PlacedByPositionBeforeItsSetUpKeepsThatPlace) {
+    // A label copied switched off, put where a camera sees a hit, then switched on.
+    GameObject* tpl = w.engine().templates().CreateGameObject("damage");
+    tpl->SetActive(false);
+    tpl->AddComponent<RectTransform>()->SetAnchoredPosition({5, 5});
+    GameObject* label = Instantiate(*tpl, canvasObject->transform());
+    label->transform()->SetPosition({200, 300, 0});
+    label->SetActive(true);
+    w.Step();
+    EXPECT_NEAR(label->GetComponent<RectTransform>()->ScreenRect().center().x, 200, 1e-3f);
+    EXPECT_NEAR(label->GetComponent<RectTransform>()->ScreenRect().center().y, 300, 1e-3f);
+
+    // Left alone, the same copy takes its listed place.
+    GameObject* plain = Instantiate(*tpl, canvasObject->transform());
+    plain->SetActive(true);
+    EXPECT_EQ(plain->GetComponent<RectTransform>()->anchoredPosition(), Vec2(5, 5));
+    EXPECT_NEAR(plain->GetComponent<RectTransform>()->ScreenRect().center().x, 545, 1e-3f);
+}
+
+TEST_F(RectTransformTest, CopyWithWorldPositionStaysKeepsItsScreenPlace) {
+    RectTransform* icon = Element("icon", {{0, 0}, {0, 0}, {.5f, .5f}, {300, 400}, {40, 40}});
+    RectTransform* corner = Element("corner", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {300, 300}});
+    GameObject* copy = Instantiate(*icon->gameObject(), corner->transform(), true);
+    ExpectRectNear(copy->GetComponent<RectTransform>()->ScreenRect(), icon->ScreenRect(), "copy");
+}
+
 TEST_F(RectTransformTest, ScaledAndTurnedElementsAreHitWhereTheyAreDrawn) {
     RectTransform* r = Element("r", {{0, 0}, {0, 0}, {.5f, .5f}, {500, 500}, {200, 100}});
     EXPECT_TRUE(r->ContainsScreenPoint({590, 500}));
