@@ -1,0 +1,38 @@
+#include "engine/audio_source/audio_output.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+AudioOutput* gCurrent = nullptr;
+}
+
+AudioOutput& AudioOutput::Current() { return gCurrent ? *gCurrent : SilentAudioOutput::Instance(); }
+
+void AudioOutput::SetCurrent(AudioOutput* output) { gCurrent = output; }
+
+SilentAudioOutput& SilentAudioOutput::Instance() {
+    static auto* silent = new SilentAudioOutput();  // kept to the end: sources may stop sounds at exit
+    return *silent;
+}
+
+AudioVoice SilentAudioOutput::Play(const AudioPlayRequest& request) {
+    requests_.push_back(request);
+    AudioVoice v = next_++;
+    if (next_ == 0) next_ = 1;
+    if (request.loop) loops_.push_back(v);
+    return v;
+}
+
+void SilentAudioOutput::Stop(AudioVoice voice) { loops_.erase(std::remove(loops_.begin(), loops_.end(), voice), loops_.end()); }
+
+bool SilentAudioOutput::IsPlaying(AudioVoice voice) const {
+    return voice != 0 && std::find(loops_.begin(), loops_.end(), voice) != loops_.end();
+}
+
+int SilentAudioOutput::PlayCount(const std::string& clip) const {
+    return static_cast<int>(
+        std::count_if(requests_.begin(), requests_.end(), [&](const AudioPlayRequest& r) { return r.clip == clip; }));
+}
+
+}  // namespace engine

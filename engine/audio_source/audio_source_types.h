@@ -1,0 +1,5 @@
+#pragma once
+// Registers the audio types for content: AudioSource.
+namespace engine {
+void RegisterAudioSourceTypes();
+}
