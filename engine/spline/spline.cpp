@@ -271,6 +271,19 @@ TrackPose Spline::PoseAt(float distance, Vec2 offset) const {
     return pose;
 }
 
+TrackPose Spline::LocalPoseAt(float distance, Vec2 offset) const {
+    table();
+    float u = ParamAtDistance(distance);
+    Vec3 tan = Vectors::Normalized(LocalDerivative(u));
+    if (glm::length(tan) == 0.0f) tan = Vectors::Forward;
+    Vec3 up = LocalUp(u, tan);
+    Vec3 right = glm::cross(up, tan);
+    TrackPose pose;
+    pose.position = LocalPoint(u) + right * offset.x + up * offset.y;
+    pose.rotation = Rotations::LookRotation(tan, up);
+    return pose;
+}
+
 float Spline::Project(const Vec3& worldPoint) const {
     const Table& tb = table();
     if (tb.segments.empty()) return 0.0f;

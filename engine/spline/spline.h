@@ -55,9 +55,11 @@ public:
     // offset, facing along increasing distance.
     TrackPose PoseAt(float distance, Vec2 offset = {0, 0}) const;
 
-    // Local-space evaluation, for tools that work in the track's own frame.
+    // Local-space evaluation, for tools that work in the track's own frame
+    // (layout pieces hung under the track's object).
     Vec3 EvaluateLocalPosition(float distance) const;
     Vec3 EvaluateLocalTangent(float distance) const;
+    TrackPose LocalPoseAt(float distance, Vec2 offset = {0, 0}) const;
 
     // Distance along the track of the curve point nearest to worldPoint.
     float Project(const Vec3& worldPoint) const;

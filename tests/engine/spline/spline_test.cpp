@@ -63,6 +63,13 @@ TEST_F(SplineTest, EvaluatesInWorldSpaceThroughItsObjectsPlacement) {
     ExpectNear(s->EvaluateRight(7.5f), {0, 0, -1});
     // Length is measured in the track's own units.
     EXPECT_NEAR(s->Length(), 20.0f, 1e-3f);
+    // A piece placed for the layout: world pose, and the same in the track's own frame.
+    TrackPose world = s->PoseAt(7.5f, {1, 2});
+    ExpectNear(world.position, {12.5f, 3, -1});
+    ExpectNear(world.rotation * Vectors::Forward, {1, 0, 0});
+    TrackPose local = s->LocalPoseAt(7.5f, {1, 2});
+    ExpectNear(local.position, {1, 2, 7.5f});
+    ExpectNear(s->transform()->TransformPoint(local.position), world.position);
 }
 
 TEST_F(SplineTest, DistancesOutsideTheTrackClampOpenAndWrapClosed) {
