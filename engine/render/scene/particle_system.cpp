@@ -10,9 +10,8 @@
 
 namespace engine {
 namespace {
-uint64_t NextSeed() {
-    static uint64_t counter = 0;
-    uint64_t z = (++counter) * 0x9E3779B97F4A7C15ull;  // splitmix64
+uint64_t SeedFrom(uint64_t n) {
+    uint64_t z = (n + 1) * 0x9E3779B97F4A7C15ull;  // splitmix64
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return (z ^ (z >> 31)) | 1;
@@ -29,7 +28,7 @@ float ParticleSystem::NextFloat() {
 
 void ParticleSystem::Awake() {
     rng_ = randomSeed != 0 ? static_cast<uint64_t>(static_cast<uint32_t>(randomSeed)) * 0x9E3779B97F4A7C15ull | 1
-                           : NextSeed();
+                           : SeedFrom(creationOrder());  // the same run gives the same effects
 }
 
 void ParticleSystem::OnEnable() {

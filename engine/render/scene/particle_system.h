@@ -54,7 +54,7 @@ public:
     float shapeRadius = 0.0f;
     float spreadAngle = 180.0f;  // 0: straight along forward; 180: every direction
     int32_t maxParticles = 1000;
-    int32_t randomSeed = 0;  // 0: a seed of its own
+    int32_t randomSeed = 0;  // 0: one from its place in the creation order
 
     template <class V>
     void Fields(V& v) {
