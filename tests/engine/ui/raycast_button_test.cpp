@@ -1,3 +1,6 @@
+#include <functional>
+
+#include "engine/input/input.h"
 #include "engine/input/window_input.h"
 #include "ui_fixture.h"
 
@@ -157,6 +160,37 @@ TEST_F(ButtonTest, TintShowsTheState) {
     input.scripted().Press(540, 300);
     w.Step();
     EXPECT_EQ(image->DrawColor(), Color(0.78f, 0, 0, 1));
+}
+
+TEST(UiBeforeInput, LatchesInputItselfAndOnlyOnce) {
+    // Systems run in the order they joined; a UI system made first must still
+    // see this frame's input, and must not make the input step latch it again.
+    TestWorld w;
+    UiSystem ui;
+    InputSystem input;
+    GameObject* c = w.Create("Canvas");
+    c->AddComponent<Canvas>();
+    GameObject* b = w.Create("button", c->transform());
+    b->AddComponent<RectTransform>()->SetSizeDelta({200, 200});
+    b->AddComponent<Image>();
+    int clicks = 0;
+    b->AddComponent<Button>()->onClick.Add([&] { ++clicks; });
+    bool upSeenWithTheClick = false;
+    struct UpWatcher final : public Component {
+        std::function<void()> onUpdate;
+        void Update() override { onUpdate(); }
+    };
+    TypeRegistry::RegisterComponent<UpWatcher>("UpWatcher");
+    w.Create("watch")->AddComponent<UpWatcher>()->onUpdate = [&] {
+        if (clicks == 1 && Input::PointerUp()) upSeenWithTheClick = true;
+    };
+    w.Step();
+    input.scripted().Press(540, 960);
+    w.Step();
+    input.scripted().Release();
+    w.Step();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(upSeenWithTheClick);
 }
 
 }  // namespace
