@@ -23,7 +23,7 @@ public:
     // Radial360: 0 bottom, 1 right, 2 top, 3 left.
     int32_t fillOrigin = 0;
     bool fillClockwise = true;  // radial only
-    bool preserveAspect = false;
+    bool preserveAspect = false;  // draw the sprite at its own proportions inside the rectangle
 
     template <class V>
     void Fields(V& v) {
