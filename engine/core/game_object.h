@@ -37,7 +37,10 @@ public:
     T* AddComponent() {
         static_assert(std::is_base_of_v<Component, T>);
         auto* c = new T();
-        Attach(std::unique_ptr<Component>(c), TypeRegistry::Of<T>());
+        const TypeInfo* type = TypeRegistry::Of<T>();
+        // An unregistered type would silently get no ticks; register it under its C++ name.
+        if (!type) type = &TypeRegistry::RegisterComponent<T>(ReadableTypeName(typeid(T)));
+        Attach(std::unique_ptr<Component>(c), type);
         return c;
     }
     // Adds a component of a registered type; nullptr if the type cannot be created.

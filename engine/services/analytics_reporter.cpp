@@ -127,12 +127,13 @@ bool AppendToFile(const std::filesystem::path& file, const std::string& text, st
         return false;
     }
     std::string data;
+    data.reserve(text.size() + 1);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
         char last = '\n';
-        if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') data = "\n";
+        if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') data.push_back('\n');
     }
-    data += text;
+    data.append(text);
     size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
