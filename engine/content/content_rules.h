@@ -1,0 +1,72 @@
+#pragma once
+// Content rules: what a type's fields must hold beyond their C++ type, declared
+// next to the type's registration and enforced by the content checks:
+//
+//   ContentRules::For("EnemySpawner").PerLevel("_levels").TargetHas("_enemy", "Enemy");
+//
+// Fields of nested structs are named by their path from the registered type
+// ("upgradeLevels.UpgradeCost"); list indices are left out. A rule on a list
+// applies to every element (Range, Required, TargetHas) or to the list itself
+// (PerLevel).
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/type_registry.h"
+
+namespace engine {
+
+// Every per-level list holds one entry per layout index.
+inline constexpr size_t kLevelCount = 10;
+
+struct FieldRule {
+    bool hasRange = false;
+    double min = 0;
+    double max = 0;
+    size_t minEntries = 0;  // a per-level list
+    bool required = false;
+    struct Needs {
+        std::string component;
+        bool inChildren = false;
+    };
+    std::vector<Needs> targetNeeds;
+};
+
+class TypeRules {
+public:
+    // Numbers read from content must lie in [min, max].
+    TypeRules& Range(std::string field, double min, double max);
+    // A list with one entry per level.
+    TypeRules& PerLevel(std::string field, size_t entries = kLevelCount);
+    // A reference (or every reference of a list) must be set.
+    TypeRules& Required(std::string field);
+    // The object a reference names (a component's object for a component
+    // reference) must carry a component of that registered type, on itself or,
+    // with inChildren, anywhere below it.
+    TypeRules& TargetHas(std::string field, std::string componentType, bool inChildren = false);
+
+    const FieldRule* Find(std::string_view fieldPath) const;
+    // Whether a rule names this field or a field nested in it.
+    bool Covers(std::string_view fieldPath) const;
+    bool empty() const { return fields_.empty(); }
+
+private:
+    std::map<std::string, FieldRule, std::less<>> fields_;
+};
+
+class ContentRules {
+public:
+    static TypeRules& For(std::string_view typeName);
+    template <class T>
+    static TypeRules& For() {
+        const TypeInfo* t = TypeRegistry::Of<T>();
+        return For(t ? std::string_view(t->name) : std::string_view(ReadableTypeName(typeid(T))));
+    }
+    // nullptr when the type has no rules.
+    static const TypeRules* Of(std::string_view typeName);
+    static void Clear();
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// Building every content file into objects: records, templates into a template
+// scene, scene trees into a staging scene, then filling fields, then the checks.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/content_loader.h"
+#include "engine/content/internal/error_list.h"
+#include "engine/content/physics_layers.h"
+#include "engine/content/record.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+
+namespace engine::content {
+
+struct StagedScene {
+    std::string name;
+    std::vector<GameObject*> roots;
+};
+
+struct BuildOutput {
+    std::vector<std::unique_ptr<Record>> records;
+    std::map<std::string, GameObject*> prefabs;  // name -> root in the template scene
+    std::vector<GameObject*> templateRoots;      // every root made in the template scene
+    std::vector<StagedScene> scenes;             // every scenes/*.json
+    std::vector<std::string> buildList;          // scene names by build index
+    PhysicsLayers layers;
+};
+
+// Limits that keep hostile content from exhausting memory or the stack.
+inline constexpr size_t kMaxObjects = 200000;
+inline constexpr int kMaxTreeDepth = 200;
+inline constexpr size_t kMaxTemplateNesting = 32;
+
+void BuildContent(const ContentFiles& files, Scene& templates, Scene& staged, BuildOutput& out, ErrorList& errors);
+
+// Copies the trees under roots into target with one table, so references between
+// the trees go to the copies; names are kept.
+std::vector<GameObject*> CopyForest(const std::vector<GameObject*>& roots, Scene& target);
+
+}  // namespace engine::content
