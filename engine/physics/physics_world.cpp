@@ -1,0 +1,1234 @@
+#include "engine/physics/physics_world.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <new>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/character_mover.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/shape_tests.h"
+#include "engine/physics/sphere_collider.h"
+
+namespace engine {
+
+using physics_detail::BoundsOf;
+using physics_detail::Touch;
+using physics_detail::WorldShape;
+using physics_detail::WorldShapeOf;
+
+namespace {
+
+PhysicsWorld* g_current = nullptr;
+
+btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btMatrix3x3 BtBasis(const glm::mat3& m) {
+    // glm is column-major (m[column][row]); Bullet's constructor takes rows.
+    return btMatrix3x3(m[0][0], m[1][0], m[2][0], m[0][1], m[1][1], m[2][1], m[0][2], m[1][2], m[2][2]);
+}
+
+bool Contains(const Aabb& outer, const Aabb& inner) {
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.min.z >= outer.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
+// Broadphase boxes are padded so slow movers do not touch the tree every step.
+constexpr float kFatMargin = 0.05f;
+constexpr float kFatPredict = 2.0f;   // steps of motion the padding looks ahead
+constexpr float kFatMaxMove = 4.0f;   // beyond this a move is a teleport: no look-ahead
+constexpr float kFriction = 0.5f;     // contact friction of dynamic bodies
+constexpr float kMoverSlop = 1e-4f;   // overlaps this shallow are left alone
+
+enum BtKind { kBtSphere, kBtBox, kBtCapsuleX, kBtCapsuleY, kBtCapsuleZ };
+
+constexpr size_t kShapeBytes = std::max({sizeof(btSphereShape), sizeof(btBoxShape), sizeof(btCapsuleShapeX),
+                                         sizeof(btCapsuleShape), sizeof(btCapsuleShapeZ)});
+
+// A collider's Bullet shape, built in place so resizing needs no heap.
+struct BtShape {
+    alignas(16) unsigned char bytes[kShapeBytes];
+    btCollisionShape* shape = nullptr;
+    int kind = -1;
+    Vec3 dims{-1, -1, -1};
+
+    BtShape() = default;
+    BtShape(const BtShape&) = delete;
+    BtShape& operator=(const BtShape&) = delete;
+    ~BtShape() { Destroy(); }
+    void Destroy() {
+        if (shape) shape->~btCollisionShape();
+        shape = nullptr;
+        kind = -1;
+    }
+    // True when the shape was (re)built.
+    bool Set(int k, const Vec3& d) {
+        if (shape && k == kind && d == dims) return false;
+        Destroy();
+        switch (k) {
+            case kBtSphere: shape = new (bytes) btSphereShape(d.x); break;
+            case kBtBox: shape = new (bytes) btBoxShape(Bt(d)); break;
+            case kBtCapsuleX: shape = new (bytes) btCapsuleShapeX(d.x, d.y); break;
+            case kBtCapsuleY: shape = new (bytes) btCapsuleShape(d.x, d.y); break;
+            default: shape = new (bytes) btCapsuleShapeZ(d.x, d.y); break;
+        }
+        kind = k;
+        dims = d;
+        return true;
+    }
+};
+
+struct BulletPart {
+    btCollisionObject object;
+    BtShape shape;
+};
+
+struct Slot {
+    Collider* c = nullptr;
+    ObjectId id{};
+    GameObject* go = nullptr;
+    uint64_t order = 0;
+    uint32_t serial = 0;
+    bool used = false;
+    bool mover = false;
+    bool trigger = false;
+    bool bodyOrMover = false;
+    bool fast = false;      // a trigger sphere on a body: queries the tree instead of living in it
+    bool inBullet = false;
+    bool swept = false;     // shape is the sphere swept along this step's move
+    bool fatValid = false;
+    int layer = 0;
+    int body = -1;
+    int nextInBody = -1;
+    uint64_t chainSig = 0;
+    uint64_t bodyRev = 0;
+    uint64_t filterSig = ~0ull;
+    WorldShape shape;
+    Aabb exact;
+    Aabb fat;
+    Vec3 fatCenter{0, 0, 0};
+};
+
+struct BodySlot {
+    Rigidbody* rb = nullptr;
+    ObjectId id{};
+    uint64_t order = 0;
+    bool used = false;
+    bool moved = false;     // the physics moved it this step (sweeps its spheres)
+    bool hasExtent = false;
+    Vec3 displacement{0, 0, 0};
+    Vec3 stepVelocity{0, 0, 0};
+    Aabb extent;
+    float inertiaFactor = 0.1f;  // moment of inertia per unit mass
+    int firstCollider = -1;
+    int solidColliders = 0;
+};
+
+struct JointSlot {
+    FixedJoint* j = nullptr;
+    ObjectId id{};
+    uint64_t order = 0;
+    bool used = false;
+};
+
+struct PairKey {
+    uint64_t orderA, orderB;
+    uint32_t serialA, serialB;
+    int slotA, slotB;
+};
+bool KeyLess(const PairKey& a, const PairKey& b) {
+    if (a.orderA != b.orderA) return a.orderA < b.orderA;
+    if (a.orderB != b.orderB) return a.orderB < b.orderB;
+    if (a.serialA != b.serialA) return a.serialA < b.serialA;
+    return a.serialB < b.serialB;
+}
+
+enum class EventKind { Enter, Stay, Exit };
+struct Event {
+    Collider* a;
+    Collider* b;
+    ObjectId aId, bId;
+    int slotA, slotB;
+    uint32_t serialA, serialB;
+};
+
+struct SapEntry {
+    float minX;
+    int slot;
+};
+
+bool Frozen(int32_t constraints, int bit) { return (constraints & bit) != 0; }
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    // Keeps pairs that can never report out of the broadphase's pair cache.
+    struct PairFilter : btOverlapFilterCallback {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    PairFilter filter;
+
+    std::deque<Slot> slots;
+    std::deque<BulletPart> parts;  // same index as slots; stable addresses for Bullet
+    std::vector<int> freeSlots;
+    std::vector<BodySlot> bodies;
+    std::vector<int> freeBodies;
+    std::vector<int> bodyOrder;
+    bool bodyOrderDirty = false;
+    std::vector<JointSlot> joints;
+    std::vector<int> freeJoints;
+    std::vector<int> jointOrder;
+    bool jointOrderDirty = false;
+    std::vector<std::pair<int, int>> jointedPairs;  // body slots, lower first
+
+    std::vector<int> fastList;
+    uint32_t fastLayers = 0;
+    std::vector<SapEntry> sap;
+    std::vector<PairKey> prev, cur;
+    std::vector<Event> enters, stays, exits;
+    std::vector<int> queryScratch;
+    std::vector<std::pair<uint64_t, Collider*>> resultScratch;
+
+    uint32_t matrix[32];
+    uint64_t layersRev = 0;
+    uint64_t proxyLayersRev = 0;
+    uint64_t bodiesRev = 1;
+    uint32_t nextSerial = 0;
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+    Stats stats;
+
+    Impl() {
+        filter.impl = this;
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // Pairs are found once per step in calculateOverlappingPairs, not per moved box.
+        broadphase.m_deferedcollide = true;
+        RefreshMatrix();
+        proxyLayersRev = layersRev;
+    }
+    ~Impl() {
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].inBullet) world.removeCollisionObject(&parts[i].object);
+    }
+
+    void RefreshMatrix() {
+        for (int i = 0; i < 32; ++i) matrix[i] = PhysicsLayers::CollisionMask(i);
+        layersRev = PhysicsLayers::revision();
+    }
+    bool LayersMeet(int a, int b) const { return ((matrix[a] >> b) & 1u) != 0; }
+
+    bool Reports(const Slot& a, const Slot& b) const {
+        if (!a.trigger && !b.trigger) return false;
+        if (!a.bodyOrMover && !b.bodyOrMover) return false;
+        if (a.go == b.go) return false;
+        if (a.body >= 0 && a.body == b.body) return false;
+        return LayersMeet(a.layer, b.layer);
+    }
+    bool Valid(int slot, uint32_t serial) const {
+        return slot >= 0 && static_cast<size_t>(slot) < slots.size() && slots[static_cast<size_t>(slot)].used &&
+               slots[static_cast<size_t>(slot)].serial == serial;
+    }
+    static uint64_t FilterSig(const Slot& s) {
+        return static_cast<uint64_t>(s.layer) | (static_cast<uint64_t>(s.trigger) << 5) |
+               (static_cast<uint64_t>(s.bodyOrMover) << 6) | (static_cast<uint64_t>(s.body + 1) << 8);
+    }
+    // A current (unswept) shape, as queries see it.
+    static WorldShape CurrentShape(const Slot& s) {
+        return s.swept ? WorldShape::Sphere(s.shape.p1, s.shape.radius) : s.shape;
+    }
+
+    // ------------------------------------------------------------ registration
+
+    void AddCollider(Collider* c) {
+        if (c->slot_ >= 0) return;
+        int idx;
+        if (!freeSlots.empty()) {
+            idx = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            idx = static_cast<int>(slots.size());
+            slots.emplace_back();
+            parts.emplace_back();
+        }
+        Slot& s = slots[static_cast<size_t>(idx)];
+        s = Slot{};
+        s.c = c;
+        s.id = c->Id();
+        s.go = c->gameObject();
+        s.order = c->creationOrder();
+        s.serial = ++nextSerial;
+        s.used = true;
+        s.mover = c->shape() == ColliderShape::Character;
+        c->slot_ = idx;
+        SyncSlot(idx, false);
+        if (s.fast) {
+            fastList.push_back(idx);
+            fastLayers |= 1u << s.layer;
+        }
+    }
+
+    void DropSlot(int idx) {
+        Slot& s = slots[static_cast<size_t>(idx)];
+        if (!s.used) return;
+        if (s.inBullet) world.removeCollisionObject(&parts[static_cast<size_t>(idx)].object);
+        s.inBullet = false;
+        s.used = false;
+        s.c = nullptr;
+        freeSlots.push_back(idx);
+    }
+
+    void RemoveCollider(Collider* c) {
+        if (c->slot_ < 0) return;
+        DropSlot(c->slot_);
+        c->slot_ = -1;
+    }
+
+    void AddBody(Rigidbody* rb) {
+        if (rb->slot_ >= 0) return;
+        int idx;
+        if (!freeBodies.empty()) {
+            idx = freeBodies.back();
+            freeBodies.pop_back();
+        } else {
+            idx = static_cast<int>(bodies.size());
+            bodies.emplace_back();
+        }
+        BodySlot& b = bodies[static_cast<size_t>(idx)];
+        b = BodySlot{};
+        b.rb = rb;
+        b.id = rb->Id();
+        b.order = rb->creationOrder();
+        b.used = true;
+        rb->slot_ = idx;
+        bodyOrderDirty = true;
+        ++bodiesRev;
+    }
+
+    void RemoveBody(Rigidbody* rb) {
+        if (rb->slot_ < 0) return;
+        bodies[static_cast<size_t>(rb->slot_)] = BodySlot{};
+        freeBodies.push_back(rb->slot_);
+        rb->slot_ = -1;
+        bodyOrderDirty = true;
+        ++bodiesRev;
+    }
+
+    void AddJoint(FixedJoint* j) {
+        if (j->slot_ >= 0) return;
+        int idx;
+        if (!freeJoints.empty()) {
+            idx = freeJoints.back();
+            freeJoints.pop_back();
+        } else {
+            idx = static_cast<int>(joints.size());
+            joints.emplace_back();
+        }
+        joints[static_cast<size_t>(idx)] = JointSlot{j, j->Id(), j->creationOrder(), true};
+        j->slot_ = idx;
+        j->captured_ = false;
+        jointOrderDirty = true;
+    }
+
+    void RemoveJoint(FixedJoint* j) {
+        if (j->slot_ < 0) return;
+        joints[static_cast<size_t>(j->slot_)] = JointSlot{};
+        freeJoints.push_back(j->slot_);
+        j->slot_ = -1;
+        jointOrderDirty = true;
+    }
+
+    void RebuildOrders() {
+        if (bodyOrderDirty) {
+            bodyOrder.clear();
+            for (size_t i = 0; i < bodies.size(); ++i)
+                if (bodies[i].used) bodyOrder.push_back(static_cast<int>(i));
+            std::sort(bodyOrder.begin(), bodyOrder.end(), [this](int a, int b) {
+                return bodies[static_cast<size_t>(a)].order < bodies[static_cast<size_t>(b)].order;
+            });
+            bodyOrderDirty = false;
+        }
+        if (jointOrderDirty) {
+            jointOrder.clear();
+            for (size_t i = 0; i < joints.size(); ++i)
+                if (joints[i].used) jointOrder.push_back(static_cast<int>(i));
+            std::sort(jointOrder.begin(), jointOrder.end(), [this](int a, int b) {
+                return joints[static_cast<size_t>(a)].order < joints[static_cast<size_t>(b)].order;
+            });
+            jointOrderDirty = false;
+        }
+    }
+
+    // ------------------------------------------------------------ colliders
+
+    void ResolveBody(Slot& s) {
+        uint64_t sig = 1469598103934665603ull;
+        for (Transform* t = s.c->transform(); t; t = t->parent())
+            sig = (sig ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t))) * 1099511628211ull;
+        if (sig == s.chainSig && s.bodyRev == bodiesRev) return;
+        s.chainSig = sig;
+        s.bodyRev = bodiesRev;
+        s.body = -1;
+        for (Transform* t = s.c->transform(); t; t = t->parent()) {
+            Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>();
+            if (rb && rb->slot_ >= 0) {
+                s.body = rb->slot_;
+                break;
+            }
+        }
+    }
+
+    // Brings one collider's shape, flags and broadphase entry up to date.
+    void SyncSlot(int idx, bool sweep) {
+        Slot& s = slots[static_cast<size_t>(idx)];
+        Collider* c = s.c;
+        WorldShape ws = WorldShapeOf(*c);
+        int layer = s.go->layer();
+        s.layer = layer >= 0 && layer < 32 ? layer : 0;
+        s.trigger = !s.mover && c->isTrigger;
+        ResolveBody(s);
+        s.bodyOrMover = s.body >= 0 || s.mover;
+        s.swept = false;
+        bool sphere = c->shape() == ColliderShape::Sphere;
+        if (sweep && sphere && s.body >= 0) {
+            const BodySlot& b = bodies[static_cast<size_t>(s.body)];
+            if (b.moved) {
+                ws.p0 = ws.p1 - b.displacement;
+                s.swept = true;
+            }
+        }
+        s.shape = ws;
+        s.exact = BoundsOf(ws);
+        s.fast = s.trigger && sphere && s.body >= 0;
+        BulletPart& part = parts[static_cast<size_t>(idx)];
+        if (s.fast) {
+            if (s.inBullet) {
+                world.removeCollisionObject(&part.object);
+                s.inBullet = false;
+            }
+            return;
+        }
+        PrepareBullet(s, part);
+        uint64_t sig = FilterSig(s);
+        if (!s.inBullet) {
+            part.object.setUserIndex(idx);
+            s.filterSig = sig;
+            world.addCollisionObject(&part.object);
+            s.inBullet = true;
+            s.fatValid = false;
+        } else if (sig != s.filterSig) {
+            // The filter decided this object's pairs on old facts: let the broadphase find them again.
+            s.filterSig = sig;
+            world.refreshBroadphaseProxy(&part.object);
+            s.fatValid = false;
+        }
+        UpdateFat(s, part);
+    }
+
+    void PrepareBullet(const Slot& s, BulletPart& part) {
+        const WorldShape& ws = s.shape;
+        btTransform tr;
+        tr.setIdentity();
+        int kind;
+        Vec3 dims(0.0f);
+        switch (s.c->shape()) {
+            case ColliderShape::Sphere:
+                kind = kBtSphere;
+                dims.x = ws.radius;
+                tr.setOrigin(Bt(ws.p1));
+                break;
+            case ColliderShape::Box:
+                kind = kBtBox;
+                dims = ws.halfExtents;
+                tr.setBasis(BtBasis(ws.axes));
+                tr.setOrigin(Bt(ws.center));
+                break;
+            case ColliderShape::Capsule: {
+                int dir = std::clamp(static_cast<int>(static_cast<const CapsuleCollider*>(s.c)->direction), 0, 2);
+                kind = kBtCapsuleX + dir;
+                dims = Vec3(ws.radius, glm::length(ws.p1 - ws.p0), 0.0f);
+                tr.setBasis(BtBasis(glm::mat3_cast(s.c->transform()->rotation())));
+                tr.setOrigin(Bt((ws.p0 + ws.p1) * 0.5f));
+                break;
+            }
+            case ColliderShape::Character:
+            default:
+                kind = kBtCapsuleY;
+                dims = Vec3(ws.radius, glm::length(ws.p1 - ws.p0), 0.0f);
+                tr.setOrigin(Bt((ws.p0 + ws.p1) * 0.5f));
+                break;
+        }
+        if (part.shape.Set(kind, dims)) part.object.setCollisionShape(part.shape.shape);
+        part.object.setWorldTransform(tr);
+    }
+
+    void UpdateFat(Slot& s, BulletPart& part) {
+        if (s.fatValid && Contains(s.fat, s.exact)) return;
+        Vec3 centre = s.exact.center();
+        float move = s.fatValid ? glm::length(centre - s.fatCenter) : 0.0f;
+        if (move > kFatMaxMove) move = 0.0f;
+        Vec3 pad(kFatMargin + kFatPredict * move);
+        s.fat = {s.exact.min - pad, s.exact.max + pad};
+        s.fatCenter = centre;
+        s.fatValid = true;
+        broadphase.setAabb(part.object.getBroadphaseHandle(), Bt(s.fat.min), Bt(s.fat.max), &dispatcher);
+    }
+
+    void SyncAll(bool sweep) {
+        if (layersRev != PhysicsLayers::revision()) RefreshMatrix();
+        if (proxyLayersRev != layersRev) {
+            // Pairs the filter turned away under the old matrix must be looked at again.
+            proxyLayersRev = layersRev;
+            for (Slot& s : slots) s.filterSig = ~0ull;
+        }
+        fastList.clear();
+        fastLayers = 0;
+        for (BodySlot& b : bodies) {
+            b.firstCollider = -1;
+            b.solidColliders = 0;
+            b.hasExtent = false;
+        }
+        for (size_t i = 0; i < slots.size(); ++i) {
+            Slot& s = slots[i];
+            if (!s.used) continue;
+            if (!Object::IsAlive(s.id)) {  // gone without switching off (the engine is being torn down)
+                DropSlot(static_cast<int>(i));
+                continue;
+            }
+            int idx = static_cast<int>(i);
+            SyncSlot(idx, sweep);
+            if (s.fast) {
+                fastList.push_back(idx);
+                fastLayers |= 1u << s.layer;
+            }
+            if (s.body >= 0) {
+                BodySlot& b = bodies[static_cast<size_t>(s.body)];
+                s.nextInBody = b.firstCollider;
+                b.firstCollider = idx;
+                if (!s.trigger) ++b.solidColliders;
+                Aabb box = BoundsOf(CurrentShape(s));
+                if (b.hasExtent) {
+                    b.extent.min = glm::min(b.extent.min, box.min);
+                    b.extent.max = glm::max(b.extent.max, box.max);
+                } else {
+                    b.extent = box;
+                    b.hasExtent = true;
+                }
+            }
+        }
+        for (BodySlot& b : bodies) {
+            if (!b.used || !b.hasExtent) continue;
+            Vec3 size = b.extent.size();
+            float r = std::max(0.05f, 0.5f * std::max({size.x, size.y, size.z}));
+            b.inertiaFactor = 0.4f * r * r;  // a solid sphere of the body's size
+        }
+    }
+
+    // ------------------------------------------------------------ bodies
+
+    void Integrate(float dt) {
+        for (int idx : bodyOrder) {
+            BodySlot& b = bodies[static_cast<size_t>(idx)];
+            b.moved = false;
+            b.displacement = Vec3(0.0f);
+            b.stepVelocity = Vec3(0.0f);
+            if (!b.used || !Object::IsAlive(b.id)) continue;
+            Rigidbody* rb = b.rb;
+            Transform* t = rb->transform();
+            const Vec3 p0 = t->position();
+            const Quat q0 = t->rotation();
+            Vec3 p = p0;
+            Quat q = q0;
+            if (rb->isKinematic) {
+                if (rb->hasMovePosition_) p = rb->movePosition_;
+                if (rb->hasMoveRotation_) q = rb->moveRotation_;
+            } else {
+                const int32_t k = rb->constraints;
+                float mass = std::max(rb->mass, 1e-7f);
+                float invMass = 1.0f / mass;
+                Vec3 v = rb->velocity;
+                v += rb->impulse_ * invMass + rb->velocityChange_;
+                Vec3 a = rb->force_ * invMass + rb->acceleration_;
+                if (rb->useGravity) a += gravity;
+                v += a * dt;
+                v *= 1.0f / (1.0f + std::max(0.0f, rb->drag) * dt);
+                if (Frozen(k, RigidbodyConstraints::FreezePositionX)) v.x = 0.0f;
+                if (Frozen(k, RigidbodyConstraints::FreezePositionY)) v.y = 0.0f;
+                if (Frozen(k, RigidbodyConstraints::FreezePositionZ)) v.z = 0.0f;
+                float invInertia = 1.0f / (mass * b.inertiaFactor);
+                Vec3 w = rb->angularVelocity;
+                w += rb->angularImpulse_ * invInertia + rb->angularVelocityChange_;
+                w += (rb->torque_ * invInertia + rb->angularAcceleration_) * dt;
+                w *= 1.0f / (1.0f + std::max(0.0f, rb->angularDrag) * dt);
+                if (Frozen(k, RigidbodyConstraints::FreezeRotationX)) w.x = 0.0f;
+                if (Frozen(k, RigidbodyConstraints::FreezeRotationY)) w.y = 0.0f;
+                if (Frozen(k, RigidbodyConstraints::FreezeRotationZ)) w.z = 0.0f;
+                rb->velocity = v;
+                rb->angularVelocity = w;
+                p = p0 + v * dt;
+                float speed = glm::length(w);
+                if (speed > 1e-9f) q = glm::normalize(glm::angleAxis(speed * dt, w / speed) * q0);
+                if (rb->hasMovePosition_) p = rb->movePosition_;
+                if (rb->hasMoveRotation_) q = rb->moveRotation_;
+            }
+            rb->force_ = rb->acceleration_ = rb->impulse_ = rb->velocityChange_ = Vec3(0.0f);
+            rb->torque_ = rb->angularAcceleration_ = rb->angularImpulse_ = rb->angularVelocityChange_ = Vec3(0.0f);
+            rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+            b.displacement = p - p0;
+            b.stepVelocity = dt > 0.0f ? b.displacement / dt : Vec3(0.0f);
+            bool turned = !(q == q0);
+            b.moved = b.displacement != Vec3(0.0f) || turned;
+            if (turned) {
+                t->SetPositionAndRotation(p, q);
+            } else if (p != p0) {
+                t->SetPosition(p);
+            }
+        }
+    }
+
+    struct BodyView {
+        Rigidbody* rb = nullptr;
+        BodySlot* slot = nullptr;
+        float invMass = 0.0f;  // 0: never moved by the solver
+        bool dynamic = false;
+    };
+    BodyView View(Rigidbody* rb) {
+        BodyView v;
+        if (!rb || rb->slot_ < 0) return v;
+        v.rb = rb;
+        v.slot = &bodies[static_cast<size_t>(rb->slot_)];
+        v.dynamic = !rb->isKinematic;
+        v.invMass = v.dynamic ? 1.0f / std::max(rb->mass, 1e-7f) : 0.0f;
+        return v;
+    }
+
+    // Before the bodies move: a joint takes its relative placement when first
+    // seen or when its connected body changed; jointed bodies do not collide.
+    void PrepareJoints() {
+        jointedPairs.clear();
+        for (int idx : jointOrder) {
+            JointSlot& js = joints[static_cast<size_t>(idx)];
+            if (!js.used || !Object::IsAlive(js.id)) continue;
+            FixedJoint* j = js.j;
+            Rigidbody* a = j->GetComponent<Rigidbody>();
+            if (!a || a->slot_ < 0) continue;
+            Rigidbody* b = j->connectedBody.Get();
+            if (b && b->slot_ < 0) b = nullptr;
+            if (b) jointedPairs.emplace_back(std::min(a->slot_, b->slot_), std::max(a->slot_, b->slot_));
+            ObjectId bid = b ? b->Id() : ObjectId{};
+            if (j->captured_ && j->capturedFor_ == bid) continue;
+            Vec3 pb = b ? b->transform()->position() : Vec3(0.0f);
+            Quat qb = b ? b->transform()->rotation() : Quat(1, 0, 0, 0);
+            Quat inv = glm::inverse(qb);
+            j->relativePosition_ = inv * (a->transform()->position() - pb);
+            j->relativeRotation_ = inv * a->transform()->rotation();
+            j->capturedFor_ = bid;
+            j->captured_ = true;
+        }
+    }
+    bool Jointed(int bodyA, int bodyB) const {
+        if (bodyA < 0 || bodyB < 0 || jointedPairs.empty()) return false;
+        std::pair<int, int> key(std::min(bodyA, bodyB), std::max(bodyA, bodyB));
+        return std::find(jointedPairs.begin(), jointedPairs.end(), key) != jointedPairs.end();
+    }
+
+    void SolveJoints(float dt) {
+        for (int idx : jointOrder) {
+            JointSlot& js = joints[static_cast<size_t>(idx)];
+            if (!js.used || !Object::IsAlive(js.id)) continue;
+            FixedJoint* j = js.j;
+            BodyView A = View(j->GetComponent<Rigidbody>());
+            if (!A.rb || !j->captured_) continue;
+            Rigidbody* other = j->connectedBody.Get();
+            BodyView B = View(other);
+            Transform* ta = A.rb->transform();
+            Vec3 pa = ta->position();
+            Quat qa = ta->rotation();
+            Vec3 pb(0.0f);
+            Quat qb(1, 0, 0, 0);
+            if (B.rb) {
+                pb = B.rb->transform()->position();
+                qb = B.rb->transform()->rotation();
+            }
+            const int32_t ka = A.rb->constraints;
+            const int32_t kb = B.rb ? B.rb->constraints : 0;
+            // Rotation first: turning B moves where A belongs.
+            float ra = (A.dynamic && (ka & RigidbodyConstraints::FreezeRotation) != RigidbodyConstraints::FreezeRotation)
+                           ? A.invMass
+                           : 0.0f;
+            float rbw = (B.dynamic && (kb & RigidbodyConstraints::FreezeRotation) != RigidbodyConstraints::FreezeRotation)
+                            ? B.invMass
+                            : 0.0f;
+            Quat targetRot = qb * j->relativeRotation_;
+            if (ra + rbw > 0.0f) {
+                float wa = ra / (ra + rbw);
+                Quat err = targetRot * glm::inverse(qa);
+                Quat ident(1, 0, 0, 0);
+                Quat newQa = glm::normalize(glm::slerp(ident, err, wa) * qa);
+                Quat newQb = glm::normalize(glm::slerp(ident, glm::inverse(err), 1.0f - wa) * qb);
+                if (!(newQa == qa)) {
+                    qa = newQa;
+                    ta->SetRotation(qa);
+                    A.slot->moved = true;
+                }
+                if (B.rb && !(newQb == qb)) {
+                    qb = newQb;
+                    B.rb->transform()->SetRotation(qb);
+                    B.slot->moved = true;
+                }
+            }
+            Vec3 target = pb + qb * j->relativePosition_;
+            Vec3 e = target - pa;
+            Vec3 moveA(0.0f), moveB(0.0f);
+            const int freezeBits[3] = {RigidbodyConstraints::FreezePositionX, RigidbodyConstraints::FreezePositionY,
+                                       RigidbodyConstraints::FreezePositionZ};
+            for (int axis = 0; axis < 3; ++axis) {
+                float ia = A.dynamic && !Frozen(ka, freezeBits[axis]) ? A.invMass : 0.0f;
+                float ib = B.dynamic && !Frozen(kb, freezeBits[axis]) ? B.invMass : 0.0f;
+                if (ia + ib <= 0.0f) continue;
+                float wa = ia / (ia + ib);
+                moveA[axis] = e[axis] * wa;
+                moveB[axis] = -e[axis] * (1.0f - wa);
+            }
+            if (moveA != Vec3(0.0f)) {
+                ta->SetPosition(pa + moveA);
+                A.slot->displacement += moveA;
+                A.slot->moved = true;
+            }
+            if (B.rb && moveB != Vec3(0.0f)) {
+                B.rb->transform()->SetPosition(pb + moveB);
+                B.slot->displacement += moveB;
+                B.slot->moved = true;
+            }
+            // One rigid piece moves with one velocity.
+            Vec3 vb = B.rb ? (B.dynamic ? B.rb->velocity : B.slot->stepVelocity) : Vec3(0.0f);
+            if (A.dynamic && B.dynamic) {
+                float ma = 1.0f / A.invMass, mb = 1.0f / B.invMass;
+                Vec3 v = (A.rb->velocity * ma + B.rb->velocity * mb) / (ma + mb);
+                A.rb->velocity = B.rb->velocity = v;
+            } else if (A.dynamic) {
+                A.rb->velocity = vb;
+                if (!B.rb) A.rb->angularVelocity = Vec3(0.0f);
+            } else if (B.dynamic) {
+                B.rb->velocity = A.slot->stepVelocity;
+            }
+            (void)dt;
+        }
+    }
+
+    // ------------------------------------------------------------ solid contacts
+
+    struct Contact {
+        int other;
+        Vec3 normal;  // from the other toward ours
+        float depth;
+    };
+
+    struct ContactCollector : btCollisionWorld::ContactResultCallback {
+        const Impl* impl;
+        const btCollisionObject* self;
+        int selfSlot;      // -1 for a probe that is not a collider
+        int selfBody;
+        int layer;
+        const Transform* moverRoot;  // set for a character mover: its own hierarchy never blocks
+        Contact found[16];
+        int count = 0;
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            int o = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+            return impl->Blocks(o, selfSlot, selfBody, layer, moverRoot);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper* w1, int, int) override {
+            float dist = cp.getDistance();
+            if (dist >= 0.0f) return 0;
+            bool ours0 = w0->getCollisionObject() == self;
+            const btCollisionObject* otherObj = ours0 ? w1->getCollisionObject() : w0->getCollisionObject();
+            Vec3 n = FromBt(cp.m_normalWorldOnB);
+            if (!ours0) n = -n;
+            int other = otherObj->getUserIndex();
+            for (int i = 0; i < count; ++i)
+                if (found[i].other == other) {
+                    if (-dist > found[i].depth) found[i] = {other, n, -dist};
+                    return 0;
+                }
+            if (count < 16) found[count++] = {other, n, -dist};
+            return 0;
+        }
+    };
+
+    // Whether slot o is a solid obstacle for a shape on (selfSlot, selfBody, layer).
+    bool Blocks(int o, int selfSlot, int selfBody, int layer, const Transform* moverRoot) const {
+        if (o < 0 || static_cast<size_t>(o) >= slots.size() || o == selfSlot) return false;
+        const Slot& s = slots[static_cast<size_t>(o)];
+        if (!s.used || s.trigger || !LayersMeet(layer, s.layer)) return false;
+        if (selfBody >= 0 && (s.body == selfBody || Jointed(selfBody, s.body))) return false;
+        if (selfSlot >= 0 && s.go == slots[static_cast<size_t>(selfSlot)].go) return false;
+        if (moverRoot && s.go->transform()->IsChildOf(moverRoot)) return false;
+        return true;
+    }
+
+    void ResolveContacts() {
+        for (int idx : bodyOrder) {
+            BodySlot& b = bodies[static_cast<size_t>(idx)];
+            if (!b.used || b.solidColliders == 0 || !Object::IsAlive(b.id) || b.rb->isKinematic) continue;
+            Rigidbody* rb = b.rb;
+            for (int iter = 0; iter < 3; ++iter) {
+                Vec3 push(0.0f);
+                bool any = false;
+                for (int ci = b.firstCollider; ci >= 0; ci = slots[static_cast<size_t>(ci)].nextInBody) {
+                    Slot& s = slots[static_cast<size_t>(ci)];
+                    if (s.trigger || !s.inBullet) continue;
+                    ContactCollector cb;
+                    cb.impl = this;
+                    cb.self = &parts[static_cast<size_t>(ci)].object;
+                    cb.selfSlot = ci;
+                    cb.selfBody = idx;
+                    cb.layer = s.layer;
+                    cb.moverRoot = nullptr;
+                    world.contactTest(&parts[static_cast<size_t>(ci)].object, cb);
+                    for (int k = 0; k < cb.count; ++k) {
+                        any = true;
+                        ApplyContact(rb, cb.found[k], push);
+                    }
+                }
+                if (!any) break;
+                if (push != Vec3(0.0f)) {
+                    Transform* t = rb->transform();
+                    t->SetPosition(t->position() + push);
+                    b.displacement += push;
+                    b.moved = true;
+                }
+                for (int ci = b.firstCollider; ci >= 0; ci = slots[static_cast<size_t>(ci)].nextInBody) {
+                    int next = slots[static_cast<size_t>(ci)].nextInBody;
+                    SyncSlot(ci, true);
+                    slots[static_cast<size_t>(ci)].nextInBody = next;
+                }
+            }
+        }
+    }
+
+    void ApplyContact(Rigidbody* rb, const Contact& c, Vec3& push) {
+        const Slot& os = slots[static_cast<size_t>(c.other)];
+        BodyView other = os.body >= 0 ? View(bodies[static_cast<size_t>(os.body)].rb) : BodyView{};
+        float ia = 1.0f / std::max(rb->mass, 1e-7f);
+        float ib = other.dynamic ? other.invMass : 0.0f;
+        float share = ia / (ia + ib);
+        Vec3 n = c.normal;
+        // Push out along the normal; an already larger push that way is kept.
+        float along = glm::dot(push, n);
+        float need = c.depth * share;
+        if (along < need) push += n * (need - along);
+        if (other.dynamic) {
+            Transform* ot = other.rb->transform();
+            Vec3 op = -n * (c.depth * (1.0f - share));
+            ot->SetPosition(ot->position() + op);
+            other.slot->displacement += op;
+            other.slot->moved = true;
+        }
+        Vec3 vb = other.dynamic ? other.rb->velocity : (other.slot ? other.slot->stepVelocity : Vec3(0.0f));
+        Vec3 rel = rb->velocity - vb;
+        float vn = glm::dot(rel, n);
+        if (vn >= 0.0f) return;
+        float impulse = -vn / (ia + ib);
+        Vec3 tangent = rel - n * vn;
+        float tl = glm::length(tangent);
+        Vec3 dv = n * (impulse * ia);
+        if (tl > 1e-6f) dv -= tangent / tl * std::min(tl, kFriction * -vn) * share;
+        rb->velocity += dv;
+        if (other.dynamic) other.rb->velocity -= dv * (ib / ia);
+    }
+
+    // ------------------------------------------------------------ trigger pairs
+
+    PairKey MakeKey(int ia, int ib) const {
+        const Slot* a = &slots[static_cast<size_t>(ia)];
+        const Slot* b = &slots[static_cast<size_t>(ib)];
+        if (b->order < a->order || (b->order == a->order && b->serial < a->serial)) {
+            std::swap(a, b);
+            std::swap(ia, ib);
+        }
+        return {a->order, b->order, a->serial, b->serial, ia, ib};
+    }
+
+    void Candidate(int ia, int ib) {
+        ++stats.candidatePairs;
+        const Slot& a = slots[static_cast<size_t>(ia)];
+        const Slot& b = slots[static_cast<size_t>(ib)];
+        if (!Reports(a, b)) return;
+        if (!Touch(a.shape, b.shape)) return;
+        cur.push_back(MakeKey(ia, ib));
+    }
+
+    struct TreeQuery : btBroadphaseAabbCallback {
+        Impl* impl;
+        int self;
+        bool process(const btBroadphaseProxy* proxy) override {
+            int other = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+            impl->Candidate(self, other);
+            return true;
+        }
+    };
+
+    void FindOverlaps() {
+        cur.clear();
+        btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            const btBroadphasePair& p = pairs[i];
+            int a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject)->getUserIndex();
+            int b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject)->getUserIndex();
+            Candidate(a, b);
+        }
+        TreeQuery q;
+        q.impl = this;
+        for (int f : fastList) {
+            const Slot& s = slots[static_cast<size_t>(f)];
+            q.self = f;
+            broadphase.aabbTest(Bt(s.exact.min), Bt(s.exact.max), q);
+        }
+        // Swept triggers against each other, only for layers whose matrix lets them meet.
+        uint32_t meeting = 0;
+        for (int l = 0; l < 32; ++l)
+            if (((fastLayers >> l) & 1u) && (matrix[l] & fastLayers)) meeting |= 1u << l;
+        if (meeting) {
+            sap.clear();
+            for (int f : fastList) {
+                const Slot& s = slots[static_cast<size_t>(f)];
+                if ((meeting >> s.layer) & 1u) sap.push_back({s.exact.min.x, f});
+            }
+            std::sort(sap.begin(), sap.end(), [](const SapEntry& a, const SapEntry& b) {
+                return a.minX < b.minX || (a.minX == b.minX && a.slot < b.slot);
+            });
+            for (size_t i = 0; i < sap.size(); ++i) {
+                const Aabb& ai = slots[static_cast<size_t>(sap[i].slot)].exact;
+                for (size_t j = i + 1; j < sap.size() && sap[j].minX <= ai.max.x; ++j) {
+                    const Aabb& aj = slots[static_cast<size_t>(sap[j].slot)].exact;
+                    if (ai.Intersects(aj)) Candidate(sap[i].slot, sap[j].slot);
+                }
+            }
+        }
+        std::sort(cur.begin(), cur.end(), KeyLess);
+    }
+
+    Event MakeEvent(const PairKey& k) const {
+        const Slot& a = slots[static_cast<size_t>(k.slotA)];
+        const Slot& b = slots[static_cast<size_t>(k.slotB)];
+        return {a.c, b.c, a.id, b.id, k.slotA, k.slotB, k.serialA, k.serialB};
+    }
+
+    void Diff() {
+        enters.clear();
+        stays.clear();
+        exits.clear();
+        size_t i = 0, j = 0;
+        while (i < prev.size() || j < cur.size()) {
+            if (j == cur.size() || (i < prev.size() && KeyLess(prev[i], cur[j]))) {
+                const PairKey& k = prev[i++];
+                // A collider that left the world ends its pairs silently.
+                if (Valid(k.slotA, k.serialA) && Valid(k.slotB, k.serialB)) exits.push_back(MakeEvent(k));
+            } else if (i == prev.size() || KeyLess(cur[j], prev[i])) {
+                enters.push_back(MakeEvent(cur[j++]));
+            } else {
+                stays.push_back(MakeEvent(cur[j]));
+                ++i;
+                ++j;
+            }
+        }
+        prev.swap(cur);
+        stats.overlaps = static_cast<int>(prev.size());
+        stats.enters = static_cast<int>(enters.size());
+        stats.stays = static_cast<int>(stays.size());
+        stats.exits = static_cast<int>(exits.size());
+    }
+
+    static void Deliver(EventKind kind, Collider* receiver, ObjectId receiverId, Collider* other, ObjectId otherId) {
+        if (!Object::IsAlive(receiverId) || !Object::IsAlive(otherId)) return;
+        GameObject* go = receiver->gameObject();
+        ObjectId goId = go->Id();
+        size_t n = go->components().size();
+        for (size_t i = 0; i < n; ++i) {
+            // A handler may have destroyed either side.
+            if (!Object::IsAlive(goId) || !Object::IsAlive(otherId)) return;
+            const auto& comps = go->components();
+            if (i >= comps.size()) return;
+            Component* c = comps[i].get();
+            if (!c->IsAlive()) continue;
+            Object* prevHolder = Engine::SetCurrentHolder(c);
+            switch (kind) {
+                case EventKind::Enter: c->OnTriggerEnter(*other); break;
+                case EventKind::Stay: c->OnTriggerStay(*other); break;
+                case EventKind::Exit: c->OnTriggerExit(*other); break;
+            }
+            Engine::SetCurrentHolder(prevHolder);
+        }
+    }
+
+    void DispatchList(EventKind kind, const std::vector<Event>& list) {
+        for (const Event& e : list) {
+            if (Valid(e.slotA, e.serialA)) Deliver(kind, e.a, e.aId, e.b, e.bId);
+            if (Valid(e.slotB, e.serialB)) Deliver(kind, e.b, e.bId, e.a, e.aId);
+        }
+    }
+
+    void Dispatch() {
+        DispatchList(EventKind::Enter, enters);
+        DispatchList(EventKind::Stay, stays);
+        DispatchList(EventKind::Exit, exits);
+    }
+
+    // ------------------------------------------------------------ the step
+
+    void Step(float dt) {
+        stats = Stats{};
+        RebuildOrders();
+        PrepareJoints();
+        Integrate(dt);
+        SolveJoints(dt);
+        SyncAll(true);
+        ResolveContacts();
+        broadphase.calculateOverlappingPairs(&dispatcher);
+        FindOverlaps();
+        Diff();
+        int used = 0;
+        for (const Slot& s : slots) used += s.used ? 1 : 0;
+        stats.colliders = used;
+        stats.sweptTriggers = static_cast<int>(fastList.size());
+        stats.bodies = static_cast<int>(bodyOrder.size());
+        Dispatch();
+    }
+
+    // ------------------------------------------------------------ queries
+
+    struct CollectQuery : btBroadphaseAabbCallback {
+        std::vector<int>* out;
+        bool process(const btBroadphaseProxy* proxy) override {
+            out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+            return true;
+        }
+    };
+
+    void OverlapSphere(const Vec3& centre, float radius, int32_t mask, std::vector<Collider*>& results) {
+        results.clear();
+        WorldShape q = WorldShape::Sphere(centre, std::fabs(radius));
+        Aabb qa = BoundsOf(q);
+        queryScratch.clear();
+        CollectQuery cq;
+        cq.out = &queryScratch;
+        broadphase.aabbTest(Bt(qa.min), Bt(qa.max), cq);
+        for (int f : fastList)
+            if (slots[static_cast<size_t>(f)].used && slots[static_cast<size_t>(f)].fast) queryScratch.push_back(f);
+        std::sort(queryScratch.begin(), queryScratch.end());
+        queryScratch.erase(std::unique(queryScratch.begin(), queryScratch.end()), queryScratch.end());
+        resultScratch.clear();
+        uint32_t m = static_cast<uint32_t>(mask);
+        for (int idx : queryScratch) {
+            const Slot& s = slots[static_cast<size_t>(idx)];
+            if (!s.used || !((m >> s.layer) & 1u)) continue;
+            WorldShape shape = CurrentShape(s);
+            if (!BoundsOf(shape).Intersects(qa) || !Touch(q, shape)) continue;
+            resultScratch.emplace_back(s.order, s.c);
+        }
+        std::sort(resultScratch.begin(), resultScratch.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& r : resultScratch) results.push_back(r.second);
+    }
+
+    // ------------------------------------------------------------ character mover
+
+    struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
+        const Impl* impl;
+        int selfSlot;
+        int layer;
+        const Transform* moverRoot;
+        SweepCollector(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            int o = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+            return impl->Blocks(o, selfSlot, -1, layer, moverRoot);
+        }
+    };
+
+    Vec3 Depenetrate(btCollisionObject& probe, const Vec3& at, int selfSlot, int layer, const Transform* root) {
+        Vec3 pos = at;
+        for (int iter = 0; iter < 4; ++iter) {
+            btTransform tr;
+            tr.setIdentity();
+            tr.setOrigin(Bt(pos));
+            probe.setWorldTransform(tr);
+            ContactCollector cb;
+            cb.impl = this;
+            cb.self = &probe;
+            cb.selfSlot = selfSlot;
+            cb.selfBody = -1;
+            cb.layer = layer;
+            cb.moverRoot = root;
+            world.contactTest(&probe, cb);
+            Vec3 push(0.0f);
+            for (int k = 0; k < cb.count; ++k) {
+                const Contact& c = cb.found[k];
+                if (c.depth <= kMoverSlop) continue;  // resting contact, not an overlap
+                float along = glm::dot(push, c.normal);
+                if (along < c.depth) push += c.normal * (c.depth - along);
+            }
+            if (push == Vec3(0.0f)) break;
+            pos += push;
+        }
+        return pos;
+    }
+
+    int32_t Move(CharacterMover& m, const Vec3& delta) {
+        int idx = m.slot_;
+        Slot& s = slots[static_cast<size_t>(idx)];
+        Transform* t = m.transform();
+        WorldShape ws = WorldShapeOf(m);
+        const Vec3 start = (ws.p0 + ws.p1) * 0.5f;
+        float cylinder = glm::length(ws.p1 - ws.p0);
+        btCapsuleShape capsule(ws.radius, cylinder);
+        btCollisionObject probe;
+        probe.setCollisionShape(&capsule);
+        int layer = s.go->layer();
+        layer = layer >= 0 && layer < 32 ? layer : 0;
+        if (layersRev != PhysicsLayers::revision()) RefreshMatrix();
+        const float cosSlope = std::cos(std::clamp(m.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad);
+
+        int32_t flags = CollisionFlags::None;
+        Vec3 pos = Depenetrate(probe, start, idx, layer, t);
+        Vec3 remaining = delta;
+        for (int iter = 0; iter < 4; ++iter) {
+            float len = glm::length(remaining);
+            if (len < 1e-6f) break;
+            btTransform from, to;
+            from.setIdentity();
+            to.setIdentity();
+            from.setOrigin(Bt(pos));
+            to.setOrigin(Bt(pos + remaining));
+            SweepCollector cb(from.getOrigin(), to.getOrigin());
+            cb.impl = this;
+            cb.selfSlot = idx;
+            cb.layer = layer;
+            cb.moverRoot = t;
+            world.convexSweepTest(&capsule, from, to, cb);
+            if (!cb.hasHit()) {
+                pos += remaining;
+                break;
+            }
+            Vec3 n = FromBt(cb.m_hitNormalWorld);
+            n = glm::length(n) > 1e-6f ? glm::normalize(n) : -remaining / len;
+            float f = cb.m_closestHitFraction;
+            // The sweep stops just short of touching, so nothing needs backing off.
+            pos += remaining * f;
+            if (n.y >= cosSlope) {
+                flags |= CollisionFlags::Below;
+            } else if (n.y <= -cosSlope) {
+                flags |= CollisionFlags::Above;
+            } else {
+                flags |= CollisionFlags::Sides;
+            }
+            Vec3 left = remaining * (1.0f - f);
+            float into = glm::dot(left, n);
+            remaining = into < 0.0f ? left - n * into : left;
+        }
+        pos = Depenetrate(probe, pos, idx, layer, t);
+        Vec3 moved = pos - start;
+        t->SetPosition(t->position() + moved);
+        m.flags_ = flags;
+        float dt = Time::deltaTime();
+        m.velocity_ = dt > 0.0f ? moved / dt : Vec3(0.0f);
+        SyncSlot(idx, false);
+        return flags;
+    }
+};
+
+bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    int ia = static_cast<const btCollisionObject*>(a->m_clientObject)->getUserIndex();
+    int ib = static_cast<const btCollisionObject*>(b->m_clientObject)->getUserIndex();
+    return impl->Reports(impl->slots[static_cast<size_t>(ia)], impl->slots[static_cast<size_t>(ib)]);
+}
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    if (g_current) {
+        std::fprintf(stderr, "fatal: a PhysicsWorld exists already; use PhysicsWorld::Current() instead of making another\n");
+        std::abort();
+    }
+    g_current = this;
+    Engine& e = Engine::Get();
+    e.AddSystem(this);
+    // Take in whatever is switched on already: bodies first, so colliders find them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Scene* scene : {&e.activeScene(), &e.persistentScene()}) {
+            for (const auto& go : scene->objects()) {
+                if (!go->activeInHierarchy()) continue;
+                for (const auto& comp : go->components()) {
+                    Component* c = comp.get();
+                    if (!c->isActiveAndEnabled()) continue;
+                    if (pass == 0) {
+                        if (auto* rb = dynamic_cast<Rigidbody*>(c)) impl_->AddBody(rb);
+                    } else if (auto* col = dynamic_cast<Collider*>(c)) {
+                        impl_->AddCollider(col);
+                    } else if (auto* j = dynamic_cast<FixedJoint*>(c)) {
+                        impl_->AddJoint(j);
+                    }
+                }
+            }
+        }
+    }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (size_t i = 0; i < impl_->slots.size(); ++i) {
+        Slot& s = impl_->slots[i];
+        if (s.used && Object::IsAlive(s.id)) s.c->slot_ = -1;
+        impl_->DropSlot(static_cast<int>(i));
+    }
+    for (BodySlot& b : impl_->bodies)
+        if (b.used && Object::IsAlive(b.id)) b.rb->slot_ = -1;
+    for (JointSlot& j : impl_->joints)
+        if (j.used && Object::IsAlive(j.id)) j.j->slot_ = -1;
+    if (Engine* e = Engine::Current()) e->RemoveSystem(this);
+    g_current = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return g_current; }
+
+void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) { impl_->Step(fixedDeltaTime); }
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+void PhysicsWorld::SetGravity(const Vec3& g) { impl_->gravity = g; }
+
+void PhysicsWorld::SyncTransforms() {
+    impl_->RebuildOrders();
+    impl_->SyncAll(false);
+}
+
+void PhysicsWorld::OverlapSphere(const Vec3& position, float radius, int32_t layerMask,
+                                 std::vector<Collider*>& results) {
+    impl_->OverlapSphere(position, radius, layerMask, results);
+}
+
+const PhysicsWorld::Stats& PhysicsWorld::stats() const { return impl_->stats; }
+
+void PhysicsWorld::Register(Collider* c) { impl_->AddCollider(c); }
+void PhysicsWorld::Unregister(Collider* c) { impl_->RemoveCollider(c); }
+void PhysicsWorld::Register(Rigidbody* b) { impl_->AddBody(b); }
+void PhysicsWorld::Unregister(Rigidbody* b) { impl_->RemoveBody(b); }
+void PhysicsWorld::Register(FixedJoint* j) { impl_->AddJoint(j); }
+void PhysicsWorld::Unregister(FixedJoint* j) { impl_->RemoveJoint(j); }
+int32_t PhysicsWorld::Move(CharacterMover& mover, const Vec3& delta) { return impl_->Move(mover, delta); }
+
+}  // namespace engine
