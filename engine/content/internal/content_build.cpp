@@ -789,6 +789,10 @@ private:
         if (auto r = piece.find("rotation"); r != piece.end() && !ReadRotation(*r, extra, why))
             return Err(file, ChildPath(path, "rotation"), why);
         TrackPlacement at = shape.placeAt(distance, offset);
+        bool finite = std::isfinite(at.position.x) && std::isfinite(at.position.y) && std::isfinite(at.position.z) &&
+                      std::isfinite(at.rotation.w) && std::isfinite(at.rotation.x) && std::isfinite(at.rotation.y) &&
+                      std::isfinite(at.rotation.z);
+        if (!finite) return Err(file, ChildPath(path, "distance"), "the track cannot place a piece here (its points may repeat)");
         go.transform()->SetLocalPosition(at.position);
         go.transform()->SetLocalRotation(at.rotation * extra);
         if (auto s = piece.find("scale"); s != piece.end()) {
