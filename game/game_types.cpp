@@ -2,8 +2,10 @@
 
 #include "game/analytics/analytics_types.h"
 #include "game/flow/flow_types.h"
+#include "game/squad/squad_types.h"
 
 void RegisterGameTypes() {
     RegisterFlowTypes();
     RegisterAnalyticsTypes();
+    RegisterSquadTypes();
 }

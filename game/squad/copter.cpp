@@ -1,0 +1,154 @@
+#include "game/squad/copter.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/tween/sequence.h"
+#include "game/squad/bullet.h"
+#include "game/squad/copter_stacking.h"
+#include "game/squad/stack_visual_ui.h"
+
+using engine::Ease;
+using engine::Transform;
+using engine::Tween;
+using engine::Vec3;
+
+int32_t Copter::DamageLevel() const { return _statsData ? _statsData->DamageIncrementer : 1; }
+int32_t Copter::FireRateLevel() const { return _statsData ? _statsData->FireRateIncrementer : 0; }
+
+int32_t Copter::Attack() const { return copterBase._attack * DamageLevel(); }
+
+float Copter::Firerate() const { return copterBase._fireRate + static_cast<float>(FireRateLevel()) * -0.03f; }
+
+void Copter::Start() { bullets.assign(kPoolSize, {}); }
+
+void Copter::StartShoot() {
+    if (bullets.size() != static_cast<size_t>(kPoolSize)) bullets.resize(kPoolSize);
+    Transform* firePoint = FirePoint() ? FirePoint() : transform();
+    // The damage is taken now: a later damage level reaches the copter at its next fill.
+    int32_t attack = Attack();
+    for (engine::Ref<Bullet>& slot : bullets) {
+        // Bullets of the earlier fill would otherwise pile up for the rest of the run.
+        if (slot) slot->Discard();
+        slot = nullptr;
+        if (!BulletTemplate) continue;
+        Bullet* b = engine::Instantiate(*BulletTemplate, firePoint);
+        if (!b) continue;
+        // Resting bullets are switched off until they are launched.
+        if (b->gameObject()->activeSelf()) b->gameObject()->SetActive(false);
+        b->SetDamageData(attack, firePoint);
+        slot = b;
+    }
+    _stopShooting = false;
+    StartRoutine(FireRoutine());
+    StartRoutine(PlaySound());
+}
+
+void Copter::Shoot(const Vec3& direction) {
+    if (bullets.empty()) return;
+    if (bull < 0 || static_cast<size_t>(bull) >= bullets.size()) bull = 0;
+    if (Bullet* b = bullets[static_cast<size_t>(bull)].Get()) b->Run(direction, BulletSpeed(Rank()));
+    ++bull;
+    if (bull >= kPoolSize) bull = 0;
+}
+
+engine::Routine Copter::FireRoutine() {
+    for (;;) {
+        float f = std::clamp(Firerate(), 0.02f, 1.0f);
+        if (_stopShooting) co_return;
+        Transform* fp = FirePoint() ? FirePoint() : transform();
+        Shoot(fp->forward());
+        if (spreadShoot) {
+            // Not normalised: a little faster than the straight shot.
+            Shoot(fp->forward() - 0.1f * fp->right());
+            Shoot(fp->forward() + 0.1f * fp->right());
+        }
+        for (int32_t i = 0; i < _doubleShootMultiplier; ++i) {
+            co_await engine::Seconds((f - attackSpeedMult) * 0.2f);
+            fp = FirePoint() ? FirePoint() : transform();
+            Shoot(fp->forward());
+        }
+        co_await engine::Seconds(f - attackSpeedMult);
+        if (_stopShooting) co_return;
+    }
+}
+
+engine::Routine Copter::PlaySound() {
+    for (;;) {
+        if (_stopShooting) co_return;
+        if (_source) _source->Play();
+        co_await engine::Seconds(std::max(0.1f, 0.5f - 0.02f * static_cast<float>(FireRateLevel())));
+    }
+}
+
+void Copter::DisableAll() {
+    _doubleShootMultiplier = 0;
+    spreadShoot = false;
+}
+
+void Copter::DestroyCopter(float time) {
+    // Leaving the mover at once keeps the squad from counting it again.
+    transform()->SetParent(nullptr, true);
+    _stopShooting = true;
+    _dying = true;
+    if (BulletTemplate && BulletTemplate->hitFX) {
+        engine::GameObject* fx = engine::Instantiate(*BulletTemplate->hitFX, nullptr);
+        fx->transform()->SetPositionAndRotation(transform()->position(), engine::Quat(1, 0, 0, 0));
+        fx->SetActive(true);
+        fx->transform()->SetLocalScale(fx->transform()->localScale() * 2.0f);
+        engine::Destroy(fx, std::max(Bullet::EffectLifetime(fx), 0.05f));
+    }
+    engine::Destroy(gameObject(), time);
+    // A copter that never joined a squad has nobody to tell.
+    if (_copterStacking && _copterStacking->OnCopterDie.HasSubscribers()) _copterStacking->OnCopterDie.Invoke();
+}
+
+void Copter::DestroyVisual() {
+    static const engine::Color kBlink[] = {
+        {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}, {1, 0.92156863f, 0.015686275f, 1}, {0, 1, 1, 1}, {1, 0, 1, 1},
+    };
+    if (auto* renderer = GetComponentInChildren<engine::MeshRenderer>()) {
+        if (renderer->materialCount() > 2) {
+            engine::Material* m = renderer->material(2);
+            engine::Sequence s = engine::Sequence::Create();
+            for (const engine::Color& c : kBlink) s.Append(Tween::Color(m, c, 1.0f, renderer).SetEase(Ease::Linear));
+            s.SetLoops(-1, engine::LoopType::Restart);
+        }
+    }
+    if (auto* label = GetComponentInChildren<StackVisualUI>(true)) engine::Destroy(label->gameObject());
+}
+
+void Copter::MoveToMergePoint(Transform* startPoint, float delay, bool v, Tween tween) {
+    Tween::LocalRotate(transform(), {0, 0, 0}, 0.2f);
+    if (!startPoint) return;
+    Tween::Move(transform(), startPoint->position() + Vec3(0, 2, 0), 1.3f)
+        .SetEase(Ease::Linear)
+        .SetDelay(delay)
+        .OnComplete([this, v, tween]() mutable {
+            tween.Play();
+            if (v) DestroyCopter(0);
+        });
+}
+
+void Copter::RotateTowards(const engine::Component* enemyBoss) {
+    if (!enemyBoss) return;
+    Vec3 boss = enemyBoss->transform()->position();
+    Tween::LookAt(transform(), {boss.x, transform()->position().y, boss.z}, 0.1f, engine::Vectors::Up);
+}
+
+void Copter::ComeToSquad(int32_t count) {
+    Tween::LocalMove(transform(), {static_cast<float>(count), 1, 0}, 0.15f)
+        .SetEase(Ease::Linear)
+        .OnComplete([this] { StartShoot(); });
+    Tween::LocalRotate(transform(), {0, 180, 0}, 0.1f);
+}
+
+void Copter::MoveToStack(Vec3 centerPos, float time) {
+    Tween::LocalMove(transform(), centerPos, time).SetEase(Ease::Linear);
+}
+
+void Copter::MoveTo(int32_t v) { Tween::LocalMoveX(transform(), static_cast<float>(v), 0.1f).SetEase(Ease::Linear); }
+
+void Copter::Setup(CopterStacking* copterStacking) { _copterStacking = copterStacking; }

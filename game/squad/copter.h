@@ -1,0 +1,93 @@
+#pragma once
+// Copter: one toy helicopter of the squad. Once it has slid into its slot it
+// fires pooled bullets straight ahead in volleys and plays its engine sound.
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio_source/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/math/math.h"
+#include "engine/routine/routine.h"
+#include "engine/tween/tween.h"
+#include "game/squad/copter_base.h"
+#include "game/squad/copter_stats_data.h"
+
+class Bullet;
+class CopterStacking;
+class CopterStacker;
+
+class Copter : public engine::Component {
+public:
+    static constexpr int kPoolSize = 100;
+
+    CopterBase copterBase;
+    // Its hit effect also serves as the copter's explosion.
+    engine::Ref<Bullet> BulletTemplate;
+    // Index of the next bullet to fire.
+    int32_t bull = 0;
+    std::vector<engine::Ref<Bullet>> bullets;
+    engine::Ref<engine::AudioSource> _source;
+    engine::Ref<CopterStatsData> _statsData;
+    engine::Ref<CopterStacking> _copterStacking;
+    bool _stopShooting = false;
+    // Extra straight shots per volley.
+    int32_t _doubleShootMultiplier = 0;
+    // Seconds taken off the firing period.
+    float attackSpeedMult = 0.0f;
+    bool spreadShoot = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("copterBase", copterBase);
+        v("BulletTemplate", BulletTemplate);
+        v("_source", _source);
+        v("_statsData", _statsData);
+    }
+
+    int32_t Attack() const;
+    float Firerate() const;
+    engine::Transform* FirePoint() const { return copterBase._firePoint.Get(); }
+    int32_t Rank() const { return copterBase._rank; }
+    bool CanStack() const { return _CanStack; }
+    // DestroyCopter has run: the copter is on its way out.
+    bool Dying() const { return _dying; }
+
+    void Start() override;
+
+    void StartShoot();
+    void StopShoot() { _stopShooting = true; }
+    void DisableAll();
+    void DestroyCopter(float time);
+    void DestroyVisual();
+    // Flies to the base's landing point; v: destroyed on arrival; tween played on arrival.
+    void MoveToMergePoint(engine::Transform* startPoint, float delay, bool v, engine::Tween tween = {});
+    // Takes a boss (or anything standing where the copter should face).
+    void RotateTowards(const engine::Component* enemyBoss);
+
+    void ComeToSquad(int32_t count);
+    void MoveToStack(engine::Vec3 centerPos, float time);
+    void MoveTo(int32_t v);
+    void Setup(CopterStacking* copterStacking);
+
+    void DoubleBullet(int32_t v) { _doubleShootMultiplier += v; }
+    void AddSpeedRate(int32_t multiply) { attackSpeedMult += static_cast<float>(multiply) * 0.01f; }
+    void SpreadShot(int32_t v) { spreadShoot = v > 0; }
+
+    engine::Routine FireRoutine();
+    engine::Routine PlaySound();
+
+    // The bullet speed of a rank, world units per second.
+    static float BulletSpeed(int32_t rank) { return static_cast<float>(rank) * 5.0f + 10.0f; }
+
+protected:
+    friend class CopterStacker;
+    // Set by the copter's merge sensor once a copter of its rank has touched it.
+    bool _CanStack = false;
+
+private:
+    bool _dying = false;
+    void Shoot(const engine::Vec3& direction);
+    int32_t DamageLevel() const;
+    int32_t FireRateLevel() const;
+};

@@ -1,0 +1,24 @@
+#include "game/squad/squad_types.h"
+
+#include "engine/content/record.h"
+#include "engine/core/type_registry.h"
+#include "game/squad/bullet.h"
+#include "game/squad/controller.h"
+#include "game/squad/copter.h"
+#include "game/squad/copter_stacker.h"
+#include "game/squad/copter_stacking.h"
+#include "game/squad/copter_stats_data.h"
+#include "game/squad/detector.h"
+#include "game/squad/stack_visual_ui.h"
+
+void RegisterSquadTypes() {
+    using engine::TypeRegistry;
+    TypeRegistry::RegisterComponent<Controllers::Controller>("Controller");
+    TypeRegistry::RegisterComponent<Detector>("Detector");
+    TypeRegistry::RegisterComponent<Copter>("Copter");
+    TypeRegistry::RegisterComponent<Bullet>("Bullet");
+    TypeRegistry::RegisterComponent<CopterStacking>("CopterStacking");
+    TypeRegistry::RegisterComponent<CopterStacker>("CopterStacker");
+    TypeRegistry::RegisterComponent<StackVisualUI>("StackVisualUI");
+    engine::RegisterRecordType<CopterStatsData>("CopterStatsData");
+}
