@@ -127,7 +127,7 @@ float TweenOps::Elapsed(TweenId id, bool includeLoops) {
     if (!r) return 0.0f;
     if (includeLoops) return static_cast<float>(r->position);
     double len = r->sequence ? r->sequence->length : r->duration;
-    return static_cast<float>(r->loopT * len);
+    return static_cast<float>(TweenStore::LoopT(*r) * len);
 }
 float TweenOps::Delay(TweenId id) {
     TweenRecord* r = Live(id);

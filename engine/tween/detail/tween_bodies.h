@@ -43,7 +43,9 @@ inline Vec3 Snap(const Vec3& v) { return {std::round(v.x), std::round(v.y), std:
 template <class T, class Access>
 class ValueBody final : public TweenBody {
 public:
-    ValueBody(Access access, T end) : access_(std::move(access)), end_(end), given_(end) {}
+    ValueBody(Access access, T end) : access_(std::move(access)), end_(end), given_(end) {
+        if constexpr (requires { access_.t; }) hot_ = access_.t;
+    }
     void Begin(bool relative) override {
         start_ = access_.Get();
         end_ = relative ? Plus(start_, given_) : given_;
@@ -59,7 +61,7 @@ private:
 template <class T, class Access>
 class AddBody final : public TweenBody {
 public:
-    AddBody(Access access, T change) : access_(std::move(access)), change_(change) {}
+    AddBody(Access access, T change) : access_(std::move(access)), change_(change) { hot_ = access_.t; }
     void Begin(bool) override { last_ = 0.0f; }
     void Apply(float f) override {
         if (f == last_) return;
@@ -76,7 +78,9 @@ private:
 class RotateBody final : public TweenBody {
 public:
     RotateBody(Transform* t, bool local, const Vec3& euler, RotateMode mode)
-        : t_(t), local_(local), given_(euler), mode_(mode) {}
+        : t_(t), local_(local), given_(euler), mode_(mode) {
+        hot_ = t;
+    }
     void Begin(bool relative) override;
     void Apply(float f) override;
 
@@ -99,7 +103,7 @@ private:
 
 class LookAtBody final : public TweenBody {
 public:
-    LookAtBody(Transform* t, const Vec3& point, const Vec3& up) : t_(t), point_(point), up_(up) {}
+    LookAtBody(Transform* t, const Vec3& point, const Vec3& up) : t_(t), point_(point), up_(up) { hot_ = t; }
     void Begin(bool relative) override;
     void Apply(float f) override;
 
@@ -114,7 +118,9 @@ class PathBody final : public TweenBody {
 public:
     enum class Channel { LocalPosition, LocalScale, LocalRotation };
     PathBody(Transform* t, Channel channel, std::vector<Vec3> points, std::vector<float> ends, bool snapping)
-        : t_(t), channel_(channel), points_(std::move(points)), ends_(std::move(ends)), snapping_(snapping) {}
+        : t_(t), channel_(channel), points_(std::move(points)), ends_(std::move(ends)), snapping_(snapping) {
+        hot_ = t;
+    }
     void Begin(bool relative) override;
     void Apply(float f) override;
     Vec3 OffsetAt(float f) const;

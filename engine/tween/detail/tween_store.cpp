@@ -44,13 +44,13 @@ uint32_t TweenStore::NewSlot() {
         free_.pop_back();
         return slot;
     }
-    records_.emplace_back();
-    return static_cast<uint32_t>(records_.size() - 1);
+    if (count_ == records_.size() * kChunk) records_.push_back(std::make_unique<TweenRecord[]>(kChunk));
+    return count_++;
 }
 
 TweenId TweenStore::Create(std::unique_ptr<TweenBody> body, Object* target, float duration) {
     uint32_t slot = NewSlot();
-    TweenRecord& r = records_[slot];
+    TweenRecord& r = At(slot);
     r.used = true;
     r.body = std::move(body);
     r.duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0.0f;
@@ -68,15 +68,15 @@ TweenId TweenStore::Create(std::unique_ptr<TweenBody> body, Object* target, floa
 
 TweenId TweenStore::CreateSequence() {
     TweenId id = Create(nullptr, nullptr, 0.0f);
-    TweenRecord& r = records_[id.slot];
+    TweenRecord& r = At(id.slot);
     r.sequence = std::make_unique<SequenceData>();
     r.ease = Ease::Linear;
     return id;
 }
 
 TweenRecord* TweenStore::FindAny(TweenId id) {
-    if (id.generation == 0 || id.slot >= records_.size()) return nullptr;
-    TweenRecord& r = records_[id.slot];
+    if (id.generation == 0 || id.slot >= count_) return nullptr;
+    TweenRecord& r = At(id.slot);
     return r.used && r.generation == id.generation ? &r : nullptr;
 }
 
@@ -96,8 +96,24 @@ void TweenStore::Step(float deltaTime, float unscaledDeltaTime) {
         Busy busy(depth_);
         // Tweens made during this step wait for the next frame.
         const size_t n = running_.size();
+        constexpr size_t kAhead = 8;  // records and bodies are fetched a few tweens early
         for (size_t i = 0; i < n; ++i) {
-            TweenRecord& r = records_[running_[i]];
+            if (i + kAhead < n) {
+                const TweenRecord& next = At(running_[i + kAhead]);
+                __builtin_prefetch(&next);
+                __builtin_prefetch(reinterpret_cast<const char*>(&next) + 64);
+            }
+            if (i + kAhead / 2 < n) {
+                if (const TweenBody* b = At(running_[i + kAhead / 2]).body.get()) __builtin_prefetch(b);
+            }
+            if (i + kAhead / 4 < n) {
+                if (const TweenBody* b = At(running_[i + kAhead / 4]).body.get())
+                    if (const char* hot = static_cast<const char*>(b->hot())) {
+                        __builtin_prefetch(hot);
+                        __builtin_prefetch(hot + 64);
+                    }
+            }
+            TweenRecord& r = At(running_[i]);
             if (!r.used || r.killed || r.parent != kNoSlot) continue;
             Advance(r, r.unscaled ? unscaledDeltaTime : deltaTime);
         }
@@ -150,20 +166,27 @@ void TweenStore::Goto(TweenRecord& r, double pos) {
     const bool finish = !endless && pos + kEps >= total;
     if (finish) pos = total;
 
+    const int64_t fromLoop = r.loopIndex;
+    const double fromT = LoopT(r);  // before the loop bookkeeping below moves on
     int64_t loop;
     double t;
+    const double local = pos - r.loopStart;
     if (finish) {
         loop = loops - 1;
         t = 1.0;
+        r.loopStart = static_cast<double>(loop) * len;
+        if (len > 0.0) r.invLength = 1.0 / len;
+    } else if (r.invLength > 0.0 && local >= 0.0 && local + kEps < len) {
+        loop = r.loopIndex;  // still in the same loop: no division
+        t = local * r.invLength;
     } else {
-        loop = static_cast<int64_t>(std::floor((pos + kEps) / len));
-        t = std::clamp((pos - static_cast<double>(loop) * len) / len, 0.0, 1.0);
+        r.invLength = 1.0 / len;
+        loop = static_cast<int64_t>(std::floor((pos + kEps) * r.invLength));
+        r.loopStart = static_cast<double>(loop) * len;
+        t = std::clamp((pos - r.loopStart) * r.invLength, 0.0, 1.0);
     }
-    const int64_t fromLoop = r.loopIndex;
-    const double fromT = r.loopT;
     r.position = pos;
     r.loopIndex = loop;
-    r.loopT = t;
     if (!finish) r.complete = false;
 
     if (r.sequence) {
@@ -228,7 +251,7 @@ void TweenStore::RenderSequence(TweenRecord& r, int64_t fromLoop, double fromT, 
     } else {
         for (size_t i = r.sequence->items.size(); i-- > 0;) {
             SequenceItem& it = r.sequence->items[i];
-            if (it.slot != kNoSlot && !records_[it.slot].killed) Rewind(records_[it.slot]);
+            if (it.slot != kNoSlot && !At(it.slot).killed) Rewind(At(it.slot));
         }
         Render(r, 0.0, SequenceTime(r, toLoop, toT), true);
     }
@@ -241,7 +264,7 @@ void TweenStore::Render(TweenRecord& r, double from, double to, bool includeFrom
             SequenceItem& it = items[i];
             if (it.at > to) break;
             if (it.slot != kNoSlot) {
-                TweenRecord& c = records_[it.slot];
+                TweenRecord& c = At(it.slot);
                 if (c.killed || (c.began && c.complete)) continue;
                 ChildGoto(c, std::min(to - it.at, it.length));
             } else if (it.at > from || (includeFrom && it.at == from)) {
@@ -253,7 +276,7 @@ void TweenStore::Render(TweenRecord& r, double from, double to, bool includeFrom
         for (size_t i = items.size(); i-- > 0;) {
             SequenceItem& it = items[i];
             if (it.slot != kNoSlot) {
-                TweenRecord& c = records_[it.slot];
+                TweenRecord& c = At(it.slot);
                 if (c.killed || !c.began) continue;
                 double local = to - it.at;
                 if (local >= it.length) continue;  // stays at its end
@@ -288,14 +311,14 @@ void TweenStore::Rewind(TweenRecord& r) {
     if (r.sequence) {
         for (size_t i = r.sequence->items.size(); i-- > 0;) {
             SequenceItem& it = r.sequence->items[i];
-            if (it.slot != kNoSlot && !records_[it.slot].killed) Rewind(records_[it.slot]);
+            if (it.slot != kNoSlot && !At(it.slot).killed) Rewind(At(it.slot));
         }
     } else if (Alive(r)) {
         ApplyBody(r, 0, 0.0);
     }
     r.position = 0;
     r.loopIndex = 0;
-    r.loopT = 0;
+    r.loopStart = 0;
     r.completedLoops = 0;
     r.complete = false;
     r.rendered = false;
@@ -350,6 +373,7 @@ bool TweenStore::AddToSequence(TweenId seqId, TweenId childId, double at, const 
         c->loops = 1;
     }
     c->parent = seqId.slot;
+    dirty_ = true;
     c->autoKill = false;
     c->playing = true;
     SequenceItem item;
@@ -405,10 +429,11 @@ void TweenStore::Complete(TweenRecord& r) {
 
 void TweenStore::MarkKilled(TweenRecord& r) {
     r.killed = true;
+    dirty_ = true;
     r.playing = false;
     if (r.sequence)
         for (SequenceItem& it : r.sequence->items)
-            if (it.slot != kNoSlot && !records_[it.slot].killed) MarkKilled(records_[it.slot]);
+            if (it.slot != kNoSlot && !At(it.slot).killed) MarkKilled(At(it.slot));
 }
 
 void TweenStore::Kill(TweenRecord& r, bool complete, bool silent) {
@@ -423,7 +448,7 @@ template <class F>
 void TweenStore::ForEachBound(ObjectId target, F&& f) {
     // Sequences are searched too: a tween inside one is still bound to its target.
     auto visit = [&](auto& self, uint32_t slot) -> void {
-        TweenRecord& r = records_[slot];
+        TweenRecord& r = At(slot);
         if (!r.used || r.killed) return;
         if (r.hasTarget && r.target == target) {
             f(r);
@@ -436,7 +461,7 @@ void TweenStore::ForEachBound(ObjectId target, F&& f) {
     const size_t n = running_.size();
     for (size_t i = 0; i < n; ++i) {
         uint32_t slot = running_[i];
-        if (records_[slot].parent == kNoSlot) visit(visit, slot);
+        if (At(slot).parent == kNoSlot) visit(visit, slot);
     }
 }
 
@@ -471,7 +496,7 @@ int TweenStore::KillAll(bool complete) {
     int count = 0;
     const size_t n = running_.size();
     for (size_t i = 0; i < n; ++i) {
-        TweenRecord& r = records_[running_[i]];
+        TweenRecord& r = At(running_[i]);
         if (!r.used || r.killed || r.parent != kNoSlot) continue;
         Kill(r, complete, false);
         ++count;
@@ -483,7 +508,7 @@ int TweenStore::KillAll(bool complete) {
 void TweenStore::SweepDead() {
     const size_t n = running_.size();
     for (size_t i = 0; i < n; ++i) {
-        TweenRecord& r = records_[running_[i]];
+        TweenRecord& r = At(running_[i]);
         if (r.used && !r.killed && r.parent == kNoSlot && !Alive(r)) Kill(r, false, true);
     }
     Compact();
@@ -508,7 +533,7 @@ void TweenStore::FireCall(TweenRecord& r, std::function<void()>& fn) {
 }
 
 void TweenStore::Free(uint32_t slot) {
-    TweenRecord& r = records_[slot];
+    TweenRecord& r = At(slot);
     if (!r.used) return;
     if (r.sequence)
         for (SequenceItem& it : r.sequence->items)
@@ -521,11 +546,12 @@ void TweenStore::Free(uint32_t slot) {
 
 void TweenStore::Compact() {
     // Freed only between steps and callbacks, so no callback is destroyed while it runs.
-    if (depth_ > 0) return;
+    if (depth_ > 0 || !dirty_) return;
+    dirty_ = false;
     size_t w = 0;
     for (size_t i = 0; i < running_.size(); ++i) {
         uint32_t slot = running_[i];
-        TweenRecord& r = records_[slot];
+        TweenRecord& r = At(slot);
         if (!r.used || r.parent != kNoSlot) continue;  // gone, or stepped by its sequence
         if (r.killed) {
             Free(slot);
@@ -539,7 +565,7 @@ void TweenStore::Compact() {
 int TweenStore::ActiveCount() const {
     int n = 0;
     for (uint32_t slot : running_) {
-        const TweenRecord& r = records_[slot];
+        const TweenRecord& r = At(slot);
         if (r.used && !r.killed && r.parent == kNoSlot) ++n;
     }
     return n;
@@ -548,7 +574,7 @@ int TweenStore::ActiveCount() const {
 int TweenStore::PlayingCount() const {
     int n = 0;
     for (uint32_t slot : running_) {
-        const TweenRecord& r = records_[slot];
+        const TweenRecord& r = At(slot);
         if (r.used && !r.killed && r.parent == kNoSlot && r.playing && !r.complete) ++n;
     }
     return n;

@@ -2,7 +2,6 @@
 // Inside the tween manager: the records behind the handles and the stepping.
 // Game code never includes this; it uses tween.h, sequence.h and tween_manager.h.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +22,11 @@ public:
     virtual ~TweenBody() = default;
     virtual void Begin(bool relative) = 0;
     virtual void Apply(float f) = 0;
+    // What Apply writes to, so the step can fetch it early (may be null).
+    const void* hot() const { return hot_; }
+
+protected:
+    const void* hot_ = nullptr;
 };
 
 struct TweenCallbacks {
@@ -44,37 +48,39 @@ struct SequenceData {
     uint32_t nextOrder = 0;
 };
 
-struct TweenRecord {
+// Two cache lines, what a step reads first: 10,000 of them are stepped every frame.
+struct alignas(128) TweenRecord {
     uint32_t generation = 1;
-    bool used = false;
-    bool killed = false;
-    bool playing = true;
-    bool began = false;
-    bool delayDone = false;
-    bool complete = false;
-    bool autoKill = true;
-    bool unscaled = false;
-    bool relative = false;
-    bool hasTarget = false;
-    bool hasOwner = false;
+    bool used : 1 = false;
+    bool killed : 1 = false;
+    bool playing : 1 = true;
+    bool began : 1 = false;
+    bool delayDone : 1 = false;
+    bool complete : 1 = false;
+    bool autoKill : 1 = true;
+    bool unscaled : 1 = false;
+    bool relative : 1 = false;
+    bool hasTarget : 1 = false;
+    bool hasOwner : 1 = false;
+    bool rendered : 1 = false;  // a sequence has drawn its first frame of this loop
     LoopType loopType = LoopType::Restart;
     Ease ease = Eases::kDefault;
-    bool rendered = false;  // a sequence has drawn its first frame of this loop
     int loops = 1;
-    int64_t completedLoops = 0;
-    int64_t loopIndex = 0;  // where the last step left the tween
-    double loopT = 0;       // and how far into that loop (0..1)
+    float duration = 0;
     float overshoot = Eases::kDefaultOvershoot;
     float period = 0;
-    float duration = 0;
-    float delay = 0;
-    double delayElapsed = 0;
-    double position = 0;  // seconds played, without the delay
-    ObjectId target{};
-    ObjectId owner{};
     uint32_t parent = kNoSlot;
+    double position = 0;   // seconds played, without the delay
+    double loopStart = 0;  // position where the current loop began
+    double invLength = 0;  // 1 / loop length, once known
+    int64_t loopIndex = 0;  // the loop the last step left the tween in
     std::unique_ptr<TweenBody> body;
     std::unique_ptr<TweenCallbacks> callbacks;
+    ObjectId target{};
+    ObjectId owner{};
+    int64_t completedLoops = 0;
+    double delayElapsed = 0;
+    float delay = 0;
     std::unique_ptr<SequenceData> sequence;
 };
 
@@ -88,7 +94,8 @@ public:
     TweenId CreateSequence();
     TweenRecord* Find(TweenId id);  // null when stale or killed
     TweenRecord* FindAny(TweenId id);  // also killed ones not yet freed
-    TweenRecord& At(uint32_t slot) { return records_[slot]; }
+    TweenRecord& At(uint32_t slot) { return records_[slot >> kChunkBits][slot & (kChunk - 1)]; }
+    const TweenRecord& At(uint32_t slot) const { return records_[slot >> kChunkBits][slot & (kChunk - 1)]; }
 
     void Step(float deltaTime, float unscaledDeltaTime);
     void SweepDead();  // ends tweens whose target or owner has gone
@@ -110,7 +117,7 @@ public:
 
     int ActiveCount() const;
     int PlayingCount() const;
-    size_t Capacity() const { return records_.size(); }
+    size_t Capacity() const { return count_; }
     void Reserve(size_t n);
 
 private:
@@ -126,6 +133,14 @@ private:
     void Rewind(TweenRecord& r);
     void ChildGoto(TweenRecord& child, double localTime);
     double SequenceTime(const TweenRecord& r, int64_t loop, double t) const;
+public:
+    // How far into its current loop a tween is (0..1).
+    static double LoopT(const TweenRecord& r) {
+        double t = (r.position - r.loopStart) * r.invLength;
+        return t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+    }
+
+private:
     double LoopLength(const TweenRecord& r) const;
     double ChildLength(const TweenRecord& r) const;
     void Fire(TweenRecord& r, std::function<void()> TweenCallbacks::*which);
@@ -136,7 +151,13 @@ private:
     template <class F>
     void ForEachBound(ObjectId target, F&& f);
 
-    std::deque<TweenRecord> records_;  // a deque keeps records in place as it grows
+    // Records sit in fixed chunks: they stay in place as the store grows, and
+    // neighbours in creation order are neighbours in memory.
+    static constexpr uint32_t kChunkBits = 8;
+    static constexpr uint32_t kChunk = 1u << kChunkBits;
+    std::vector<std::unique_ptr<TweenRecord[]>> records_;
+    uint32_t count_ = 0;
+    bool dirty_ = false;  // something was killed or adopted since the last Compact
     std::vector<uint32_t> free_;
     std::vector<uint32_t> running_;  // top-level tweens in creation order
     int depth_ = 0;                  // > 0 while stepping or inside a callback
