@@ -1,7 +1,10 @@
 #pragma once
 // Sequence: tweens, intervals and callbacks laid out on one timeline, played,
 // looped, eased (linear by default) and killed as one tween. Build it before its
-// first frame; a tween that goes in belongs to the sequence from then on.
+// first frame; a tween that goes in belongs to the sequence from then on (set its
+// delay and loops before putting it in; endless loops play once in a sequence).
+// When the sequence loops by restarting, its tweens go back to the values they
+// started from the first time.
 //
 //   Sequence s = Sequence::Create();
 //   s.Append(Tween::LocalMoveY(t, 2, 1)).Join(Tween::Fade(label, 0, 1)).AppendCallback([this] { Done(); });

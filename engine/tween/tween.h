@@ -134,7 +134,7 @@ public:
     }
     // Once, at the very end (never for a tween killed without completing).
     Self& OnComplete(std::function<void()> fn) { return Set(detail::TweenOps::Callback::Complete, std::move(fn)); }
-    // When killed by a call (not when it ends because its target or owner went).
+    // When killed by a call to Kill (not when it finishes, nor when its target or owner goes).
     Self& OnKill(std::function<void()> fn) { return Set(detail::TweenOps::Callback::Kill, std::move(fn)); }
 
     Self& Pause() {

@@ -22,7 +22,12 @@ struct Busy {
 };
 }  // namespace
 
-TweenStore::TweenStore() = default;
+// Each store numbers its tweens from its own base, so a handle kept from an
+// earlier manager does not reach a tween of the next one.
+TweenStore::TweenStore() {
+    static uint32_t stores = 0;
+    firstGeneration_ = ((++stores & 0xFFFu) << 20) | 1u;
+}
 TweenStore::~TweenStore() = default;
 
 TweenStore* StoreFor(const char* call) {
@@ -45,6 +50,7 @@ uint32_t TweenStore::NewSlot() {
         return slot;
     }
     if (count_ == records_.size() * kChunk) records_.push_back(std::make_unique<TweenRecord[]>(kChunk));
+    At(count_).generation = firstGeneration_;
     return count_++;
 }
 

@@ -158,6 +158,7 @@ private:
     std::vector<std::unique_ptr<TweenRecord[]>> records_;
     uint32_t count_ = 0;
     bool dirty_ = false;  // something was killed or adopted since the last Compact
+    uint32_t firstGeneration_ = 1;
     std::vector<uint32_t> free_;
     std::vector<uint32_t> running_;  // top-level tweens in creation order
     int depth_ = 0;                  // > 0 while stepping or inside a callback

@@ -160,6 +160,21 @@ TEST_F(Killing, AnOldHandleNeverReachesTheTweenThatReusedItsSlot) {
     EXPECT_EQ(t->localPosition().y, 1.0f);
 }
 
+TEST_F(Killing, AHandleFromAnEarlierManagerReachesNothingInTheNext) {
+    Tween mine = Tween::LocalMoveX(t, 1.0f, 1.0f);
+    Tween old;
+    {
+        TweenManager earlier;  // a manager of its own, as after a restart of the game
+        old = Tween::LocalMoveY(t, 1.0f, 1.0f);
+        EXPECT_EQ(old.Id().slot, mine.Id().slot);
+    }
+    old.Kill();
+    old.SetLoops(3);
+    EXPECT_FALSE(old.IsActive());
+    EXPECT_TRUE(mine.IsActive());
+    EXPECT_FLOAT_EQ(mine.Duration(), 1.0f);
+}
+
 TEST_F(Killing, KillingFromInsideCallbacksIsSafe) {
     Tween self;
     int updates = 0;
