@@ -49,7 +49,7 @@ const char* ScrambleSet(ScrambleMode mode) {
 }  // namespace
 
 TextBody::TextBody(TextTarget* target, std::string end, bool richText, ScrambleMode mode, std::string chars)
-    : target_(target), end_(std::move(end)), richText_(richText), mode_(mode) {
+    : target_(target), end_(std::move(end)), richText_(richText) {
     chars_ = mode == ScrambleMode::Custom ? std::move(chars) : std::string(ScrambleSet(mode));
     Tokenize(end_, richText_, [this](uint32_t b, uint32_t s, bool tag) {
         endTokens_.push_back({b, s, tag});

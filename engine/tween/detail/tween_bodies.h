@@ -137,6 +137,7 @@ private:
 
 class TextBody final : public TweenBody {
 public:
+    // chars: the scramble set of a Custom mode.
     TextBody(TextTarget* target, std::string end, bool richText, ScrambleMode mode, std::string chars);
     void Begin(bool relative) override;
     void Apply(float f) override;
@@ -156,7 +157,6 @@ private:
     std::vector<uint32_t> startChars_;  // byte offset of each character of the start text
     size_t endVisible_ = 0;
     bool richText_;
-    ScrambleMode mode_;
     std::string buffer_;  // reused, so a running text tween does not allocate
     size_t shown_ = static_cast<size_t>(-1);
 };
