@@ -30,7 +30,7 @@ struct BuildOutput {
 };
 
 // Limits that keep hostile content from exhausting memory or the stack.
-inline constexpr size_t kMaxObjects = 200000;
+inline constexpr size_t kMaxObjects = 100000;
 inline constexpr int kMaxTreeDepth = 200;
 inline constexpr size_t kMaxTemplateNesting = 32;
 

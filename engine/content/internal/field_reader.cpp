@@ -481,13 +481,15 @@ bool ReadRotation(const Json& v, Quat& out, std::string& why) {
     if (v.is_array() && v.size() == 4) {
         float f[4];
         if (!ReadFloats(v, 4, f, kShape, why)) return false;
-        Quat q(f[3], f[0], f[1], f[2]);
-        float len = std::sqrt(static_cast<float>(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z));
-        if (!(len > 1e-6f) || !std::isfinite(len)) {
+        double sum = 0;
+        for (float c : f) sum += static_cast<double>(c) * c;
+        double len = std::sqrt(sum);
+        if (!(len > 1e-6)) {
             why = "a quaternion needs a length above zero";
             return false;
         }
-        out = Quat(q.w / len, q.x / len, q.y / len, q.z / len);
+        auto unit = [len](float c) { return static_cast<float>(c / len); };
+        out = Quat(unit(f[3]), unit(f[0]), unit(f[1]), unit(f[2]));
         return true;
     }
     why = std::string("expected ") + kShape + ", got " + (v.is_array() ? "an array of " + std::to_string(v.size()) : KindOf(v));

@@ -1,5 +1,7 @@
 #include "engine/content/internal/json_document.h"
 
+#include <vector>
+
 namespace engine::content {
 namespace {
 
@@ -24,10 +26,14 @@ Position PositionOf(std::string_view text, size_t offset) {
 
 std::string At(Position p) { return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column); }
 
-// Brackets outside strings give the nesting depth; refusing deep files here keeps
-// every later walk over the document shallow.
-bool DepthWithinLimit(const std::string& file, std::string_view text, ErrorList& errors) {
-    int depth = 0;
+// Brackets outside strings give the nesting depth and commas the size of each
+// object; refusing deep files here keeps every later walk over the document shallow.
+bool WithinLimits(const std::string& file, std::string_view text, ErrorList& errors) {
+    struct Open {
+        bool object;
+        size_t commas;
+    };
+    std::vector<Open> open;
     bool inString = false;
     bool escaped = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -45,13 +51,16 @@ bool DepthWithinLimit(const std::string& file, std::string_view text, ErrorList&
         if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
-            if (++depth > kMaxJsonDepth) {
-                errors.Add(file, At(PositionOf(text, i)),
-                           "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels; refused");
+            if (open.size() >= static_cast<size_t>(kMaxJsonDepth)) {
+                errors.Add(file, At(PositionOf(text, i)), "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels; refused");
                 return false;
             }
-        } else if ((c == '}' || c == ']') && depth > 0) {
-            --depth;
+            open.push_back({c == '{', 0});
+        } else if ((c == '}' || c == ']') && !open.empty()) {
+            open.pop_back();
+        } else if (c == ',' && !open.empty() && open.back().object && ++open.back().commas >= kMaxObjectKeys) {
+            errors.Add(file, At(PositionOf(text, i)), "an object with more than " + std::to_string(kMaxObjectKeys) + " keys; refused");
+            return false;
         }
     }
     return true;
@@ -75,7 +84,7 @@ std::optional<Json> ParseDocument(const std::string& file, std::string_view text
                                  std::to_string(kMaxFileBytes) + " bytes; refused");
         return std::nullopt;
     }
-    if (!DepthWithinLimit(file, text, errors)) return std::nullopt;
+    if (!WithinLimits(file, text, errors)) return std::nullopt;
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {

@@ -228,9 +228,29 @@ TEST_F(BrokenContent, DeepOrHugeInputIsRefusedWithAReason) {
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_EQ(r.errors[0].message, "nested deeper than 128 levels; refused");
 
-    std::string huge = "[" + std::string(17u << 20, ' ') + "]";
+    std::string huge = "[" + std::string(5u << 20, ' ') + "]";
     r = CheckContentFiles(Files({{"prefabs/A.json", huge}}));
-    EXPECT_EQ(r.Report(), "prefabs/A.json: file of 17825794 bytes is larger than the limit of 16777216 bytes; refused\n");
+    EXPECT_EQ(r.Report(), "prefabs/A.json: file of 5242882 bytes is larger than the limit of 4194304 bytes; refused\n");
+
+    std::string wide = "{";
+    for (int i = 0; i < 5000; ++i) wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": 0";
+    r = CheckContentFiles(Files({{"prefabs/A.json", wide + "}"}}));
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].message, "an object with more than 4096 keys; refused");
+
+    // Templates that fan out into one another stop at an object count.
+    std::string fifty;
+    for (int i = 0; i < 50; ++i) fifty += std::string(i ? ", " : "") + "{}";
+    auto placeFifty = [](const std::string& prefab) {
+        std::string out;
+        for (int i = 0; i < 50; ++i) out += std::string(i ? ", " : "") + R"({"prefab": ")" + prefab + "\"}";
+        return R"({"children": [)" + out + "]}";
+    };
+    r = CheckContentFiles(Files({{"prefabs/C.json", R"({"children": [)" + fifty + "]}"},
+                                 {"prefabs/B.json", placeFifty("C")},
+                                 {"prefabs/A.json", placeFifty("B")}}));
+    ASSERT_EQ(r.errors.size(), 1u) << r.Report();
+    EXPECT_EQ(r.errors[0].message, "more than 100000 objects; refused");
 
     // Templates placed inside each other without end (each one distinct) stop at a depth.
     ContentFiles chain;
