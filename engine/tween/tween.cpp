@@ -228,8 +228,7 @@ Tween MakePath(const char* call, Transform* t, float duration, PathBody::Channel
                bool snapping) {
     if (!HasTransform(call, t)) return {};
     int n = static_cast<int>(points.size());
-    return Make(call, t, duration,
-                std::make_unique<PathBody>(t, channel, std::move(points), SegmentEnds(n), snapping));
+    return Make(call, t, duration, std::make_unique<PathBody>(t, channel, points, SegmentEnds(n), snapping));
 }
 
 Tween Punch(const char* call, Transform* t, PathBody::Channel channel, const Vec3& punch, float duration, int vibrato,
@@ -246,6 +245,16 @@ Tween Shake(const char* call, Transform* t, PathBody::Channel channel, float dur
 }  // namespace
 
 // ---------------------------------------------------------------- bodies
+
+Quat detail::EulerRotation(const Vec3& degrees) {
+    const Vec3 h = degrees * (0.5f * Mathf::Deg2Rad);
+    const float cx = std::cos(h.x), sx = std::sin(h.x);
+    const float cy = std::cos(h.y), sy = std::sin(h.y);
+    const float cz = std::cos(h.z), sz = std::sin(h.z);
+    // (y about up) * (x about right) * (z about forward)
+    const Quat yx(cy * cx, cy * sx, sy * cx, -sy * sx);
+    return yx * Quat(cz, 0.0f, 0.0f, sz);
+}
 
 void RotateBody::Begin(bool relative) {
     start_ = Read();
@@ -265,9 +274,9 @@ void RotateBody::Apply(float f) {
     }
     switch (mode_) {
         case RotateMode::Fast: Write(f == 1.0f ? end_ : glm::slerp(start_, end_, f)); break;
-        case RotateMode::FastBeyond360: Write(Rotations::Euler(startEuler_ + change_ * f)); break;
-        case RotateMode::LocalAxisAdd: Write(start_ * Rotations::Euler(change_ * f)); break;
-        case RotateMode::WorldAxisAdd: Write(Rotations::Euler(change_ * f) * start_); break;
+        case RotateMode::FastBeyond360: Write(EulerRotation(startEuler_ + change_ * f)); break;
+        case RotateMode::LocalAxisAdd: Write(start_ * EulerRotation(change_ * f)); break;
+        case RotateMode::WorldAxisAdd: Write(EulerRotation(change_ * f) * start_); break;
     }
 }
 
@@ -289,15 +298,30 @@ void PathBody::Begin(bool) {
     }
 }
 
-Vec3 PathBody::OffsetAt(float f) const {
+PathBody::PathBody(Transform* t, Channel channel, const std::vector<Vec3>& points, const std::vector<float>& ends,
+                   bool snapping)
+    : t_(t), channel_(channel), snapping_(snapping), count_(static_cast<uint32_t>(points.size())) {
+    hot_ = t;
+    Segment* out = inline_;
+    if (count_ > kInline) {
+        more_.resize(count_);
+        out = more_.data();
+    }
+    for (uint32_t i = 0; i < count_; ++i) out[i] = {points[i], ends[i]};
+    segments_ = out;
+}
+
+Vec3 PathBody::OffsetAt(float f) {
     f = Mathf::Clamp01(f);
-    size_t i = static_cast<size_t>(std::lower_bound(ends_.begin(), ends_.end(), f) - ends_.begin());
-    if (i >= points_.size()) return points_.back();
-    float t0 = i == 0 ? 0.0f : ends_[i - 1];
-    Vec3 p0 = i == 0 ? Vec3(0) : points_[i - 1];
-    float span = ends_[i] - t0;
+    // Time mostly moves forward a little each frame: look from the last segment on.
+    uint32_t i = last_ < count_ && (last_ == 0 || segments_[last_ - 1].end < f) ? last_ : 0;
+    while (i + 1 < count_ && segments_[i].end < f) ++i;
+    last_ = i;
+    float t0 = i == 0 ? 0.0f : segments_[i - 1].end;
+    Vec3 p0 = i == 0 ? Vec3(0) : segments_[i - 1].point;
+    float span = segments_[i].end - t0;
     float u = span > 0.0f ? (f - t0) / span : 1.0f;
-    return p0 + (points_[i] - p0) * u;
+    return p0 + (segments_[i].point - p0) * u;
 }
 
 void PathBody::Apply(float f) {
@@ -313,7 +337,7 @@ void PathBody::Apply(float f) {
         case Channel::LocalScale: t_->SetLocalScale(atRest ? start_ : start_ + offset); break;
         case Channel::LocalRotation:
             t_->SetLocalRotation(atRest ? startRotation_
-                                        : startRotation_ * Rotations::Euler(snapping_ ? Snap(offset) : offset));
+                                        : startRotation_ * EulerRotation(snapping_ ? Snap(offset) : offset));
             break;
     }
 }

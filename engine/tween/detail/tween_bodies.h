@@ -113,26 +113,38 @@ private:
     Quat start_{1, 0, 0, 0}, end_{1, 0, 0, 0};
 };
 
+// Euler angles (degrees, applied z, x, y) as Rotations::Euler gives them, from
+// half-angle sines and cosines directly: rotation tweens build one every frame.
+Quat EulerRotation(const Vec3& degrees);
+
 // Punch and shake: offsets from the start along a path of waypoints; the last one is 0.
 class PathBody final : public TweenBody {
 public:
     enum class Channel { LocalPosition, LocalScale, LocalRotation };
-    PathBody(Transform* t, Channel channel, std::vector<Vec3> points, std::vector<float> ends, bool snapping)
-        : t_(t), channel_(channel), points_(std::move(points)), ends_(std::move(ends)), snapping_(snapping) {
-        hot_ = t;
-    }
+    struct Segment {
+        Vec3 point;  // the offset reached at the end of the segment
+        float end;   // normalised end time
+    };
+    PathBody(Transform* t, Channel channel, const std::vector<Vec3>& points, const std::vector<float>& ends,
+             bool snapping);
+    PathBody(const PathBody&) = delete;
+    PathBody& operator=(const PathBody&) = delete;
     void Begin(bool relative) override;
     void Apply(float f) override;
-    Vec3 OffsetAt(float f) const;
+    Vec3 OffsetAt(float f);
 
 private:
+    static constexpr size_t kInline = 12;  // a punch or shake of up to 1.2 s at vibrato 10 needs no more
     Transform* t_;
     Channel channel_;
-    std::vector<Vec3> points_;
-    std::vector<float> ends_;  // normalised end time of each segment
     bool snapping_;
+    uint32_t count_ = 0;
+    uint32_t last_ = 0;  // the segment the last frame was in: the search starts there
     Vec3 start_{0};
     Quat startRotation_{1, 0, 0, 0};
+    const Segment* segments_ = nullptr;
+    Segment inline_[kInline];
+    std::vector<Segment> more_;
 };
 
 class TextBody final : public TweenBody {

@@ -93,6 +93,15 @@ TEST_F(Transforms, BeyondThreeSixtyTurnsThroughTheAnglesAsGiven) {
     ExpectSameRotation(t->localRotation(), Rotations::Euler(0, 75, 0));
 }
 
+TEST_F(Transforms, BeyondThreeSixtyPassesThroughTheInBetweenEulerAngles) {
+    Transform* t = Make("t");
+    Tween::LocalRotate(t, {30, 60, 45}, 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear);
+    Seconds(0.5f);
+    ExpectSameRotation(t->localRotation(), Rotations::Euler(15, 30, 22.5f), 0.01f);
+    Seconds(0.5f);
+    ExpectSameRotation(t->localRotation(), Rotations::Euler(30, 60, 45), 0.01f);
+}
+
 TEST_F(Transforms, AxisAddModesTurnAboutTheirAxes) {
     Transform* local = Make("local");
     Transform* world = Make("world");
