@@ -3,9 +3,11 @@
 #include "game/analytics/analytics_types.h"
 #include "game/flow/flow_types.h"
 #include "game/squad/squad_types.h"
+#include "game/ui/ui_types.h"
 
 void RegisterGameTypes() {
     RegisterFlowTypes();
     RegisterAnalyticsTypes();
     RegisterSquadTypes();
+    RegisterUiGameTypes();
 }

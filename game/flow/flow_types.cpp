@@ -1,9 +1,23 @@
 #include "game/flow/flow_types.h"
 
+#include "engine/content/record.h"
 #include "engine/core/type_registry.h"
+#include "game/flow/collision_listener.h"
+#include "game/flow/custom_button.h"
 #include "game/flow/enviroment_controller.h"
+#include "game/flow/level_controller.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/level_progress.h"
+#include "game/flow/loading_cs.h"
+#include "game/flow/upgradable.h"
 
 void RegisterFlowTypes() {
     engine::TypeRegistry::RegisterComponent<EnviromentController>("EnviromentController");
+    engine::TypeRegistry::RegisterComponent<LevelManager>("LevelManager");
+    engine::TypeRegistry::RegisterComponent<CustomButton>("CustomButton");
+    engine::TypeRegistry::RegisterComponent<LoadingCS>("LoadingCS");
+    engine::TypeRegistry::RegisterComponent<LevelProgress>("LevelProgress");
+    engine::TypeRegistry::RegisterComponent<LevelController>("LevelController");
+    engine::TypeRegistry::RegisterComponent<CollisionListener>("CollisionListener");
+    engine::RegisterRecordType<Upgradable>("Upgradable");
 }

@@ -1,8 +1,19 @@
 #pragma once
-// LevelManager: holds the level counters for the whole process.
+// LevelManager: the level counters and their storage, the first-level reset of
+// the upgrade records, restart and advance, the debug keys and the device
+// quality estimate.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/ref.h"
+#include "game/flow/upgradable.h"
+#include "game/squad/copter_stats_data.h"
+
+enum class eQualityLevel { VeryLow = 0, Low = 1, Medium = 2, High = 3, VeryHigh = 4, Ultra = 5 };
+COPTERS_ENUM(eQualityLevel, "VeryLow", "Low", "Medium", "High", "VeryHigh", "Ultra");
 
 class LevelManager : public engine::Component {
 public:
@@ -10,4 +21,38 @@ public:
     static inline int32_t _numberOfLevel = 0;
     // The level number as the player sees it, counting from 1.
     static inline int32_t _passedLevel = 1;
+
+    // The layouts a stored "Level" may name, and the build index of the game scene.
+    static constexpr int32_t kLayoutCount = 10;
+    static constexpr int kGameScene = 1;
+
+    std::vector<engine::Ref<Upgradable>> upgradables;
+    engine::Ref<CopterStatsData> copterStats;
+    bool scaled = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("upgradables", upgradables);
+        v("copterStats", copterStats);
+        v("scaled", scaled);
+    }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    static void RestartLevel();
+    static void ShowAdd();
+    static void Next();
+    static void LoadScene(int v);
+
+    eQualityLevel AutoChooseQualityLevel();
+
+    // "Level 12" for the twelfth level.
+    static std::string LevelName(int32_t passedLevel);
+    // The layout shown after `numberOfLevel`, when the player reaches `passedLevel`.
+    static int32_t NextLayout(int32_t numberOfLevel, int32_t passedLevel);
+    // A layout the advance rule could have given for `passedLevel`, for a stored
+    // "Level" that names none.
+    static int32_t FallbackLayout(int32_t passedLevel);
 };

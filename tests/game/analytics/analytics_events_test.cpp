@@ -10,7 +10,7 @@
 #include "engine/testing/test_world.h"
 #include "game/analytics/analytics_types.h"
 #include "game/analytics/social_sdk_init.h"
-#include "tests/game/flow/game_data_folder.h"
+#include "tests/game/flow/game_fixture.h"
 
 using namespace engine;
 
@@ -18,8 +18,11 @@ namespace {
 
 class AnalyticsEventsTest : public testing::Test {
 protected:
-    void SetUp() override { RegisterAnalyticsTypes(); }
-    copters_test::GameDataFolder data;
+    void SetUp() override {
+        RegisterAnalyticsTypes();
+        copters_test::ResetGameStatics();
+    }
+    void TearDown() override { copters_test::ResetGameStatics(); }
 };
 
 int CountLines(const std::filesystem::path& p) {
@@ -44,9 +47,8 @@ TEST_F(AnalyticsEventsTest, LevelEventsCarryTheirParametersInOrderAndAreSentAtOn
          {"level_end", {{"level_number", 12}, {"level_name", "Level 12"}, {"level_count", 3}, {"result", "win"}}}},
     };
     for (const Case& c : cases) {
-        AnalyticsReporter::ClearForTests();
-        AnalyticsReporter::SetFolder(data.Path());
-        std::filesystem::remove(AnalyticsReporter::FilePath());
+        TestWorld w;
+        AnalyticsReporter::SetFolder(w.dataFolder());  // the test world forgets the one it chose
         c.send();
         ASSERT_EQ(AnalyticsReporter::Reported().size(), 1u) << c.what;
         EXPECT_EQ(AnalyticsReporter::Reported()[0], c.expected) << c.what;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/store/settings_store.h"
-#include "tests/game/flow/game_data_folder.h"
+#include "engine/testing/test_world.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST(StoredTimeTest, UnreadableTextIsAbsent) {
 }
 
 TEST(StoredTimeTest, TheSettingIsAbsentWhenMissingOrUnreadable) {
-    copters_test::GameDataFolder data;
+    engine::TestWorld world;
     EXPECT_FALSE(StoredTime::Load().has_value());
     engine::SettingsStore::SetString("Time", "22.12.2026 21:37");
     EXPECT_FALSE(StoredTime::Load().has_value());

@@ -1,0 +1,142 @@
+#include "game/flow/level_manager.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/services/device_info.h"
+#include "engine/store/settings_store.h"
+#include "game/analytics/analytics_events.h"
+#include "game/flow/stored_time.h"
+
+using engine::SettingsStore;
+
+namespace {
+
+// Every report counts one lived session.
+constexpr int kLivedSessions = 1;
+
+// Shortest text that reads back as the same float, as the log line shows numbers.
+std::string FloatText(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string LevelManager::LevelName(int32_t passedLevel) { return "Level " + std::to_string(passedLevel); }
+
+int32_t LevelManager::NextLayout(int32_t numberOfLevel, int32_t passedLevel) {
+    int32_t next = numberOfLevel + 1;
+    if (passedLevel >= 10) next = next >= 6 ? engine::Random::Range(1, 6) : engine::Random::Range(5, 10);
+    return next;
+}
+
+int32_t LevelManager::FallbackLayout(int32_t passedLevel) {
+    // The first nine levels always show layouts 0 to 8 in turn; later ones draw.
+    if (passedLevel <= 1) return 0;
+    if (passedLevel <= 9) return passedLevel - 1;
+    return engine::Random::Range(1, 6);
+}
+
+void LevelManager::Awake() {
+    // A reload ends a debug triple speed left over from before it.
+    engine::Time::SetTimeScale(1.0f);
+    engine::Application::SetTargetFrameRate(100000);
+
+    _passedLevel = SettingsStore::GetInt("LevelPassed", 1);
+    if (_passedLevel < 1) {
+        engine::Log::Warning("Settings store: \"LevelPassed\" holds " + std::to_string(_passedLevel) +
+                             ", not a level number; starting from level 1");
+        _passedLevel = 1;
+    }
+    _numberOfLevel = SettingsStore::GetInt("Level", 0);
+    if (_numberOfLevel < 0 || _numberOfLevel >= kLayoutCount) {
+        // Only a damaged or edited store gets here; the layout is kept so a
+        // restart shows the same one again.
+        const int32_t layout = FallbackLayout(_passedLevel);
+        engine::Log::Warning("Settings store: \"Level\" holds " + std::to_string(_numberOfLevel) +
+                             ", which names no layout (0 to 9); showing layout " + std::to_string(layout) +
+                             " for level " + std::to_string(_passedLevel));
+        _numberOfLevel = layout;
+        SettingsStore::SetInt("Level", _numberOfLevel);
+    }
+
+    if (_passedLevel == 1) {
+        for (const engine::Ref<Upgradable>& u : upgradables) {
+            if (!u) continue;
+            for (UpgradeLevel& level : u->upgradeLevels) level.Level = 0;
+        }
+        if (copterStats) {
+            copterStats->DamageIncrementer = 1;
+            copterStats->FireRateIncrementer = 1;
+        }
+    }
+}
+
+void LevelManager::Start() {
+    if (engine::SceneManager::ActiveSceneIndex() >= 1)
+        AnalyticsEvents::SendLevelStart(_passedLevel, LevelName(_passedLevel), kLivedSessions);
+}
+
+void LevelManager::Update() {
+    if (engine::Input::GetKeyDown(engine::Key::R)) {
+        RestartLevel();
+        return;
+    }
+    if (engine::Input::GetKeyDown(engine::Key::F11)) {
+        engine::Time::SetTimeScale(scaled ? 1.0f : 3.0f);
+        scaled = !scaled;
+    }
+}
+
+void LevelManager::RestartLevel() {
+    AnalyticsEvents::SendLevelEnd(_passedLevel, LevelName(_passedLevel), kLivedSessions, false);
+    LoadScene(engine::SceneManager::ActiveSceneIndex());
+}
+
+void LevelManager::ShowAdd() {
+    AnalyticsEvents::SendLevelEnd(_passedLevel, LevelName(_passedLevel), kLivedSessions, true);
+    Next();
+}
+
+void LevelManager::Next() {
+    StoredTime::Store(StoredTime::Now());
+    _passedLevel += 1;
+    _numberOfLevel = NextLayout(_numberOfLevel, _passedLevel);
+    SettingsStore::SetInt("Level", _numberOfLevel);
+    SettingsStore::SetInt("LevelPassed", _passedLevel);
+    LoadScene(kGameScene);
+}
+
+void LevelManager::LoadScene(int v) { engine::SceneManager::LoadScene(v); }
+
+eQualityLevel LevelManager::AutoChooseQualityLevel() {
+    const int shaderLevel = engine::DeviceInfo::ShaderLevel();
+    const int memory = engine::DeviceInfo::GraphicsMemoryMB();
+    const int processors = engine::DeviceInfo::ProcessorCount();
+    const int width = engine::DeviceInfo::ScreenWidth();
+    const int height = engine::DeviceInfo::ScreenHeight();
+
+    int score = shaderLevel < 10 ? 1000 : shaderLevel < 20 ? 1300 : shaderLevel < 30 ? 2000 : 3000;
+    if (processors >= 6) score *= 3;
+    else if (processors >= 3) score *= 2;
+    if (memory >= 512) score *= 2;
+    else if (memory <= 128) score /= 2;
+
+    const float need = static_cast<float>(width * height + 120000) * 0.00003f;
+    static constexpr float kFactor[6] = {5.0f, 30.0f, 80.0f, 130.0f, 200.0f, 320.0f};
+    int level = 0;
+    while (level < 5 && need * kFactor[level + 1] < static_cast<float>(score)) ++level;
+
+    const auto quality = static_cast<eQualityLevel>(level);
+    engine::Log::Info(std::to_string(width) + "x" + std::to_string(height) + " need " + FloatText(need) + " has " +
+                      std::to_string(score) + " = " + std::string(engine::EnumNames<eQualityLevel>::Names()[level]) +
+                      " level");
+    return quality;
+}

@@ -1,0 +1,16 @@
+#include "game/ui/open_win_panel_button.h"
+
+#include "engine/core/game_object.h"
+#include "game/ui/ui_instance.h"
+
+void OpenWinPanelButton::Start() {
+    _button = GetComponent<engine::Button>();
+    if (_button) _button->onClick.Add(this, &OpenWinPanelButton::OnClick);
+}
+
+void OpenWinPanelButton::OnClick() {
+    if (!UIInstance::instance) return;
+    UIInstance& ui = *UIInstance::instance;
+    if (ui.choosePanel) ui.choosePanel->SetActive(false);
+    if (ui.winPanel) ui.winPanel->SetActive(true);
+}

@@ -1,0 +1,93 @@
+#include "game/ui/ui_instance.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/store/settings_store.h"
+#include "engine/tween/tween.h"
+#include "game/flow/level_manager.h"
+#include "game/ui/money_math.h"
+#include "game/ui/offline_panel.h"
+#include "game/ui/upgradable_ui.h"
+
+void UIInstance::Awake() {
+    if (!instance) {
+        instance = this;
+    } else {
+        // A second wallet in one scene goes at the end of the frame; it still reads the store.
+        engine::Destroy(this);
+    }
+    money = engine::SettingsStore::GetInt(kMoneyKey, 0);
+    UpdateMoneyCount();
+    for (const engine::Ref<UpgradableUI>& button : _upgradeButtons)
+        if (button) button->CheckInteractableAction.Add(this, &UIInstance::CheckInteractable);
+}
+
+void UIInstance::Start() {
+    if (LevelManager::_numberOfLevel != 0 || !upgrButtons) return;
+    // Hidden buttons still show their state, whichever start step runs first.
+    for (const engine::Ref<UpgradableUI>& button : _upgradeButtons) {
+        if (!button) continue;
+        button->UpdateCost();
+        button->UpdateUpgradeVisual();
+    }
+    upgrButtons->SetActive(false);
+}
+
+void UIInstance::AddCoint(int32_t count) {
+    money = MoneyMath::Add(money, count);
+    engine::SettingsStore::SetInt(kMoneyKey, money);
+    UpdateMoneyCount();
+}
+
+void UIInstance::UpdateMoneyCount() {
+    const std::string text = std::to_string(money);
+    for (const engine::Ref<engine::Text>& label : _moneyText)
+        if (label) label->SetText(text);
+}
+
+void UIInstance::Show(int32_t count) {
+    const int32_t total = MoneyMath::Add(money, count);
+    const std::string text = std::to_string(total);
+    // The tweens read their start text on their first frame, after the labels are reset below.
+    for (const engine::Ref<engine::Text>& label : _moneyText)
+        if (label) engine::Tween::Text(label.Get(), text, 1.0f, true, engine::ScrambleMode::Numerals);
+    engine::SettingsStore::SetInt(kMoneyKey, total);
+    UpdateMoneyCount();
+}
+
+int32_t UIInstance::LevelGettedMoney() const {
+    if (!_winLevel || _winLevel->upgradeLevels.empty()) return 0;
+    return _winLevel->upgradeLevels[0].CurrentValue();
+}
+
+void UIInstance::CheckInteractable() {
+    for (const engine::Ref<UpgradableUI>& button : _upgradeButtons)
+        if (button) button->CheckInteractable();
+}
+
+void UIInstance::Win(float seconds) { StartRoutine(WinRoutine(seconds)); }
+
+void UIInstance::Lose(float seconds) { StartRoutine(LooseRoutine(seconds)); }
+
+engine::Routine UIInstance::WinRoutine(float seconds) {
+    co_await engine::Seconds(seconds);
+    if (winPanel) winPanel->SetActive(true);
+}
+
+engine::Routine UIInstance::LooseRoutine(float seconds) {
+    co_await engine::Seconds(seconds);
+    if (loosePanel) loosePanel->SetActive(true);
+}
+
+void UIInstance::CheckLevel() {
+    if (choosePanel) choosePanel->SetActive(true);
+}
+
+void UIInstance::DisaleUpgradePanel() {
+    if (_upgradePanel) _upgradePanel->SetActive(false);
+}
+
+void UIInstance::ShowOfflineMessage(int32_t offlineBonus) {
+    if (offlinePanel) offlinePanel->OpenPanel(offlineBonus);
+}

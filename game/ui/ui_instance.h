@@ -1,0 +1,74 @@
+#pragma once
+// UIInstance: the one screen-interface object of the game scene. It holds the
+// wallet, shows it on every money label, pays and charges, tells what a won
+// level pays and switches the result, choose, pre-run and offline panels.
+// Other screen elements (boss titles, flying money) hang under its transform.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/routine/routine.h"
+#include "engine/ui/text.h"
+#include "game/flow/upgradable.h"
+
+class OfflinePanel;
+class UpgradableUI;
+
+class UIInstance : public engine::Component {
+public:
+    // The live wallet object; the next scene's object replaces it.
+    static inline engine::Ref<UIInstance> instance;
+
+    static constexpr const char* kMoneyKey = "Money";
+
+    int32_t money = 0;
+    std::vector<engine::Ref<engine::Text>> _moneyText;
+    // Shown when a later layout (not the first) is won.
+    engine::Ref<engine::GameObject> choosePanel;
+    // The copter upgrade buttons' group; hidden on the first layout.
+    engine::Ref<engine::GameObject> upgrButtons;
+    std::vector<engine::Ref<UpgradableUI>> _upgradeButtons;
+    engine::Ref<engine::GameObject> loosePanel;
+    engine::Ref<engine::GameObject> winPanel;
+    // The pre-run panel, hidden at the first tap of a run.
+    engine::Ref<engine::GameObject> _upgradePanel;
+    // The win-bonus zone's record: its first upgrade level sets a level's pay.
+    engine::Ref<Upgradable> _winLevel;
+    engine::Ref<OfflinePanel> offlinePanel;
+
+    template <class V>
+    void Fields(V& v) {
+        v("_moneyText", _moneyText);
+        v("choosePanel", choosePanel);
+        v("upgrButtons", upgrButtons);
+        v("_upgradeButtons", _upgradeButtons);
+        v("loosePanel", loosePanel);
+        v("winPanel", winPanel);
+        v("_upgradePanel", _upgradePanel);
+        v("_winLevel", _winLevel);
+        v("offlinePanel", offlinePanel);
+    }
+
+    void Awake() override;
+    void Start() override;
+
+    // count may be negative (a purchase). The sum holds at the 32-bit limits.
+    void AddCoint(int32_t count);
+    bool HasMoney(int32_t value) const { return money >= value; }
+    void UpdateMoneyCount();
+    // The animated pay-out of a won level: the total is stored at once, while
+    // the held money takes it up when the next scene is set up.
+    void Show(int32_t count);
+    int32_t LevelGettedMoney() const;
+    void CheckInteractable();
+
+    void Win(float seconds);
+    void Lose(float seconds);
+    engine::Routine WinRoutine(float seconds);
+    engine::Routine LooseRoutine(float seconds);
+    void CheckLevel();
+    void DisaleUpgradePanel();
+    void ShowOfflineMessage(int32_t offlineBonus);
+};

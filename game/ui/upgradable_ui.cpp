@@ -1,0 +1,54 @@
+#include "game/ui/upgradable_ui.h"
+
+#include <limits>
+#include <string>
+
+#include "game/ui/money_math.h"
+#include "game/ui/ui_instance.h"
+
+int32_t UpgradableUI::Price(UpgradeType type, int32_t level) {
+    if (type == UpgradeType::Damage) return MoneyMath::Multiply(10, level);
+    // 37.5 grown by 1.35 per step in single precision, the fraction cut off;
+    // held at the 32-bit limit rather than overflowing on absurd steps.
+    constexpr float kLimit = static_cast<float>(std::numeric_limits<int32_t>::max());
+    float price = 37.5f;
+    for (int32_t i = 0; i < level; ++i) {
+        price *= 1.35f;
+        if (price >= kLimit) return std::numeric_limits<int32_t>::max();
+    }
+    return static_cast<int32_t>(price);
+}
+
+void UpgradableUI::Start() {
+    UpdateCost();
+    UpdateUpgradeVisual();
+    if (_button) _button->onClick.Add(this, &UpgradableUI::Upgrade);
+}
+
+void UpgradableUI::UpdateCost() {
+    if (_statsData)
+        _level = _upgradeType == UpgradeType::FireRate ? _statsData->FireRateIncrementer : _statsData->DamageIncrementer;
+    _value = Price(_upgradeType, _level);
+}
+
+void UpgradableUI::UpdateUpgradeVisual() {
+    if (_costText) _costText->SetText(std::to_string(_value));
+    if (_upgradeText) _upgradeText->SetText(std::to_string(_level) + " > " + std::to_string(MoneyMath::Add(_level, 1)));
+    if (CheckInteractableAction.HasSubscribers()) CheckInteractableAction.Invoke();
+}
+
+void UpgradableUI::CheckInteractable() {
+    if (!_button || !UIInstance::instance) return;
+    _button->interactable = UIInstance::instance->money >= _value;
+}
+
+void UpgradableUI::Upgrade() {
+    if (UIInstance::instance) UIInstance::instance->AddCoint(-_value);
+    _level = MoneyMath::Add(_level, 1);
+    if (_statsData) {
+        if (_upgradeType == UpgradeType::FireRate) _statsData->FireRateIncrementer = _level;
+        else _statsData->DamageIncrementer = _level;
+    }
+    UpdateCost();
+    UpdateUpgradeVisual();
+}
