@@ -32,7 +32,7 @@
 namespace squadtest {
 
 // Layers as the game content names them.
-enum Layer { kCopter = 8, kBullet = 9, kSquad = 10, kEnemy = 11 };
+enum Layer { kCopter = 8, kBullet = 9, kSquad = 10, kEnemy = 11, kDetector = 12, kGate = 13 };
 
 inline void SetUpLayers() {
     using engine::PhysicsLayers;
@@ -41,10 +41,13 @@ inline void SetUpLayers() {
     PhysicsLayers::SetLayerName(kBullet, "Bullet");
     PhysicsLayers::SetLayerName(kSquad, "Squad");
     PhysicsLayers::SetLayerName(kEnemy, "Enemy");
+    PhysicsLayers::SetLayerName(kDetector, "Detector");
+    PhysicsLayers::SetLayerName(kGate, "Gate");
     // Bullets meet only what they can hurt (and the scenery on Default).
-    for (int l : {kCopter, kBullet, kSquad}) PhysicsLayers::SetCollision(kBullet, l, false);
-    PhysicsLayers::SetCollision(kSquad, kEnemy, false);
-    PhysicsLayers::SetCollision(kSquad, kSquad, false);
+    for (int l : {kCopter, kBullet, kSquad, kDetector, kGate}) PhysicsLayers::SetCollision(kBullet, l, false);
+    for (int l : {kEnemy, kSquad, kDetector, kGate}) PhysicsLayers::SetCollision(kSquad, l, false);
+    for (int l : {kCopter, kDetector}) PhysicsLayers::SetCollision(kGate, l, false);
+    PhysicsLayers::SetCollision(kDetector, kCopter, false);
 }
 
 class SquadWorld {
