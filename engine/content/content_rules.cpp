@@ -58,6 +58,12 @@ const TypeRules* ContentRules::Of(std::string_view typeName) {
     return it == all.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> ContentRules::TypeNames() {
+    std::vector<std::string> out;
+    for (const auto& [name, rules] : AllRules()) out.push_back(name);
+    return out;
+}
+
 void ContentRules::Clear() { AllRules().clear(); }
 
 }  // namespace engine

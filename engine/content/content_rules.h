@@ -7,7 +7,8 @@
 // Fields of nested structs are named by their path from the registered type
 // ("upgradeLevels.UpgradeCost"); list indices are left out. A rule on a list
 // applies to every element (Range, Required, TargetHas) or to the list itself
-// (PerLevel).
+// (PerLevel). The content checks report a rule that names no field of its type,
+// or a field of the wrong kind, so a misspelt rule cannot switch a check off.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -48,6 +49,7 @@ public:
     TypeRules& TargetHas(std::string field, std::string componentType, bool inChildren = false);
 
     const FieldRule* Find(std::string_view fieldPath) const;
+    const std::map<std::string, FieldRule, std::less<>>& fields() const { return fields_; }
     // Whether a rule names this field or a field nested in it.
     bool Covers(std::string_view fieldPath) const;
     bool empty() const { return fields_.empty(); }
@@ -66,6 +68,7 @@ public:
     }
     // nullptr when the type has no rules.
     static const TypeRules* Of(std::string_view typeName);
+    static std::vector<std::string> TypeNames();
     static void Clear();
 };
 

@@ -12,7 +12,7 @@ namespace engine {
 
 class GameObject;
 
-// A place on the track in the layout root's own space, facing along the track.
+// A place on the track in the layout root's own (local) space, facing along the track.
 struct TrackPlacement {
     Vec3 position{0, 0, 0};
     Quat rotation{1, 0, 0, 0};
@@ -24,8 +24,10 @@ struct TrackShape {
     std::function<TrackPlacement(float distance, Vec2 offset)> placeAt;
 };
 
-// Puts the track component on root (which sits at the origin, unrotated) running
-// through points, and returns how to measure and place along it.
+// Puts the track component on root running through points (in root's local
+// space), and returns how to measure and place along it. Root is unrotated at
+// its parent's origin, but a layout placed inside another tree may have parents
+// that are not at the world's origin: placements are local to root.
 using TrackBuilder = std::function<TrackShape(GameObject& root, const std::vector<Vec3>& points, bool closed)>;
 
 // Replaces the builder; an empty function removes it.

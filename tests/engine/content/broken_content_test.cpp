@@ -305,3 +305,36 @@ TEST(CheckContentAlone, NeedsNoEngineAndInstallsNothing) {
 
 }  // namespace
 }  // namespace contenttest
+
+namespace contenttest {
+namespace {
+
+class Ruled final : public Component {
+public:
+    float speed = 0;
+    std::vector<int32_t> levels;
+    Ref<GameObject> target;
+    template <class V>
+    void Fields(V& v) {
+        v("speed", speed);
+        v("levels", levels);
+        v("target", target);
+    }
+};
+
+TEST(ContentRulesCheck, ARuleThatNamesNoFieldOrTheWrongKindIsReported) {
+    RegisterTestTypes();
+    TypeRegistry::RegisterComponent<Ruled>("Ruled");
+    ContentRules::For("Ruled").PerLevel("level").Range("target", 0, 1).PerLevel("speed").Required("levels").Range("levels", 0, 9);
+    ContentCheckResult r = CheckContentFiles({});
+    // Rules of the right kind ("levels" as numbers in a range) pass.
+    EXPECT_EQ(r.Report(),
+              "content rules: Ruled.level: Ruled has no field 'level'\n"
+              "content rules: Ruled.levels: a reference rule needs a reference field\n"
+              "content rules: Ruled.speed: a per-level rule needs a list field\n"
+              "content rules: Ruled.target: a range rule needs a number field\n");
+    ContentRules::For("Ruled") = TypeRules();
+}
+
+}  // namespace
+}  // namespace contenttest
