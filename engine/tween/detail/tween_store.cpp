@@ -444,7 +444,12 @@ void TweenStore::MarkKilled(TweenRecord& r) {
 
 void TweenStore::Kill(TweenRecord& r, bool complete, bool silent) {
     if (r.killed) return;
-    if (complete) Complete(r);
+    if (complete) {
+        const bool autoKill = r.autoKill;
+        r.autoKill = false;  // this call does the killing, so OnKill runs
+        Complete(r);
+        r.autoKill = autoKill;
+    }
     if (r.killed) return;
     MarkKilled(r);
     if (!silent) Fire(r, &TweenCallbacks::onKill);
@@ -528,7 +533,7 @@ void TweenStore::Fire(TweenRecord& r, std::function<void()> TweenCallbacks::*whi
 
 void TweenStore::FireCall(TweenRecord& r, std::function<void()>& fn) {
     if (!fn) return;
-    if (r.hasOwner && !Object::IsAlive(r.owner)) return;  // it would reach into a destroyed object
+    if (!Alive(r)) return;  // it would reach into a destroyed object
     // Tweens made inside the callback belong to the same owner.
     Object* previous = Engine::SetCurrentHolder(r.hasOwner ? Object::Find(r.owner) : nullptr);
     {

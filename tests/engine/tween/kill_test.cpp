@@ -35,12 +35,16 @@ TEST_F(Killing, KillStopsWhereItIsWithoutCompleting) {
 }
 
 TEST_F(Killing, KillWithCompleteJumpsToTheEndAndCompletesOnce) {
-    int completed = 0;
-    Tween tw = Tween::LocalMoveX(t, 4.0f, 1.0f).SetLoops(2, LoopType::Yoyo).OnComplete([&] { ++completed; });
+    int completed = 0, killed = 0;
+    Tween tw = Tween::LocalMoveX(t, 4.0f, 1.0f)
+                   .SetLoops(2, LoopType::Yoyo)
+                   .OnComplete([&] { ++completed; })
+                   .OnKill([&] { ++killed; });
     w.Step(16);
     tw.Kill(true);
     EXPECT_EQ(X(), 0.0f);  // the end of a two-loop yoyo is its start
     EXPECT_EQ(completed, 1);
+    EXPECT_EQ(killed, 1);
     w.Step(100);
     EXPECT_EQ(completed, 1);
 }
