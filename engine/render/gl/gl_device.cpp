@@ -387,6 +387,11 @@ const Font* GlDevice::GetFont(FontHandle font) const {
     return impl_->fonts[font.id - 1].font;
 }
 
+TextureHandle GlDevice::FontTexture(FontHandle font) const {
+    if (font.id == 0 || font.id > impl_->fonts.size()) return {};
+    return impl_->fonts[font.id - 1].texture;
+}
+
 void GlDevice::BeginFrame(const FrameSetup& setup) {
     Impl& s = *impl_;
     s.frame = setup;

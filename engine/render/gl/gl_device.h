@@ -140,6 +140,9 @@ public:
     // Uploads the font's atlas; the font must outlive the device's use of it.
     FontHandle AddFont(const Font& font);
     const Font* GetFont(FontHandle font) const;
+    // The font's atlas, for glyphs placed by hand through SubmitUiTriangles
+    // (rotated, scaled or projected text); none for an unknown font.
+    TextureHandle FontTexture(FontHandle font) const;
 
     // --- one frame ---
     void BeginFrame(const FrameSetup& setup);

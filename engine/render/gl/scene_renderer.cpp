@@ -1,0 +1,264 @@
+#include "engine/render/gl/scene_renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/input/screen.h"
+#include "engine/render/cpu/mesh_builder.h"
+#include "engine/render/scene/mesh.h"
+#include "engine/render/scene/trail_renderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kBlobShadowMesh = "BlobShadow";
+constexpr std::int64_t kEvictAfterFrames = 180;
+
+std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.generation) << 32) | id.slot; }
+
+glm::vec4 Mix(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; }
+
+// Two quads back to back, so a sprite shows from either side in the opaque pass.
+MeshData TwoSidedQuad() {
+    MeshData m = MeshBuilder::Quad({1, 1}, glm::vec4(1.0f));
+    MeshBuilder::Append(m, MeshBuilder::Quad({1, 1}, glm::vec4(1.0f)),
+                        MeshBuilder::Trs({0, 0, 0}, {0, 180, 0}));
+    return m;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(GlDevice& device, const Font* font, SceneRendererOptions options)
+    : device_(device), font_(font), options_(options), painter_(font) {
+    if (font_) {
+        fontHandle_ = device_.AddFont(*font_);
+        fontTexture_ = device_.FontTexture(fontHandle_);
+    }
+    spriteQuad_ = device_.UploadMesh(TwoSidedQuad());
+    trailMesh_ = device_.UploadMesh(MeshData{});
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [key, m] : meshes_)
+        if (m.handle) device_.DestroyMesh(m.handle);
+    device_.DestroyMesh(spriteQuad_);
+    device_.DestroyMesh(trailMesh_);
+}
+
+Viewport SceneRenderer::viewport() const {
+    if (viewport_.width > 0 && viewport_.height > 0) return viewport_;
+    return {0, 0, Screen::width(), Screen::height()};
+}
+
+void SceneRenderer::SkyFor(const Color& background, glm::vec4& top, glm::vec4& bottom) {
+    const glm::vec4 bg(background.r, background.g, background.b, 1.0f);
+    // Deeper overhead, hazy and light towards the horizon.
+    top = glm::vec4(glm::vec3(bg) * 0.82f, 1.0f);
+    bottom = Mix(bg, glm::vec4(1.0f), 0.55f);
+}
+
+bool SceneRenderer::BlobShadowFor(const MeshDraw& d, const SceneRendererOptions& o, Billboard& out) {
+    if (!d.castShadow || !d.mesh) return false;
+    const Bounds& b = d.mesh->bounds();
+    const Mat4& m = d.model;
+    const Vec3 centre = Vec3(m * Vec4(b.Center(), 1.0f));
+    const Vec3 half = b.Size() * 0.5f;
+    // The world box of the mesh from its local box, axis by axis.
+    Vec3 extent(0.0f);
+    for (int i = 0; i < 3; ++i) extent += glm::abs(Vec3(m[i])) * half[i];
+    const float bottom = centre.y - extent.y;
+    const float lift = bottom - o.groundHeight;
+    if (lift < o.shadowMinLift || lift > o.shadowMaxLift) return false;
+    const float wide = std::max(extent.x, extent.z) * 2.0f;
+    const float narrow = std::min(extent.x, extent.z) * 2.0f;
+    // Bullets are too thin to darken anything; rotor discs sit on a body that casts.
+    if (narrow < 0.25f || extent.y * 2.0f < wide * 0.12f) return false;
+    const float fade = 1.0f - lift / o.shadowMaxLift;
+    out.position = {centre.x, o.groundHeight + 0.02f, centre.z};
+    const float size = wide * (0.9f + 0.015f * lift);
+    out.size = {size, size * std::clamp(extent.z / std::max(extent.x, 1e-4f), 0.6f, 1.6f)};
+    out.color = {0, 0, 0, o.shadowAlpha * fade * std::clamp(d.tint.a, 0.0f, 1.0f)};
+    out.softness = 0.85f;
+    out.rotation = 0.0f;
+    out.facing = BillboardFacing::Ground;
+    return true;
+}
+
+void SceneRenderer::AppendTrailStrip(const TrailDraw& t, const Vec3& eye, MeshData& out) {
+    if (!t.points || t.points->size() < 2) return;
+    const auto& pts = *t.points;
+    const auto base = static_cast<std::uint32_t>(out.positions.size());
+    const std::size_t n = pts.size();
+    const glm::vec4 head = t.startColor.ToVec4(), tail = t.endColor.ToVec4();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 p = pts[i].position;
+        const Vec3 prev = pts[i > 0 ? i - 1 : 0].position, next = pts[i + 1 < n ? i + 1 : n - 1].position;
+        Vec3 along = next - prev;
+        Vec3 side = glm::cross(along, eye - p);
+        const float len = glm::length(side);
+        side = len > 1e-6f ? side / len : Vec3(1, 0, 0);
+        // 0 at the newest point (the object), 1 where points expire.
+        const float age = t.lifetime > 0 ? std::clamp((t.now - pts[i].time) / t.lifetime, 0.0f, 1.0f) : 0.0f;
+        const float width = t.startWidth + (t.endWidth - t.startWidth) * age;
+        const glm::vec4 c = Mix(head, tail, age);
+        out.positions.push_back(p - side * (width * 0.5f));
+        out.positions.push_back(p + side * (width * 0.5f));
+        out.normals.push_back({0, 1, 0});
+        out.normals.push_back({0, 1, 0});
+        out.colors.push_back(c);
+        out.colors.push_back(c);
+    }
+    for (std::uint32_t i = 0; i + 1 < n; ++i) {
+        const std::uint32_t a = base + 2 * i;
+        out.indices.insert(out.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+    }
+}
+
+MeshHandle SceneRenderer::Upload(const Mesh& mesh) {
+    CachedMesh& c = meshes_[Key(mesh.Id())];
+    c.lastUsed = frame_;
+    if (c.version == mesh.version()) return c.handle;
+    // A failed upload is remembered for this version, so a broken mesh warns once.
+    if (c.handle) {
+        device_.UpdateMesh(c.handle, mesh.data());
+    } else {
+        c.handle = device_.UploadMesh(mesh.data());
+    }
+    c.version = mesh.version();
+    ++last_.meshUploads;
+    return c.handle;
+}
+
+void SceneRenderer::Sweep() {
+    // Per-renderer mesh copies go with their renderers; free what nobody drew lately.
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+            if (it->second.handle) device_.DestroyMesh(it->second.handle);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::Render(const RenderWorld& world) {
+    const auto start = std::chrono::steady_clock::now();
+    ++frame_;
+    last_ = {};
+    const Viewport vp = viewport();
+    const CameraView& cam = world.camera;
+
+    FrameSetup frame;
+    frame.viewport = vp;
+    if (cam.valid) {
+        frame.clearColor = cam.background.ToVec4();
+        SkyFor(cam.background, frame.skyTop, frame.skyBottom);
+    }
+    device_.BeginFrame(frame);
+
+    if (cam.valid) {
+        CameraSetup setup;
+        setup.view = cam.view;
+        setup.projection = cam.projection;
+        setup.fogColor = frame.skyBottom;
+        setup.fogStart = options_.fogStart;
+        setup.fogEnd = options_.fogEnd;
+        device_.SetCamera(setup);
+
+        for (const MeshDraw& d : world.meshes) {
+            if (!d.mesh) continue;
+            if (d.mesh->Name() == kBlobShadowMesh) {
+                Billboard b;
+                b.position = Vec3(d.model[3]);
+                const float sx = glm::length(Vec3(d.model[0])), sz = glm::length(Vec3(d.model[2]));
+                b.size = {2.0f * sx, 2.0f * sz};
+                b.color = {0, 0, 0, 0.45f * d.tint.a};
+                b.softness = 0.9f;
+                b.facing = BillboardFacing::Ground;
+                device_.SubmitBillboard(b);
+                ++last_.shadows;
+                continue;
+            }
+            const MeshHandle h = Upload(*d.mesh);
+            if (!h) continue;
+            device_.SubmitMesh(h, d.model, d.tint.ToVec4());
+            ++last_.meshDraws;
+            Billboard shadow;
+            if (options_.blobShadows && BlobShadowFor(d, options_, shadow)) {
+                device_.SubmitBillboard(shadow);
+                ++last_.shadows;
+            }
+        }
+
+        const Mat4 cameraRotation = glm::mat4_cast(cam.rotation);
+        for (const SpriteDraw& s : world.sprites) {
+            Mat4 model;
+            if (s.billboard) {
+                const Vec3 scale(glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[1])), 1.0f);
+                model = glm::translate(Mat4(1.0f), Vec3(s.model[3])) * cameraRotation *
+                        glm::scale(Mat4(1.0f), Vec3(s.size.x * scale.x, s.size.y * scale.y, 1.0f));
+            } else {
+                model = s.model * glm::scale(Mat4(1.0f), Vec3(s.size.x, s.size.y, 1.0f));
+            }
+            device_.SubmitMesh(spriteQuad_, model, s.color.ToVec4());
+            ++last_.sprites;
+        }
+
+        for (const ParticleDraw& p : world.particles) {
+            if (p.color.a <= 0.002f || p.size <= 0.0f) continue;
+            Billboard b;
+            b.position = p.position;
+            b.size = {p.size, p.size};
+            b.color = p.color.ToVec4();
+            b.softness = options_.particleSoftness;
+            device_.SubmitBillboard(b);
+            ++last_.particles;
+        }
+
+        trailData_.Clear();
+        for (const TrailDraw& t : world.trails) {
+            AppendTrailStrip(t, cam.position, trailData_);
+            ++last_.trails;
+        }
+        if (!trailData_.Empty()) {
+            // The ribbon's normal points up; divide out the light it gets so
+            // trails show their own colours.
+            glm::vec3 toLight = -setup.lightDirection;
+            toLight = glm::normalize(toLight);
+            const glm::vec3 lit = setup.ambientColor + setup.lightColor * std::max(toLight.y, 0.0f);
+            for (glm::vec4& c : trailData_.colors) c = glm::vec4(glm::vec3(c) / glm::max(lit, glm::vec3(0.05f)), c.a);
+            device_.UpdateMesh(trailMesh_, trailData_);
+            // Always blended: ribbons are seen from both sides.
+            device_.SubmitMesh(trailMesh_, Mat4(1.0f), {1, 1, 1, 0.998f});
+            last_.trailVertices = static_cast<int>(trailData_.VertexCount());
+        }
+    }
+
+    ui_.Clear();
+    painter_.ResetStats();
+    const Vec2 size(static_cast<float>(vp.width), static_cast<float>(vp.height));
+    painter_.PaintWorldTexts(cam, size, ui_);
+    painter_.PaintCanvases(ui_);
+    uiVertices_.resize(ui_.vertices.size());
+    for (std::size_t i = 0; i < ui_.vertices.size(); ++i) {
+        const UiMeshVertex& v = ui_.vertices[i];
+        uiVertices_[i] = {v.position, v.uv, v.color};
+    }
+    for (const UiMesh::Run& r : ui_.runs) {
+        if (r.glyphs && !fontTexture_) continue;
+        device_.SubmitUiTriangles(std::span<const UiVertex>(uiVertices_.data() + r.first, r.count),
+                                  r.glyphs ? fontTexture_ : TextureHandle{});
+    }
+    last_.ui = painter_.stats();
+
+    last_.device = device_.EndFrame();
+    if (frame_ % 60 == 0) Sweep();
+    last_.cpuMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace engine

@@ -1,0 +1,514 @@
+#include "engine/render/gl/ui_painter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/scene/render_world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/world_text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kInvisible = 0.002f;
+
+using Polygon = std::vector<Vec2>;
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+float SignedArea(const Polygon& p) {
+    float a = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) a += Cross(p[i], p[(i + 1) % p.size()]);
+    return a * 0.5f;
+}
+
+// Sutherland-Hodgman: subject clipped by a convex polygon of either winding.
+Polygon ClipConvex(const Polygon& subject, const Polygon& clip) {
+    const float side = SignedArea(clip) >= 0 ? 1.0f : -1.0f;
+    Polygon out = subject;
+    for (std::size_t e = 0; e < clip.size() && !out.empty(); ++e) {
+        const Vec2 a = clip[e], b = clip[(e + 1) % clip.size()];
+        auto inside = [&](Vec2 p) { return Cross(b - a, p - a) * side >= -1e-6f; };
+        Polygon in;
+        in.swap(out);
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const Vec2 p = in[i], q = in[(i + 1) % in.size()];
+            const bool pin = inside(p), qin = inside(q);
+            if (pin) out.push_back(p);
+            if (pin != qin) {
+                const float dp = Cross(b - a, p - a), dq = Cross(b - a, q - a);
+                const float t = dp / (dp - dq);
+                out.push_back(p + (q - p) * t);
+            }
+        }
+    }
+    return out.size() >= 3 ? out : Polygon{};
+}
+
+Polygon Ellipse(Vec2 centre, Vec2 radii, int segments) {
+    Polygon p;
+    p.reserve(static_cast<std::size_t>(segments));
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+        p.push_back(centre + Vec2(std::cos(a), std::sin(a)) * radii);
+    }
+    return p;
+}
+
+// The built-in shapes as convex pieces in the element's space.
+bool BuiltInShape(std::string_view name, const Rect& r, std::vector<Polygon>& out) {
+    const Vec2 c = r.center(), half = r.size() * 0.5f;
+    const float small = std::min(r.width(), r.height());
+    if (name == "Circle") {
+        out.push_back(Ellipse(c, half, 48));
+        return true;
+    }
+    if (name == "Ring") {
+        const int n = 48;
+        const float thickness = std::max(small * 0.16f, 1.0f);
+        const Vec2 inner = glm::max(half - Vec2(thickness), Vec2(0.0f));
+        Polygon o = Ellipse(c, half, n), i = Ellipse(c, inner, n);
+        for (int k = 0; k < n; ++k) {
+            const auto a = static_cast<std::size_t>(k), b = static_cast<std::size_t>((k + 1) % n);
+            out.push_back({i[a], o[a], o[b], i[b]});
+        }
+        return true;
+    }
+    if (name == "RoundedRect") {
+        const float radius = small * 0.22f;
+        const int steps = 6;
+        Polygon p;
+        const Vec2 centres[4] = {{r.max.x - radius, r.min.y + radius},
+                                 {r.max.x - radius, r.max.y - radius},
+                                 {r.min.x + radius, r.max.y - radius},
+                                 {r.min.x + radius, r.min.y + radius}};
+        for (int corner = 0; corner < 4; ++corner) {
+            const float start = -Mathf::PI / 2 + static_cast<float>(corner) * Mathf::PI / 2;
+            for (int s = 0; s <= steps; ++s) {
+                const float a = start + (Mathf::PI / 2) * static_cast<float>(s) / static_cast<float>(steps);
+                p.push_back(centres[corner] + Vec2(std::cos(a), std::sin(a)) * radius);
+            }
+        }
+        out.push_back(std::move(p));
+        return true;
+    }
+    return false;
+}
+
+// Element space to screen pixels: the rectangle's corners say where its axes go,
+// which keeps rotated and scaled elements right.
+struct ElementMap {
+    Vec2 origin{0.0f}, ex{0.0f}, ey{0.0f}, rectMin{0.0f};
+    Vec2 operator()(Vec2 p) const {
+        const Vec2 d = p - rectMin;
+        return origin + ex * d.x + ey * d.y;
+    }
+};
+
+bool MapFor(const RectTransform& rt, const Rect& r, ElementMap& map) {
+    if (r.width() <= 0.0f || r.height() <= 0.0f) return false;
+    Vec3 corners[4];
+    rt.GetWorldCorners(corners);  // bottom-left, top-left, top-right, bottom-right
+    map.origin = Vec2(corners[0]);
+    map.ex = (Vec2(corners[3]) - Vec2(corners[0])) / r.width();
+    map.ey = (Vec2(corners[1]) - Vec2(corners[0])) / r.height();
+    map.rectMin = r.min;
+    return true;
+}
+
+UiMeshVertex V(Vec2 p, const Color& c, Vec2 uv = Vec2(0.0f)) { return {p, uv, c.ToVec4()}; }
+
+void EmitConvex(const Polygon& p, const ElementMap& map, const Color& c, UiMesh& out) {
+    for (std::size_t i = 1; i + 1 < p.size(); ++i)
+        out.AddTriangle(V(map(p[0]), c), V(map(p[i]), c), V(map(p[i + 1]), c), false);
+}
+
+// Tag names Text strips; only these count as tags, the rest is shown.
+bool IsTagName(std::string_view tag, std::string_view& name, std::string_view& value, bool& closing) {
+    closing = !tag.empty() && tag.front() == '/';
+    if (closing) tag.remove_prefix(1);
+    for (std::string_view n : {"b", "i", "u", "s", "color", "size", "alpha", "sup", "sub", "mark"}) {
+        if (tag.substr(0, n.size()) != n) continue;
+        if (tag.size() == n.size()) {
+            name = n;
+            value = {};
+            return true;
+        }
+        if (tag[n.size()] == '=') {
+            name = n;
+            value = tag.substr(n.size() + 1);
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')) value = value.substr(1, value.size() - 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseHex(std::string_view s, float& out) {
+    unsigned v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+    out = static_cast<float>(v) / 255.0f;
+    return true;
+}
+
+bool ParseColor(std::string_view v, Color& c) {
+    if (!v.empty() && v.front() == '#') {
+        v.remove_prefix(1);
+        if (v.size() != 6 && v.size() != 8) return false;
+        Color out;
+        if (!ParseHex(v.substr(0, 2), out.r) || !ParseHex(v.substr(2, 2), out.g) || !ParseHex(v.substr(4, 2), out.b))
+            return false;
+        if (v.size() == 8 && !ParseHex(v.substr(6, 2), out.a)) return false;
+        c = out;
+        return true;
+    }
+    struct Named {
+        std::string_view name;
+        Color color;
+    };
+    static const Named kNames[] = {
+        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},         {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},   {"lime", {0, 1, 0, 1}},          {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 0.92f, 0.016f, 1}}, {"orange", {1, 0.65f, 0, 1}}, {"cyan", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},    {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+    };
+    for (const Named& n : kNames)
+        if (n.name == v) {
+            c = n.color;
+            return true;
+        }
+    return false;
+}
+
+bool ParseSize(std::string_view v, float base, float& out) {
+    bool percent = !v.empty() && v.back() == '%';
+    if (percent) v.remove_suffix(1);
+    float f = 0;
+    auto r = std::from_chars(v.data(), v.data() + v.size(), f);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || f <= 0) return false;
+    out = percent ? base * f / 100.0f : f;
+    return true;
+}
+
+}  // namespace
+
+void UiMesh::AddTriangle(const UiMeshVertex& a, const UiMeshVertex& b, const UiMeshVertex& c, bool glyphs) {
+    if (runs.empty() || runs.back().glyphs != glyphs) runs.push_back({glyphs, vertices.size(), 0});
+    vertices.push_back(a);
+    vertices.push_back(b);
+    vertices.push_back(c);
+    runs.back().count += 3;
+}
+
+Rect UiMesh::Bounds() const {
+    if (vertices.empty()) return {};
+    Rect r{vertices.front().position, vertices.front().position};
+    for (const UiMeshVertex& v : vertices) {
+        r.min = glm::min(r.min, v.position);
+        r.max = glm::max(r.max, v.position);
+    }
+    return r;
+}
+
+UiPainter::UiPainter(const Font* font) : font_(font) {}
+
+bool UiPainter::IsBuiltInSprite(std::string_view name) {
+    return name == "Circle" || name == "Ring" || name == "RoundedRect";
+}
+
+void UiPainter::InstallTextMeasure(const Font* font) {
+    if (!font) {
+        Text::SetMeasureFunction(nullptr);
+        return;
+    }
+    Text::SetMeasureFunction(
+        [font](std::string_view line, float size, const std::string&) { return font->MeasureWidth(line, size); });
+}
+
+bool UiPainter::ProjectToScreen(const Mat4& viewProjection, Vec2 viewport, const Vec3& world, Vec2& screen) {
+    const Vec4 clip = viewProjection * Vec4(world, 1.0f);
+    if (clip.w <= 1e-5f) return false;
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    screen = (ndc * 0.5f + 0.5f) * viewport;
+    return true;
+}
+
+const TextLayout& UiPainter::UnitLayout(std::string_view text, TextAlign align) const {
+    std::string key;
+    key.reserve(text.size() + 1);
+    key.push_back(static_cast<char>('0' + static_cast<int>(align)));
+    key.append(text);
+    auto it = layouts_.find(key);
+    if (it != layouts_.end()) return it->second;
+    if (layouts_.size() > 4096) layouts_.clear();  // damage numbers and timers would grow it forever
+    return layouts_.emplace(std::move(key), font_->Layout(text, 1.0f, align)).first->second;
+}
+
+void UiPainter::ParseRuns(std::string_view text, bool richText, float fontSize, const Color& color,
+                          std::vector<std::vector<Run>>& lines) const {
+    lines.assign(1, {});
+    std::vector<Color> colors{color};
+    std::vector<float> sizes{fontSize};
+    std::vector<float> alphas{1.0f};
+    auto current = [&] {
+        Color c = colors.back();
+        c.a *= alphas.back();
+        return c;
+    };
+    auto append = [&](char ch) {
+        if (ch == '\n') {
+            lines.emplace_back();
+            return;
+        }
+        auto& line = lines.back();
+        const Color c = current();
+        if (line.empty() || !(line.back().color == c) || line.back().size != sizes.back())
+            line.push_back({std::string(), c, sizes.back()});
+        line.back().text.push_back(ch);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (richText && text[i] == '<') {
+            const std::size_t close = text.find('>', i + 1);
+            std::string_view name, value;
+            bool closing = false;
+            if (close != std::string_view::npos && IsTagName(text.substr(i + 1, close - i - 1), name, value, closing)) {
+                if (name == "color") {
+                    Color c;
+                    if (closing) {
+                        if (colors.size() > 1) colors.pop_back();
+                    } else if (ParseColor(value, c)) {
+                        colors.push_back({c.r, c.g, c.b, c.a * color.a});
+                    } else {
+                        colors.push_back(colors.back());
+                    }
+                } else if (name == "size") {
+                    float s = 0;
+                    if (closing) {
+                        if (sizes.size() > 1) sizes.pop_back();
+                    } else {
+                        sizes.push_back(ParseSize(value, sizes.back(), s) ? s : sizes.back());
+                    }
+                } else if (name == "alpha") {
+                    float a = 1;
+                    if (closing) {
+                        if (alphas.size() > 1) alphas.pop_back();
+                    } else {
+                        alphas.push_back(value.size() == 3 && value.front() == '#' && ParseHex(value.substr(1), a) ? a : 1.0f);
+                    }
+                }
+                i = close;
+                continue;
+            }
+        }
+        append(text[i]);
+    }
+}
+
+PlacedText UiPainter::PlaceText(std::string_view text, bool richText, float fontSize, TextAlignment alignment,
+                                const Rect& rect, const Color& color) const {
+    PlacedText out;
+    if (!font_ || text.empty() || fontSize <= 0.0f) return out;
+    const int a = static_cast<int>(alignment);
+    const int column = a % 3, row = a / 3;
+    const TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
+
+    std::vector<std::vector<Run>> lines;
+    ParseRuns(text, richText, fontSize, color, lines);
+    const bool plain = std::all_of(lines.begin(), lines.end(), [&](const std::vector<Run>& l) {
+        return l.size() <= 1 && (l.empty() || (l.front().color == color && l.front().size == fontSize));
+    });
+
+    // Laid out about the first baseline's origin, then moved into the rectangle.
+    struct Quad {
+        GlyphQuad q;
+        Color c;
+    };
+    std::vector<Quad> quads;
+    Rect box;
+    if (plain) {
+        std::string shown;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i) shown.push_back('\n');
+            if (!lines[i].empty()) shown += lines[i].front().text;
+        }
+        const TextLayout& unit = UnitLayout(shown, align);
+        for (const GlyphQuad& g : unit.quads)
+            quads.push_back({{g.min * fontSize, g.max * fontSize, g.uvMin, g.uvMax}, color});
+        box = {unit.min * fontSize, unit.max * fontSize};
+    } else {
+        const float lineHeight = font_->LineHeight(fontSize);
+        float baseline = 0;
+        bool first = true;
+        for (const auto& line : lines) {
+            float width = 0;
+            for (const Run& r : line) width += font_->MeasureWidth(r.text, r.size);
+            float pen = align == TextAlign::Left ? 0.0f : align == TextAlign::Center ? -width * 0.5f : -width;
+            if (first) {
+                box.min.x = pen;
+                box.max.x = pen + width;
+                first = false;
+            } else {
+                box.min.x = std::min(box.min.x, pen);
+                box.max.x = std::max(box.max.x, pen + width);
+            }
+            for (const Run& r : line) {
+                const TextLayout& unit = UnitLayout(r.text, TextAlign::Left);
+                const Vec2 at(pen, baseline);
+                for (const GlyphQuad& g : unit.quads)
+                    quads.push_back({{at + g.min * r.size, at + g.max * r.size, g.uvMin, g.uvMax}, r.color});
+                pen += font_->MeasureWidth(r.text, r.size);
+            }
+            baseline -= lineHeight;
+        }
+        baseline += lineHeight;
+        box.min.y = baseline + font_->Descent(fontSize);
+        box.max.y = font_->Ascent(fontSize);
+    }
+
+    const float x = column == 0 ? rect.min.x : column == 1 ? rect.center().x : rect.max.x;
+    const float y = row == 0   ? rect.max.y - box.max.y
+                    : row == 2 ? rect.min.y - box.min.y
+                               : rect.center().y - (box.max.y + box.min.y) * 0.5f;
+    const Vec2 offset(x, y);
+    out.box = {box.min + offset, box.max + offset};
+    out.glyphs.reserve(quads.size());
+    for (Quad& q : quads) {
+        q.q.min += offset;
+        q.q.max += offset;
+        out.glyphs.push_back({q.q, q.c});
+    }
+    return out;
+}
+
+void UiPainter::PaintImage(const Graphic& graphic, UiMesh& out) {
+    const Image& image = static_cast<const Image&>(graphic);
+    const RectTransform* rt = image.rectTransform();
+    if (!rt) return;
+    const Color c = image.DrawColor();
+    if (c.a <= kInvisible) return;
+    const Rect r = rt->rect();
+    ElementMap map;
+    if (!MapFor(*rt, r, map)) return;
+    const std::vector<Vec2> fan = image.FillFan(r);
+    if (fan.size() < 3) return;
+    ++stats_.images;
+
+    std::vector<Polygon> shape;
+    const bool builtIn = BuiltInShape(image.sprite, r, shape);
+    const bool full = image.GetFillAmount() >= 1.0f;
+    if (!builtIn) {
+        // A plain block: the fill outline is exactly what shows.
+        for (std::size_t i = 1; i + 1 < fan.size(); ++i)
+            out.AddTriangle(V(map(fan[0]), c), V(map(fan[i]), c), V(map(fan[i + 1]), c), false);
+        return;
+    }
+    if (full) {
+        for (const Polygon& p : shape) EmitConvex(p, map, c, out);
+        return;
+    }
+    std::vector<Polygon> fill;
+    if (image.fillMethod == FillMethod::Radial360) {
+        for (std::size_t i = 1; i + 1 < fan.size(); ++i) fill.push_back({fan[0], fan[i], fan[i + 1]});
+    } else {
+        fill.push_back(fan);
+    }
+    for (const Polygon& s : shape)
+        for (const Polygon& f : fill) {
+            Polygon piece = ClipConvex(s, f);
+            if (!piece.empty()) EmitConvex(piece, map, c, out);
+        }
+}
+
+void UiPainter::PaintText(const Graphic& graphic, UiMesh& out) {
+    const Text& text = static_cast<const Text&>(graphic);
+    const RectTransform* rt = text.rectTransform();
+    if (!rt || !font_ || text.text.empty()) return;
+    const Color c = text.DrawColor();
+    if (c.a <= kInvisible) return;
+    const Rect r = rt->rect();
+    ElementMap map;
+    if (!MapFor(*rt, r, map)) return;
+    const PlacedText placed = PlaceText(text.text, text.richText, text.fontSize, text.alignment, r, c);
+    ++stats_.texts;
+    for (const PlacedText::Glyph& g : placed.glyphs) {
+        const Vec2 a = map(g.quad.min), b = map({g.quad.max.x, g.quad.min.y});
+        const Vec2 d = map(g.quad.max), e = map({g.quad.min.x, g.quad.max.y});
+        const UiMeshVertex va = V(a, g.color, g.quad.uvMin), vb = V(b, g.color, {g.quad.uvMax.x, g.quad.uvMin.y});
+        const UiMeshVertex vd = V(d, g.color, g.quad.uvMax), ve = V(e, g.color, {g.quad.uvMin.x, g.quad.uvMax.y});
+        out.AddTriangle(va, vb, vd, true);
+        out.AddTriangle(va, vd, ve, true);
+        ++stats_.glyphs;
+    }
+}
+
+void UiPainter::PaintGraphic(const Graphic& g, UiMesh& out) {
+    if (auto* image = dynamic_cast<const Image*>(&g)) {
+        PaintImage(*image, out);
+    } else if (auto* text = dynamic_cast<const Text*>(&g)) {
+        PaintText(*text, out);
+    }
+}
+
+void UiPainter::PaintCanvases(UiMesh& out) {
+    UI::UpdateLayout();
+    for (Graphic* g : UI::GraphicsInDrawOrder()) PaintGraphic(*g, out);
+}
+
+void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh& out) {
+    Engine* engine = Engine::Current();
+    if (!camera.valid || !font_ || !engine) return;
+    struct Label {
+        WorldText* text;
+        float distance;
+    };
+    std::vector<Label> labels;
+    for (Scene* scene : {&engine->activeScene(), &engine->persistentScene()})
+        for (WorldText* t : scene->FindObjectsOfType<WorldText>())
+            if (t->enabled() && !t->text.empty() && t->color.a > kInvisible)
+                labels.push_back({t, Vectors::Distance(t->transform()->position(), camera.position)});
+    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.distance > b.distance; });
+
+    const Mat4 viewProj = camera.projection * camera.view;
+    for (const Label& l : labels) {
+        const WorldText& t = *l.text;
+        const Vec3 origin = t.transform()->position();
+        Vec2 at;
+        if (!ProjectToScreen(viewProj, viewport, origin, at)) continue;
+        // Far off the screen: nothing of it can show.
+        if (at.x < -viewport.x || at.x > 2 * viewport.x || at.y < -viewport.y || at.y > 2 * viewport.y) continue;
+        const Quat rot = t.DrawRotation(camera.rotation);
+        const Vec3 scale = t.transform()->lossyScale();
+        const Vec3 right = rot * Vec3(scale.x, 0, 0), up = rot * Vec3(0, scale.y, 0);
+        const PlacedText placed = PlaceText(t.text, true, t.fontSize, t.alignment, Rect{}, t.color);
+        bool drawn = false;
+        for (const PlacedText::Glyph& g : placed.glyphs) {
+            const Vec2 local[4] = {g.quad.min, {g.quad.max.x, g.quad.min.y}, g.quad.max, {g.quad.min.x, g.quad.max.y}};
+            const Vec2 uv[4] = {g.quad.uvMin, {g.quad.uvMax.x, g.quad.uvMin.y}, g.quad.uvMax, {g.quad.uvMin.x, g.quad.uvMax.y}};
+            UiMeshVertex v[4];
+            bool visible = true;
+            for (int k = 0; k < 4 && visible; ++k) {
+                Vec2 s;
+                visible = ProjectToScreen(viewProj, viewport, origin + right * local[k].x + up * local[k].y, s);
+                v[k] = V(s, g.color, uv[k]);
+            }
+            if (!visible) continue;
+            out.AddTriangle(v[0], v[1], v[2], true);
+            out.AddTriangle(v[0], v[2], v[3], true);
+            ++stats_.glyphs;
+            drawn = true;
+        }
+        if (drawn) ++stats_.worldTexts;
+    }
+}
+
+}  // namespace engine
