@@ -7,7 +7,10 @@
 #include "engine/render/scene/camera.h"
 #include "engine/ui/ui.h"
 #include "game/squad/copter_stacking.h"
-#include "game/squad/run_screens.h"
+// The wallet's header needs the panels it refers to complete.
+#include "game/ui/offline_panel.h"
+#include "game/ui/upgradable_ui.h"
+#include "game/ui/ui_instance.h"
 
 namespace Controllers {
 
@@ -39,7 +42,7 @@ engine::Routine Controller::WaitForTap() {
     StartSpawner();
     RecordPress();
     if (copterStacking) copterStacking->gameObject()->SetActive(true);
-    RunScreens::DisaleUpgradePanel();
+    if (UIInstance::instance) UIInstance::instance->DisaleUpgradePanel();
     if (PlayerSplines) {
         PlayerSplines->followSpeed = maxSpeed;
         PlayerSplines->Play();
@@ -70,7 +73,7 @@ void Controller::Update() {
 
 void Controller::Loose() {
     maxSpeed = 0.0f;
-    RunScreens::LooseRoutine(1.0f);
+    if (UIInstance::instance) UIInstance::instance->StartRoutine(UIInstance::instance->LooseRoutine(1.0f));
     engine::Destroy(this);
 }
 

@@ -11,7 +11,10 @@
 #include "engine/tween/tween.h"
 #include "game/flow/scene_extension_methods.h"
 #include "game/squad/copter.h"
-#include "game/squad/run_screens.h"
+// The wallet's header needs the panels it refers to complete.
+#include "game/ui/offline_panel.h"
+#include "game/ui/upgradable_ui.h"
+#include "game/ui/ui_instance.h"
 
 using engine::Ref;
 using engine::Vec3;
@@ -133,7 +136,9 @@ engine::Routine CopterStacking::CheckCopters() {
     Lose();
 }
 
-void CopterStacking::Lose() { RunScreens::Lose(0.1f); }
+void CopterStacking::Lose() {
+    if (UIInstance::instance) UIInstance::instance->Lose(0.1f);
+}
 
 Vec3 CopterStacking::FindCentroid(const std::vector<Ref<Copter>>& list) {
     bool any = false;

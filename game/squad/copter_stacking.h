@@ -74,5 +74,6 @@ public:
 private:
     void Join(Copter* copter);
     Copter* FirstTarget() const;
+    // The emptied squad loses the run.
     void Lose();
 };

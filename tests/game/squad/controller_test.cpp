@@ -42,6 +42,7 @@ struct Steering : ::testing::Test {
         controller->copterStacking = s.squad;
         controller->PlayerSplines = follower;
         controller->maxSpeed = 7;
+        s.MakeWallet();
         s.w.Step(2);
     }
     ScriptedInput& in() { return s.input.scripted(); }
@@ -79,11 +80,13 @@ TEST_F(Steering, TheFirstTapOutsideTheScreenElementsStartsTheRun) {
     Release();
     EXPECT_FALSE(controller->_gameStart) << "a tap on a button is the button's";
     EXPECT_FALSE(s.squad->gameObject()->activeSelf());
+    EXPECT_TRUE(s.upgradePanel->activeSelf());
     Press(0.2f, 0.2f);
     EXPECT_TRUE(controller->_gameStart);
     EXPECT_TRUE(s.squad->gameObject()->activeInHierarchy());
     EXPECT_TRUE(follower->isPlaying());
     EXPECT_FLOAT_EQ(follower->followSpeed, 7.0f);
+    EXPECT_FALSE(s.upgradePanel->activeSelf()) << "the pre-run panel goes at the start";
     // Once running, a press over the button steers like any other.
     Release();
     Press(0.5f, 0.5f);
@@ -162,12 +165,16 @@ TEST_F(Steering, OnceTheControllerIsRemovedDragsNoLongerSteer) {
     EXPECT_NEAR(Mover().x, 1.0f, 1e-4f);
 }
 
-TEST_F(Steering, LooseStopsTheTrackSpeedAndRemovesTheController) {
+TEST_F(Steering, LooseZeroesTheSpeedRemovesTheControllerAndLosesASecondLater) {
     Ref<Controller> ref = controller;
     controller->Loose();
     EXPECT_EQ(controller->maxSpeed, 0.0f);
     s.w.Step();
     EXPECT_FALSE(ref);
+    s.w.StepSeconds(0.9f);
+    EXPECT_FALSE(s.losePanel->activeSelf());
+    s.w.StepSeconds(0.15f);
+    EXPECT_TRUE(s.losePanel->activeSelf());
 }
 
 }  // namespace

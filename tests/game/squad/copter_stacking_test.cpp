@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/spline/spline_follower.h"
-#include "game/squad/run_screens.h"
 #include "tests/game/squad/squad_world.h"
 
 using namespace engine;
@@ -125,12 +124,7 @@ TEST_F(Formation, LosingTheLastCopterStopsTheTrackAndLosesTheRunASecondLater) {
     // The squad rides under the track follower, as the level lays it out.
     auto* follower = s.player->AddComponent<SplineFollower>();
     follower->followSpeed = 5.0f;
-    int loses = 0;
-    float delay = -1;
-    RunScreens::SetLoseHandlerForTests([&](float d) {
-        ++loses;
-        delay = d;
-    });
+    s.MakeWallet();
     Copter* a = Join(0.2f);
     Copter* b = Join(0.3f);
     Settle();
@@ -139,14 +133,26 @@ TEST_F(Formation, LosingTheLastCopterStopsTheTrackAndLosesTheRunASecondLater) {
     Log::ClearCapture();
     s.w.StepSeconds(0.95f);
     EXPECT_EQ(follower->followSpeed, 5.0f);
-    EXPECT_EQ(loses, 0);
-    s.w.StepSeconds(0.1f);
+    s.w.StepSeconds(0.07f);
     EXPECT_EQ(follower->followSpeed, 0.0f);
+    EXPECT_FALSE(s.losePanel->activeSelf()) << "the lose screen waits another 0.1 s";
     // One check per death: both find the squad empty.
-    EXPECT_EQ(loses, 2);
-    EXPECT_FLOAT_EQ(delay, 0.1f);
     EXPECT_EQ(Log::Count("COPTERS0"), 2);
-    RunScreens::SetLoseHandlerForTests(nullptr);
+    s.w.StepSeconds(0.1f);
+    EXPECT_TRUE(s.losePanel->activeSelf());
+}
+
+TEST_F(Formation, ASquadWithCoptersLeftLosesNothing) {
+    auto* follower = s.player->AddComponent<SplineFollower>();
+    follower->followSpeed = 5.0f;
+    s.MakeWallet();
+    Copter* a = Join(0.2f);
+    Join(0.3f);
+    Settle();
+    a->DestroyCopter(0.15f);
+    s.w.StepSeconds(1.5f);
+    EXPECT_EQ(follower->followSpeed, 5.0f);
+    EXPECT_FALSE(s.losePanel->activeSelf());
 }
 
 TEST_F(Formation, TheLossCheckCountsTheSquadASecondAfterEachDeath) {

@@ -28,6 +28,10 @@
 #include "game/squad/copter_stats_data.h"
 #include "game/squad/squad_types.h"
 #include "game/squad/stack_visual_ui.h"
+// The wallet's header needs the panels it refers to complete.
+#include "game/ui/offline_panel.h"
+#include "game/ui/upgradable_ui.h"
+#include "game/ui/ui_instance.h"
 
 namespace squadtest {
 
@@ -46,7 +50,7 @@ inline void SetUpLayers() {
     // Bullets meet only what they can hurt (and the scenery on Default).
     for (int l : {kCopter, kBullet, kSquad, kDetector, kGate}) PhysicsLayers::SetCollision(kBullet, l, false);
     for (int l : {kEnemy, kSquad, kDetector, kGate}) PhysicsLayers::SetCollision(kSquad, l, false);
-    for (int l : {kCopter, kDetector}) PhysicsLayers::SetCollision(kGate, l, false);
+    for (int l : {kCopter, kGate}) PhysicsLayers::SetCollision(kGate, l, false);
     PhysicsLayers::SetCollision(kDetector, kCopter, false);
 }
 
@@ -187,6 +191,20 @@ public:
         return out;
     }
     int CopterCount() { return static_cast<int>(w.scene().FindObjectsOfType<Copter>().size()); }
+
+    // The wallet with the two panels the squad and the steering reach.
+    UIInstance* wallet = nullptr;
+    engine::GameObject* losePanel = nullptr;
+    engine::GameObject* upgradePanel = nullptr;
+    void MakeWallet() {
+        engine::GameObject* ui = w.Create("UI");
+        losePanel = w.Create("LoosePanel", ui->transform());
+        losePanel->SetActive(false);
+        upgradePanel = w.Create("UpgradePanel", ui->transform());
+        wallet = ui->AddComponent<UIInstance>();
+        wallet->loosePanel = losePanel;
+        wallet->_upgradePanel = upgradePanel;
+    }
 
     // Puts a copter into the squad's volume and steps until it has joined.
     Copter* JoinAt(int rank, float localX) {
