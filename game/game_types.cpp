@@ -3,11 +3,13 @@
 #include "game/analytics/analytics_types.h"
 #include "game/flow/flow_types.h"
 #include "game/squad/squad_types.h"
+#include "game/track/track_types.h"
 #include "game/ui/ui_types.h"
 
 void RegisterGameTypes() {
     RegisterFlowTypes();
     RegisterAnalyticsTypes();
     RegisterSquadTypes();
+    RegisterTrackTypes();
     RegisterUiGameTypes();
 }

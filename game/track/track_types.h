@@ -1,0 +1,3 @@
+#pragma once
+// Registers the track pieces' component types so content can name them.
+void RegisterTrackTypes();

@@ -1,0 +1,103 @@
+// The gate templates as the game content has them: they load, a pair shuffles
+// its good and bad gate, and the squad's detector collects a gate it flies through.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/audio_source/audio_source_types.h"
+#include "engine/content/content_loader.h"
+#include "engine/content/prefabs.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/scene/render_types.h"
+#include "engine/tween/tween_types.h"
+#include "engine/ui/ui_types.h"
+#include "game/game_types.h"
+#include "game/track/gate_pair.h"
+#include "game/track/gates_base.h"
+#include "tests/game/squad/squad_world.h"
+
+using namespace engine;
+using Collectible::GatesBase;
+using Collectible::GatesType;
+using Collectible::IncreaceType;
+
+namespace {
+
+std::string ReadContent(const std::string& relative) {
+    std::ifstream in(std::string(COPTERS_SOURCE_DIR) + "/content/" + relative);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const char* kLayers = R"({"layers": {"Default": 0, "Copter": 8, "Bullet": 9, "Squad": 10, "Enemy": 11,
+                                      "Detector": 12, "Gate": 13},
+    "collisions": [["Copter", "Squad"], ["Copter", "Copter"], ["Bullet", "Enemy"], ["Detector", "Gate"]]})";
+
+struct GatePrefabs : ::testing::Test {
+    squadtest::SquadWorld s;
+    ContentCheckResult loaded;
+
+    void SetUp() override {
+        RegisterPhysicsTypes();
+        RegisterRenderTypes();
+        RegisterUiTypes();
+        RegisterTweenTypes();
+        RegisterAudioSourceTypes();
+        RegisterGameTypes();
+        ContentFiles files;
+        files.files["physics.json"] = kLayers;
+        files.files["records/CopterStatsData.json"] = ReadContent("records/CopterStatsData.json");
+        for (const char* p : {"Gate", "GateBad", "GatePair", "GatePairGood", "PlayerSquad", "Bullet", "Copter0",
+                              "Copter1", "Copter2", "Copter3", "Copter4", "Copter5", "Copter6", "Copter7"}) {
+            std::string name = std::string("prefabs/") + p + ".json";
+            files.files[name] = ReadContent(name);
+        }
+        loaded = LoadContentFiles(files);
+    }
+    void TearDown() override { UnloadContent(); }
+};
+
+TEST_F(GatePrefabs, APairHoldsAGoodAndABadGateThatTradePlacesOrNot) {
+    ASSERT_TRUE(loaded.ok()) << loaded.Report();
+    int swapped = 0;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* pair = Instantiate(*Prefabs::Get("GatePair"), nullptr);
+        pair->transform()->SetPosition({0, 0, 100.0f + 20.0f * static_cast<float>(i)});
+        s.w.Step();
+        auto* good = pair->transform()->Find("Left")->gameObject()->GetComponent<GatesBase>();
+        auto* bad = pair->transform()->Find("Right")->gameObject()->GetComponent<GatesBase>();
+        ASSERT_EQ(bad->_gatesType, GatesType::Bad);
+        EXPECT_EQ(bad->_increaceType, IncreaceType::ShootSpeed);
+        EXPECT_EQ(bad->_descriptionText->text, "Fire Rate");
+        EXPECT_EQ(good->_gatesType, GatesType::Good);
+        swapped += good->transform()->localPosition().x > 0 ? 1 : 0;
+    }
+    EXPECT_GT(swapped, 5);
+    EXPECT_LT(swapped, 35);
+}
+
+TEST_F(GatePrefabs, TheSquadsDetectorCollectsTheGateItFliesThrough) {
+    ASSERT_TRUE(loaded.ok()) << loaded.Report();
+    GameObject* player = s.w.Create("Player");
+    GameObject* mover = Instantiate(*Prefabs::Get("PlayerSquad"), player->transform());
+    CopterStacking* squad = mover->GetComponentInChildren<CopterStacking>(true);
+    GameObject* gate = Instantiate(*Prefabs::Get("Gate"), nullptr);
+    gate->transform()->SetPosition({0, 0, 10});
+    s.w.Step();
+    squad->gameObject()->SetActive(true);
+    s.w.StepSeconds(0.3f);
+    auto* g = gate->GetComponent<GatesBase>();
+    g->_increaceType = IncreaceType::DoubleShot;
+    for (int i = 0; i < 40; ++i) {
+        player->transform()->Translate({0, 0, 0.5f});
+        s.w.Step();
+    }
+    ASSERT_EQ(squad->_positiveIncrease.size(), 1u);
+    ASSERT_EQ(squad->targets.size(), 1u);
+    EXPECT_EQ(squad->targets[0]->_doubleShootMultiplier, 1);
+    EXPECT_FALSE(g->_descriptionText->gameObject()->activeSelf()) << "the popup took its place";
+}
+
+}  // namespace
