@@ -122,23 +122,30 @@ ContentFiles GameSized() {
         "collisions": [["Squad", "Gate"], ["Bullet", "Enemy"], ["Squad", "Enemy"]]})";
     for (int r = 0; r < 15; ++r) {
         std::string levels;
-        for (int l = 0; l < 5; ++l) levels += std::string(l ? ", " : "") + R"({"cost": )" + Num(100 * l) + R"(, "title": "Level )" + Num(l) + "\"}";
+        for (int l = 0; l < 5; ++l)
+            levels += std::string(l ? ", " : "") + R"({"cost": )" + Num(100 * l) + R"(, "title": "Level )" + Num(l) + "\"}";
         f.files["records/Stats" + Num(r) + ".json"] =
             R"({"type": "BenchStats", "damage": )" + Num(r + 1) + R"(, "rate": 0.25, "levels": [)" + levels + "]}";
     }
     for (int p = 0; p < 40; ++p) {
         std::string children;
         for (int c = 0; c < 6; ++c)
-            children += std::string(c ? ", " : "") + R"({"name": "Part)" + Num(c) + R"(", "transform": {"position": [0, )" + Num(c) +
+            children += std::string(c ? ", " : "") + R"({"name": "Part)" + Num(c) + R"(", "transform": {"position": [0, )" +
+                        Num(c) +
                         R"(, 0], "rotation": [0, 90, 0]}, "components": [{"type": "BenchGate", "kind": "Bad", "multiply": 2,
                         "tint": "#FF8800", "label": "x2"}]})";
         f.files["prefabs/Piece" + Num(p) + ".json"] = R"({"name": "Piece)" + Num(p) + R"(", "layer": "Gate",
             "components": [{"type": "BenchMover", "speed": 3, "offset": [1, 0, 2], "ease": [[0, 0], [1, 1]],
-                            "target": "/Piece)" + Num(p) + R"(/Part2", "stats": "record:Stats)" + Num(p % 15) + R"(",
-                            "perLevel": ["/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(",
-                                         "/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(",
-                                         "/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(",
-                                         "/Piece)" + Num(p) + R"("]}],
+                            "target": "/Piece)" + Num(p) +
+                                                      R"(/Part2", "stats": "record:Stats)" + Num(p % 15) + R"(",
+                            "perLevel": ["/Piece)" + Num(p) +
+                                                      R"(", "/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(",
+                                         "/Piece)" + Num(p) +
+                                                      R"(", "/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(",
+                                         "/Piece)" + Num(p) +
+                                                      R"(", "/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(",
+                                         "/Piece)" + Num(p) +
+                                                      R"("]}],
             "children": [)" + children + "]}";
     }
     for (int l = 0; l < 10; ++l) {
@@ -155,12 +162,14 @@ ContentFiles GameSized() {
     f.files["scenes/Loading.json"] = R"({"objects": [{"name": "Canvas", "children": [{"name": "Bar"}]}]})";
     std::string objects, levels;
     for (int l = 0; l < 10; ++l) levels += std::string(l ? ", " : "") + R"("prefab:Level)" + Num(l) + "\"";
-    objects += R"({"name": "Levels", "components": [{"type": "BenchMover", "target": "/World/G0/Part0", "perLevel": [)" + levels + "]}]}";
+    objects += R"({"name": "Levels", "components": [{"type": "BenchMover", "target": "/World/G0/Part0", "perLevel": [)" + levels +
+               "]}]}";
     std::string world;
     for (int g = 0; g < 40; ++g) {
         world += std::string(g ? ", " : "") + R"({"name": "G)" + Num(g) + R"(", "children": [)";
         for (int c = 0; c < 6; ++c)
-            world += std::string(c ? ", " : "") + R"({"name": "Part)" + Num(c) + R"(", "components": [{"type": "BenchGate", "label": "w"}]})";
+            world += std::string(c ? ", " : "") + R"({"name": "Part)" + Num(c) +
+                     R"(", "components": [{"type": "BenchGate", "label": "w"}]})";
         world += "]}";
     }
     objects += R"(, {"name": "World", "children": [)" + world + "]}";

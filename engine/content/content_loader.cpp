@@ -41,8 +41,9 @@ void ReadOne(const fs::path& p, const std::string& rel, ContentFiles& out, std::
         return;
     }
     if (size > content::kMaxFileBytes) {
-        errors.push_back({rel, "", "file of " + std::to_string(size) + " bytes is larger than the limit of " +
-                                       std::to_string(content::kMaxFileBytes) + " bytes; refused"});
+        errors.push_back({rel, "",
+                          "file of " + std::to_string(size) + " bytes is larger than the limit of " +
+                              std::to_string(content::kMaxFileBytes) + " bytes; refused"});
         return;
     }
     std::ifstream in(p, std::ios::binary);

@@ -20,10 +20,10 @@ enum class Keys { Object, Placement, Piece };
 
 const std::vector<std::string_view>& AllowedKeys(Keys k) {
     static const std::vector<std::string_view> object{"name", "active", "layer", "transform", "components", "children"};
-    static const std::vector<std::string_view> placement{"prefab",     "name",     "active",   "layer",
-                                                         "transform",  "components", "children", "overrides"};
-    static const std::vector<std::string_view> piece{"prefab",   "name",      "active",   "layer",  "components", "children",
-                                                     "overrides", "distance", "offset",   "rotation", "scale"};
+    static const std::vector<std::string_view> placement{"prefab",    "name",       "active",   "layer",
+                                                         "transform", "components", "children", "overrides"};
+    static const std::vector<std::string_view> piece{"prefab",    "name",     "active", "layer",    "components", "children",
+                                                     "overrides", "distance", "offset", "rotation", "scale"};
     return k == Keys::Object ? object : k == Keys::Placement ? placement : piece;
 }
 
@@ -136,12 +136,14 @@ public:
         for (const FieldRule::Needs& need : rule->targetNeeds) {
             const TypeInfo* t = TypeRegistry::Find(need.component);
             if (!t || t->kind != TypeKind::Component) {
-                env_.errors.Add(*at.file, at.path, "the rule for this field names an unknown component type " + Quote(need.component));
+                env_.errors.Add(*at.file, at.path,
+                                "the rule for this field names an unknown component type " + Quote(need.component));
                 continue;
             }
             if (!HasComponent(go, *t, need.inChildren))
-                env_.errors.Add(*at.file, at.path,
-                                Describe(go) + " has no " + need.component + " component" + (need.inChildren ? " on it or below it" : ""));
+                env_.errors.Add(
+                    *at.file, at.path,
+                    Describe(go) + " has no " + need.component + " component" + (need.inChildren ? " on it or below it" : ""));
         }
     }
 
@@ -299,7 +301,8 @@ public:
             if (f.folder == "scenes") BuildScene(f);
         if (const File* f = FindFile("build.json")) ReadBuildList(*f);
 
-        for (const RecordDef& r : recordDefs_) ReadFields(errors_, names_, *r.ctx, *r.type, *r.record, *r.file->doc, "", {"type"});
+        for (const RecordDef& r : recordDefs_)
+            ReadFields(errors_, names_, *r.ctx, *r.type, *r.record, *r.file->doc, "", {"type"});
         for (const BuiltComponent& b : built_)
             for (const FieldSource& s : b.sources) {
                 if (s.definition) {
@@ -332,10 +335,12 @@ private:
     void ReadPhysics(const File& f) {
         if (!f.doc) return;
         const Json& doc = *f.doc;
-        if (!doc.is_object()) return Err(f.name, "", std::string("expected an object {\"layers\": ..., \"collisions\": ...}, got ") + KindOf(doc));
+        if (!doc.is_object())
+            return Err(f.name, "", std::string("expected an object {\"layers\": ..., \"collisions\": ...}, got ") + KindOf(doc));
         PhysicsLayers& layers = out_.layers;
         for (const auto& [key, v] : doc.items())
-            if (key != "layers" && key != "collisions") Err(f.name, ChildPath("", key), "unknown key " + Quote(key) + " (physics.json has layers, collisions)");
+            if (key != "layers" && key != "collisions")
+                Err(f.name, ChildPath("", key), "unknown key " + Quote(key) + " (physics.json has layers, collisions)");
         if (auto it = doc.find("layers"); it != doc.end()) {
             if (!it->is_object()) {
                 Err(f.name, "layers", std::string("expected an object of layer names to numbers, got ") + KindOf(*it));
@@ -364,7 +369,8 @@ private:
         if (auto it = doc.find("collisions"); it != doc.end()) {
             // Listed pairs report contacts; every other pair does not.
             layers.SetNoneCollide();
-            if (!it->is_array()) return Err(f.name, "collisions", std::string("expected a list of layer pairs, got ") + KindOf(*it));
+            if (!it->is_array())
+                return Err(f.name, "collisions", std::string("expected a list of layer pairs, got ") + KindOf(*it));
             for (size_t i = 0; i < it->size(); ++i) {
                 const Json& pair = (*it)[i];
                 std::string p = IndexPath("collisions", i);
@@ -443,7 +449,8 @@ private:
 
     // Builds a fresh tree of a template's file under parent: placing a prefab
     // builds its own objects again, so every copy is made and checked the same way.
-    GameObject* ExpandTemplate(TemplateDef& def, Scene& scene, Transform* parent, const std::string& atFile, const std::string& atPath) {
+    GameObject* ExpandTemplate(TemplateDef& def, Scene& scene, Transform* parent, const std::string& atFile,
+                               const std::string& atPath) {
         if (def.expanding) {
             std::string chain;
             for (const std::string& n : expanding_) chain += n + " -> ";
@@ -451,7 +458,8 @@ private:
             return nullptr;
         }
         if (expanding_.size() >= kMaxTemplateNesting) {
-            Err(atFile, atPath, "prefabs placed inside each other deeper than " + std::to_string(kMaxTemplateNesting) + " levels; refused");
+            Err(atFile, atPath,
+                "prefabs placed inside each other deeper than " + std::to_string(kMaxTemplateNesting) + " levels; refused");
             return nullptr;
         }
         if (!def.file->doc) return nullptr;  // its own error is already reported
@@ -527,7 +535,8 @@ private:
             if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
                 Err(file, p, std::string("expected a name, got ") + (it->is_string() ? "an empty string" : KindOf(*it)));
             } else if (it->get_ref<const std::string&>().find_first_of("/#") != std::string::npos) {
-                Err(file, p, "a name cannot hold '/' or '#' (they separate paths and types): " + Quote(it->get_ref<const std::string&>()));
+                Err(file, p,
+                    "a name cannot hold '/' or '#' (they separate paths and types): " + Quote(it->get_ref<const std::string&>()));
             } else {
                 go->SetName(it->get<std::string>());
             }
@@ -573,7 +582,8 @@ private:
     }
 
     void ReadTransform(GameObject& go, const Json& v, const std::string& path, const std::string& file) {
-        if (!v.is_object()) return Err(file, path, std::string("expected an object {\"position\", \"rotation\", \"scale\"}, got ") + KindOf(v));
+        if (!v.is_object())
+            return Err(file, path, std::string("expected an object {\"position\", \"rotation\", \"scale\"}, got ") + KindOf(v));
         Transform* t = go.transform();
         for (const auto& [key, val] : v.items()) {
             std::string p = ChildPath(path, key);
@@ -625,7 +635,8 @@ private:
     void ReadEnabled(Component& c, const Json& obj, const std::string& path, const std::string& file) {
         auto it = obj.find("enabled");
         if (it == obj.end()) return;
-        if (!it->is_boolean()) return Err(file, ChildPath(path, "enabled"), std::string("expected true or false, got ") + KindOf(*it));
+        if (!it->is_boolean())
+            return Err(file, ChildPath(path, "enabled"), std::string("expected true or false, got ") + KindOf(*it));
         c.SetEnabled(it->get<bool>());
     }
 
@@ -656,7 +667,8 @@ private:
         }
     }
 
-    void ApplyOverrides(GameObject& root, const Json& ov, const std::string& path, TreeContext& ctx, const std::string& prefabName) {
+    void ApplyOverrides(GameObject& root, const Json& ov, const std::string& path, TreeContext& ctx,
+                        const std::string& prefabName) {
         const std::string& file = *ctx.file;
         if (!ov.is_object())
             return Err(file, path, std::string("expected an object of paths in the prefab to their changes, got ") + KindOf(ov));
@@ -704,8 +716,9 @@ private:
                         break;
                     }
                 if (!found) {
-                    Err(file, kp, (go == &root ? "prefab " + Quote(prefabName) : Quote(rel) + " of prefab " + Quote(prefabName)) +
-                                      " has no " + key + " component");
+                    Err(file, kp,
+                        (go == &root ? "prefab " + Quote(prefabName) : Quote(rel) + " of prefab " + Quote(prefabName)) +
+                            " has no " + key + " component");
                     continue;
                 }
                 if (!val.is_object()) {
@@ -818,7 +831,8 @@ private:
         return true;
     }
 
-    void PlaceOnTrack(GameObject& go, const Json& piece, const std::string& path, const std::string& file, const TrackShape& shape) {
+    void PlaceOnTrack(GameObject& go, const Json& piece, const std::string& path, const std::string& file,
+                      const TrackShape& shape) {
         float distance = 0;
         std::string why;
         auto d = piece.find("distance");
@@ -827,7 +841,8 @@ private:
         // A little slack so a piece authored at the very end is not refused for rounding.
         if (distance < 0 || distance > shape.length + 1e-3f)
             return Err(file, ChildPath(path, "distance"),
-                       "distance " + std::to_string(distance) + " is off the track (its length is " + std::to_string(shape.length) + ")");
+                       "distance " + std::to_string(distance) + " is off the track (its length is " +
+                           std::to_string(shape.length) + ")");
         Vec2 offset{0, 0};
         if (auto o = piece.find("offset"); o != piece.end()) {
             bool read = o->is_number() ? ReadNumber(*o, offset.x, why) : ReadVec2(*o, offset, why);
@@ -917,7 +932,8 @@ private:
                 }
                 unsigned k = it->second;
                 if (rule.hasRange && !(k & FieldKinds::kNumber)) Err("content rules", where, "a range rule needs a number field");
-                if (rule.minEntries > 0 && !(k & FieldKinds::kList)) Err("content rules", where, "a per-level rule needs a list field");
+                if (rule.minEntries > 0 && !(k & FieldKinds::kList))
+                    Err("content rules", where, "a per-level rule needs a list field");
                 if ((rule.required || !rule.targetNeeds.empty()) && !(k & FieldKinds::kRef))
                     Err("content rules", where, "a reference rule needs a reference field");
             }

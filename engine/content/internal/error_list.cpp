@@ -24,9 +24,7 @@ bool ErrorList::HasAt(std::string_view file, std::string_view path) const {
 }
 
 namespace {
-bool IsWordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool IsWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 void AppendEscaped(std::string& out, std::string_view text, size_t maxChars) {
     size_t n = 0;
     for (char ch : text) {

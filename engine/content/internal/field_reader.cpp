@@ -17,7 +17,8 @@ std::string Num(double v) {
 
 bool ReadFloats(const Json& v, size_t n, float* out, const char* shape, std::string& why) {
     if (!v.is_array() || v.size() != n) {
-        why = std::string("expected ") + shape + ", got " + (v.is_array() ? "an array of " + std::to_string(v.size()) : KindOf(v));
+        why =
+            std::string("expected ") + shape + ", got " + (v.is_array() ? "an array of " + std::to_string(v.size()) : KindOf(v));
         return false;
     }
     for (size_t i = 0; i < n; ++i)
@@ -66,7 +67,8 @@ bool ReadColor(const Json& v, Color& out, std::string& why) {
 }
 
 bool ReadKey(const Json& v, Keyframe& k, std::string& why) {
-    static const char* kShape = "a key {\"time\", \"value\", \"inTangent\", \"outTangent\"}, [time, value] or [time, value, in, out]";
+    static const char* kShape =
+        "a key {\"time\", \"value\", \"inTangent\", \"outTangent\"}, [time, value] or [time, value, in, out]";
     if (v.is_array() && (v.size() == 2 || v.size() == 4)) {
         float f[4] = {0, 0, 0, 0};
         if (!ReadFloats(v, v.size(), f, kShape, why)) return false;
@@ -267,8 +269,8 @@ public:
         if (!s.v->is_array()) return Fail(s.path, std::string("expected a list, got ") + KindOf(*s.v));
         l.Resize(s.v->size());
         for (size_t i = 0; i < s.v->size(); ++i) {
-            FieldReader element(errors_, names_, ctx_, typeName_, ownerName_, rules_, nullptr, &(*s.v)[i],
-                                IndexPath(s.path, i), s.fieldPath);
+            FieldReader element(errors_, names_, ctx_, typeName_, ownerName_, rules_, nullptr, &(*s.v)[i], IndexPath(s.path, i),
+                                s.fieldPath);
             l.VisitElement(i, "", element);
         }
     }

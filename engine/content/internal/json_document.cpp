@@ -52,14 +52,16 @@ bool WithinLimits(const std::string& file, std::string_view text, ErrorList& err
             inString = true;
         } else if (c == '{' || c == '[') {
             if (open.size() >= static_cast<size_t>(kMaxJsonDepth)) {
-                errors.Add(file, At(PositionOf(text, i)), "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels; refused");
+                errors.Add(file, At(PositionOf(text, i)),
+                           "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels; refused");
                 return false;
             }
             open.push_back({c == '{', 0});
         } else if ((c == '}' || c == ']') && !open.empty()) {
             open.pop_back();
         } else if (c == ',' && !open.empty() && open.back().object && ++open.back().commas >= kMaxObjectKeys) {
-            errors.Add(file, At(PositionOf(text, i)), "an object with more than " + std::to_string(kMaxObjectKeys) + " keys; refused");
+            errors.Add(file, At(PositionOf(text, i)),
+                       "an object with more than " + std::to_string(kMaxObjectKeys) + " keys; refused");
             return false;
         }
     }
@@ -80,8 +82,9 @@ std::string Reason(const char* what) {
 
 std::optional<Json> ParseDocument(const std::string& file, std::string_view text, ErrorList& errors) {
     if (text.size() > kMaxFileBytes) {
-        errors.Add(file, "", "file of " + std::to_string(text.size()) + " bytes is larger than the limit of " +
-                                 std::to_string(kMaxFileBytes) + " bytes; refused");
+        errors.Add(file, "",
+                   "file of " + std::to_string(text.size()) + " bytes is larger than the limit of " +
+                       std::to_string(kMaxFileBytes) + " bytes; refused");
         return std::nullopt;
     }
     if (!WithinLimits(file, text, errors)) return std::nullopt;
@@ -98,15 +101,22 @@ std::optional<Json> ParseDocument(const std::string& file, std::string_view text
 
 const char* KindOf(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return v.get<bool>() ? "true" : "false";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "a value";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a value";
     }
 }
 

@@ -114,8 +114,7 @@ TEST_F(FieldValues, AlternativeFormsOfOneValue) {
 }
 
 TEST_F(FieldValues, ObjectsCarryNameActiveLayerTransformAndEnabled) {
-    Load(Files({{"physics.json", R"({"layers": {"Default": 0, "Squad": 8}})"},
-                {"prefabs/Thing.json", R"({
+    Load(Files({{"physics.json", R"({"layers": {"Default": 0, "Squad": 8}})"}, {"prefabs/Thing.json", R"({
         "name": "Root", "active": false, "layer": "Squad",
         "transform": {"position": [1, 2, 3], "rotation": [0, 0, 90], "scale": [2, 2, 2]},
         "components": [{"type": "Marker", "enabled": false}],

@@ -15,8 +15,7 @@ const char* kGate = R"({"name": "Gate",
                   "components": [{"type": "Probe", "number": 1}, {"type": "Linker", "target": "/Gate"}]}]})";
 
 TEST_F(Overrides, ChangeTheCopyAndLeaveTheTemplate) {
-    Load(Files({{"prefabs/Gate.json", kGate},
-                {"prefabs/Level.json", R"({"name": "Level", "children": [
+    Load(Files({{"prefabs/Gate.json", kGate}, {"prefabs/Level.json", R"({"name": "Level", "children": [
                     {"prefab": "Gate", "name": "BadGate", "active": false, "layer": 5,
                      "transform": {"position": [3, 0, 10]},
                      "components": [{"type": "Marker"}],
@@ -80,8 +79,7 @@ TEST_F(Overrides, TheOuterPlacementWinsOverTheInner) {
 }
 
 TEST_F(Overrides, ACopyMadeWhilePlayingCarriesTheOverrides) {
-    Load(Files({{"prefabs/Gate.json", kGate},
-                {"prefabs/BadGate.json", R"({"prefab": "Gate", "name": "BadGate",
+    Load(Files({{"prefabs/Gate.json", kGate}, {"prefabs/BadGate.json", R"({"prefab": "Gate", "name": "BadGate",
                     "overrides": {"Visual": {"Probe": {"number": 9}}}})"}}));
     GameObject* copy = Instantiate(*Prefabs::Get("BadGate"));
     Probe* probe = copy->transform()->Find("Visual")->gameObject()->GetComponent<Probe>();
