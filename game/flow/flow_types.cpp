@@ -1,5 +1,6 @@
 #include "game/flow/flow_types.h"
 
+#include "engine/content/content_rules.h"
 #include "engine/content/record.h"
 #include "engine/core/type_registry.h"
 #include "game/flow/collision_listener.h"
@@ -20,4 +21,16 @@ void RegisterFlowTypes() {
     engine::TypeRegistry::RegisterComponent<LevelController>("LevelController");
     engine::TypeRegistry::RegisterComponent<CollisionListener>("CollisionListener");
     engine::RegisterRecordType<Upgradable>("Upgradable");
+
+    using engine::ContentRules;
+    // One track follower and one layout for every layout index the advance can give.
+    ContentRules::For("LevelController")
+        .PerLevel("spline")
+        .PerLevel("levels")
+        .Required("spline")
+        .Required("levels")
+        .TargetHas("levels", "Spline")
+        .TargetHas("meta", "SplineFollower");
+    ContentRules::For("LevelProgress").Required("fillImage");
+    ContentRules::For("Upgradable").Range("upgradeLevels.Level", 0, 2147483647);
 }

@@ -1,5 +1,6 @@
 #include "game/ui/ui_types.h"
 
+#include "engine/content/content_rules.h"
 #include "engine/core/type_registry.h"
 #include "game/ui/money_routine.h"
 #include "game/ui/money_show.h"
@@ -17,4 +18,17 @@ void RegisterUiGameTypes() {
     engine::TypeRegistry::RegisterComponent<MovingButton>("MovingButton");
     engine::TypeRegistry::RegisterComponent<UpgradableUI>("UpgradableUI");
     engine::TypeRegistry::RegisterComponent<OpenWinPanelButton>("OpenWinPanelButton");
+
+    using engine::ContentRules;
+    ContentRules::For("UIInstance").Required("_moneyText").Required("_upgradeButtons");
+    // The reward screen's icons are images that fly; the claim is a sliding button.
+    ContentRules::For("MoneyRoutine")
+        .Required("moveTarget")
+        .Required("moneyTemplate")
+        .Required("movingButton")
+        .TargetHas("moneyTemplate", "Image")
+        .TargetHas("movingButton", "Button");
+    ContentRules::For("MoneyShow").Required("moveTarget").Required("moneyTemplate").TargetHas("moneyTemplate", "Image");
+    ContentRules::For("UpgradableUI").Required("_button").Required("_statsData");
+    ContentRules::For("OfflinePanel").Required("claimButton");
 }

@@ -1,0 +1,116 @@
+// The game's own content: the loading and game scenes, the test layouts and
+// the tuning records pass the content checks and play from the loading
+// screen into the first level and on to the second.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "engine/content/content_loader.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/scene/render_types.h"
+#include "engine/spline/spline_types.h"
+#include "engine/store/settings_store.h"
+#include "engine/tween/tween_types.h"
+#include "engine/ui/ui_types.h"
+#include "game/game_types.h"
+#include "tests/game/flow/game_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+void RegisterTypes() {
+    RegisterUiTypes();
+    RegisterTweenTypes();
+    RegisterSplineTypes();
+    RegisterRenderTypes();
+    RegisterPhysicsTypes();
+    RegisterGameTypes();
+}
+
+// The files the flow's scenes are built from. The other templates join once a
+// scene places them.
+ContentFiles FlowContent() {
+    std::vector<ContentError> errors;
+    ContentFiles all = ContentFiles::Read(std::filesystem::path(COPTERS_SOURCE_DIR) / "content", errors);
+    EXPECT_TRUE(errors.empty()) << ContentCheckResult{errors}.Report();
+    ContentFiles flow;
+    for (const auto& [name, text] : all.files) {
+        const bool prefab = name.rfind("prefabs/", 0) == 0;
+        if (!prefab || name.rfind("prefabs/layouts/", 0) == 0) flow.files[name] = text;
+    }
+    // The program loads content once build.json lists the scenes; these are the ones it will list.
+    flow.files.try_emplace("build.json", R"({"scenes": ["Loading", "Game"]})");
+    return flow;
+}
+
+TEST(GameContentTest, TheFlowsScenesLayoutsAndRecordsHold) {
+    RegisterTypes();
+    ContentFiles files = FlowContent();
+    ASSERT_TRUE(files.files.count("scenes/Game.json"));
+    ASSERT_TRUE(files.files.count("scenes/Loading.json"));
+    const ContentCheckResult result = CheckContentFiles(files);
+    EXPECT_TRUE(result.ok()) << result.Report();
+}
+
+TEST(GameContentTest, AGameSceneMissingALayoutIsRefused) {
+    RegisterTypes();
+    ContentFiles files = FlowContent();
+    std::string& game = files.files["scenes/Game.json"];
+    const std::string last = "\"prefab:Level9\"";
+    const size_t at = game.find(last);
+    ASSERT_NE(at, std::string::npos);
+    // Drop the tenth layout: "prefab:Level8", "prefab:Level9" -> "prefab:Level8".
+    const size_t comma = game.rfind(',', at);
+    game.erase(comma, at + last.size() - comma);
+    const ContentCheckResult result = CheckContentFiles(files);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.Report().find("scenes/Game.json"), std::string::npos) << result.Report();
+    EXPECT_NE(result.Report().find("levels"), std::string::npos) << result.Report();
+}
+
+TEST(GameContentTest, TheProgramPlaysFromTheLoadingScreenToTheSecondLevel) {
+    RegisterTypes();
+    TestWorld w;
+    AnalyticsReporter::SetFolder(w.dataFolder());  // the test world forgets the one it chose
+    copters_test::ResetGameStatics();
+    TweenManager tweens;
+    InputSystem input;
+    UiSystem ui;
+    const ContentCheckResult loaded = LoadContentFiles(FlowContent());
+    ASSERT_TRUE(loaded.ok()) << loaded.Report();
+
+    w.engine().LoadScene(0);
+    ASSERT_TRUE(w.StepUntil([] { return SceneManager::ActiveSceneIndex() == 1; }, 120));
+    w.Step();
+    Scene& s = SceneManager::GetActiveScene();
+    EXPECT_NE(s.Find("Level0(Clone)"), nullptr);
+    EXPECT_NE(s.Find("Tracks/Track 0/Player"), nullptr);
+    EXPECT_FALSE(s.Find("UI/UpgradePanel/UpgrButtons")->activeSelf());
+    EXPECT_EQ(s.Find("UI/TopBar/Money")->GetComponent<Text>()->text, "0");
+    ASSERT_EQ(AnalyticsReporter::Reported().size(), 1u);
+    EXPECT_EQ(AnalyticsReporter::Reported()[0].event, "level_start");
+
+    // Won on the first layout: the reward screen pays what it shows at the press.
+    ASSERT_TRUE(UIInstance::instance);
+    UIInstance::instance->Win(0.5f);
+    w.StepSeconds(1.7f);
+    ASSERT_TRUE(s.Find("UI/WinPanel")->activeSelf());
+    const std::string offer = s.Find("UI/WinPanel/Reward/Offer")->GetComponent<Text>()->text;
+    const int base = UIInstance::instance->LevelGettedMoney();
+    EXPECT_TRUE(offer == std::to_string(base) || offer == std::to_string(2 * base) || offer == std::to_string(5 * base))
+        << offer;
+    s.Find("UI/WinPanel/Reward/Claim")->GetComponent<Button>()->Click();
+    EXPECT_EQ(SettingsStore::GetInt("Money"), std::stoi(offer));
+    ASSERT_TRUE(w.StepUntil([] { return LevelManager::_passedLevel == 2; }, 200));
+    w.Step();
+    Scene& next = SceneManager::GetActiveScene();
+    EXPECT_NE(next.Find("Level1(Clone)"), nullptr);
+    EXPECT_TRUE(next.Find("UI/UpgradePanel/UpgrButtons")->activeSelf());
+    EXPECT_EQ(next.Find("UI/TopBar/Money")->GetComponent<Text>()->text, offer);
+    UnloadContent();
+}
+
+}  // namespace
