@@ -1,9 +1,40 @@
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "engine/core/engine.h"
+#include "app/game_app.h"
+#include "app/headless_runner.h"
+#include "app/run_modes.h"
+#include "engine/content/content_loader.h"
 
 int main(int argc, char** argv) {
-    engine::Engine e;
-    std::printf("copters: the game is not assembled yet\n");
-    return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    std::optional<Options> options = ParseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "copters: %s\n", error.c_str());
+        return 1;
+    }
+    if (options->help) {
+        std::printf("%s", UsageText());
+        return 0;
+    }
+    if (options->checkContent) {
+        GameApp::RegisterAllTypes();
+        const std::filesystem::path dir =
+            options->contentDir.empty() ? GameApp::DefaultContentDir() : std::filesystem::path(options->contentDir);
+        engine::ContentCheckResult result = engine::CheckContent(dir);
+        if (result.ok())
+            std::printf("copters: the content in %s holds\n", dir.string().c_str());
+        else
+            std::fprintf(stderr, "%s", result.Report().c_str());
+        return result.ExitStatus();
+    }
+
+    GameApp app(*options);
+    if (!PlayInputScript(app, *options)) return 1;
+    if (int status = app.Start(); status != 0) return status;
+    if (!options->screenshot.empty()) return RunScreenshot(app, *options);
+    if (options->headless) return RunHeadless(app, *options);
+    return RunWindow(app, *options);
 }

@@ -1,0 +1,112 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "app/demo_scene.h"
+#include "engine/animation/animation_types.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_output_device.h"
+#include "engine/audio_source/audio_source_types.h"
+#include "engine/content/content_loader.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics_types.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/cpu/font.h"
+#include "engine/render/gl/ui_painter.h"
+#include "engine/render/scene/mesh.h"
+#include "engine/render/scene/render_system.h"
+#include "engine/render/scene/render_types.h"
+#include "engine/services/analytics_reporter.h"
+#include "engine/spline/spline_types.h"
+#include "engine/store/data_folder.h"
+#include "engine/store/stores.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/tween/tween_types.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+#include "game/game_types.h"
+
+using namespace engine;
+
+std::filesystem::path GameApp::DefaultContentDir() { return std::filesystem::path(COPTERS_SOURCE_DIR) / "content"; }
+
+GameApp::GameApp(Options options) : options_(std::move(options)) {
+    contentDir_ = options_.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options_.contentDir);
+    input_ = std::make_unique<InputSystem>();
+    ui_ = std::make_unique<UiSystem>();
+    tweens_ = std::make_unique<TweenManager>();
+    physics_ = std::make_unique<PhysicsWorld>();
+    render_ = std::make_unique<RenderSystem>();
+}
+
+GameApp::~GameApp() {
+    // Scene objects may still hold sounds and tweens; end the scene while the
+    // facilities are there, then the facilities, then the engine.
+    render_->SetBackend(nullptr);
+    if (audioOutput_) AudioOutput::SetCurrent(nullptr);
+    AnalyticsReporter::Flush();
+}
+
+void GameApp::RegisterAllTypes() {
+    RegisterRenderTypes();
+    RegisterUiTypes();
+    RegisterTweenTypes();
+    RegisterSplineTypes();
+    RegisterAnimationTypes();
+    RegisterAudioSourceTypes();
+    RegisterPhysicsTypes();
+    RegisterGameTypes();
+    RegisterDemoSceneTypes();
+    MeshLibrary::RegisterToyMeshes();
+}
+
+int GameApp::Start() {
+    RegisterAllTypes();
+    Random::InitState(options_.seed);
+
+    std::string why;
+    font_ = Font::Load(Font::kDefaultPath, {}, &why);
+    if (!font_) std::fprintf(stderr, "copters: %s; texts will not show\n", why.c_str());
+    // Headless runs lay texts out with the same font the window draws.
+    UiPainter::InstallTextMeasure(font_.get());
+
+    std::error_code ec;
+    if (std::filesystem::exists(contentDir_ / "build.json", ec)) {
+        ContentCheckResult result = LoadContent(contentDir_);
+        if (!result.ok()) {
+            std::fprintf(stderr, "%s", result.Report().c_str());
+            std::fprintf(stderr, "copters: the content in %s has errors; nothing was started\n",
+                         contentDir_.string().c_str());
+            return result.ExitStatus();
+        }
+    } else {
+        demo_ = true;
+        std::printf("copters: no game content in %s yet; showing the demo scene\n", contentDir_.string().c_str());
+        engine_.SetScene(0, SceneEntry{"Demo", [](Scene& scene) { BuildDemoScene(scene); }});
+    }
+
+    if (!options_.dataDir.empty()) DataFolder::Set(options_.dataDir);
+    Stores::Open();
+    AnalyticsReporter::SetFolder(DataFolder::Get());
+
+    engine_.LoadScene(0);
+    return 0;
+}
+
+void GameApp::Frame(float seconds) {
+    engine_.Frame(seconds);
+    ++frames_;
+}
+
+void GameApp::SetRenderBackend(RenderBackend* backend) { render_->SetBackend(backend); }
+
+void GameApp::EnableSound() {
+    if (audioOutput_) return;
+    audioDevice_ = std::make_unique<AudioDevice>();
+    if (audioDevice_->IsSilent()) Log::Info("Audio " + audioDevice_->Status());
+    audioOutput_ = std::make_unique<AudioOutputDevice>(*audioDevice_);
+    audioOutput_->MakeCurrent();
+}

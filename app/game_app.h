@@ -1,0 +1,82 @@
+#pragma once
+// GameApp: one running game. It owns the engine and every facility system
+// (input, screen UI, tweens, physics, render), registers every component and
+// record type, loads and checks the content, opens the stores and loads the
+// first scene. How frames are driven (a window, off screen, headless) is up to
+// the caller: see window_loop, screenshot_mode and headless_runner.
+//
+//   GameApp app(options);
+//   if (int status = app.Start(); status != 0) return status;
+//   while (...) app.Frame(1.0f / 60.0f);
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+class AudioDevice;
+class AudioOutputDevice;
+class Font;
+class InputSystem;
+class PhysicsWorld;
+class RenderBackend;
+class RenderSystem;
+class TweenManager;
+class UiSystem;
+}  // namespace engine
+
+class GameApp {
+public:
+    // The content folder of the source tree, used when --content is not given.
+    static std::filesystem::path DefaultContentDir();
+
+    explicit GameApp(Options options);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    // Registers the types, loads the content (stopping with status 2 and the
+    // content's messages on stderr before anything is written), opens the
+    // stores in the data folder and loads scene 0. 0 when the game is ready.
+    int Start();
+
+    // One frame of seconds of real time (clamped and scaled by the engine).
+    void Frame(float seconds);
+
+    // Draws through backend from now on (nullptr: the null backend).
+    void SetRenderBackend(engine::RenderBackend* backend);
+    // Routes audio sources to the sound card (a silent device when there is none).
+    void EnableSound();
+
+    engine::Engine& engine() { return engine_; }
+    engine::InputSystem& input() { return *input_; }
+    engine::RenderSystem& render() { return *render_; }
+    const Options& options() const { return options_; }
+    // The game's font, also used to measure texts headless; null if it would not load.
+    const engine::Font* font() const { return font_.get(); }
+    const std::filesystem::path& contentDir() const { return contentDir_; }
+    // True when the content folder has no game yet and the built-in demo scene runs.
+    bool runningDemoScene() const { return demo_; }
+    long long framesRun() const { return frames_; }
+
+    // Registers every engine module's and the game's types (and the toy meshes).
+    static void RegisterAllTypes();
+
+private:
+    Options options_;
+    std::filesystem::path contentDir_;
+    engine::Engine engine_;
+    // Facilities join the engine in this order; they go before it.
+    std::unique_ptr<engine::InputSystem> input_;
+    std::unique_ptr<engine::UiSystem> ui_;
+    std::unique_ptr<engine::TweenManager> tweens_;
+    std::unique_ptr<engine::PhysicsWorld> physics_;
+    std::unique_ptr<engine::RenderSystem> render_;
+    std::unique_ptr<engine::Font> font_;
+    std::unique_ptr<engine::AudioDevice> audioDevice_;
+    std::unique_ptr<engine::AudioOutputDevice> audioOutput_;
+    bool demo_ = false;
+    long long frames_ = 0;
+};

@@ -1,0 +1,44 @@
+#include "app/render_host.h"
+
+#include "app/game_app.h"
+#include "engine/input/screen.h"
+#include "engine/render/scene/render_system.h"
+
+using namespace engine;
+
+std::unique_ptr<RenderHost> RenderHost::Create(GameApp& app, const WindowOptions& options, std::string* error) {
+    std::unique_ptr<RenderHost> h(new RenderHost());
+    h->app_ = &app;
+    h->window_ = Window::Create(options, error);
+    if (!h->window_) return nullptr;
+    h->device_ = GlDevice::Create(error);
+    if (!h->device_) return nullptr;
+    h->renderer_ = std::make_unique<SceneRenderer>(*h->device_, app.font());
+    h->Resize(h->window_->DrawableSize());
+    app.SetRenderBackend(h->renderer_.get());
+    return h;
+}
+
+RenderHost::~RenderHost() {
+    if (app_ && renderer_) app_->SetRenderBackend(nullptr);
+    renderer_.reset();
+    device_.reset();
+    window_.reset();
+}
+
+void RenderHost::Resize(glm::ivec2 drawable) {
+    if (drawable.x <= 0 || drawable.y <= 0) return;
+    Screen::SetSize(drawable.x, drawable.y);
+    // High-density screens have more pixels per point; the canvas scales by pixels anyway.
+    const glm::ivec2 points = window_->WindowSize();
+    if (points.x > 0) Screen::SetDpi(Screen::kDefaultDpi * static_cast<float>(drawable.x) / static_cast<float>(points.x));
+    renderer_->SetViewport({0, 0, drawable.x, drawable.y});
+}
+
+Image RenderHost::ReadPixels() const { return device_->ReadPixels(); }
+
+bool RenderHost::SaveScreenshot(const std::string& path, std::string* error) const {
+    return device_->SaveScreenshot(path, error);
+}
+
+void RenderHost::Present() { window_->SwapBuffers(); }

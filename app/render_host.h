@@ -1,0 +1,46 @@
+#pragma once
+// RenderHost: the window, its GL device and the scene renderer, wired into a
+// GameApp so each of its frames draws. Window mode, screenshot mode and the
+// screenshot tests share it.
+//
+// This header brings in the device's pixel Image; keep files that also need
+// the UI's Image apart.
+#include <memory>
+#include <string>
+
+#include "engine/render/cpu/image.h"
+#include "engine/render/gl/gl_device.h"
+#include "engine/render/gl/scene_renderer.h"
+#include "engine/render/gl/window.h"
+
+class GameApp;
+
+class RenderHost {
+public:
+    // Opens the window (or an offscreen surface, per SDL_VIDEODRIVER), makes the
+    // device and the renderer, sets the Screen's size to the drawable and makes
+    // app draw through it. Null with a message in error when there is no display
+    // or no GLES 3 driver.
+    static std::unique_ptr<RenderHost> Create(GameApp& app, const engine::WindowOptions& options, std::string* error);
+    ~RenderHost();
+    RenderHost(const RenderHost&) = delete;
+    RenderHost& operator=(const RenderHost&) = delete;
+
+    // Follows a new drawable size (the window was resized or moved to another screen).
+    void Resize(glm::ivec2 drawable);
+    // The frame just drawn, row 0 at the bottom; valid until Present.
+    engine::Image ReadPixels() const;
+    bool SaveScreenshot(const std::string& path, std::string* error) const;
+    void Present();
+
+    engine::Window& window() { return *window_; }
+    engine::GlDevice& device() { return *device_; }
+    engine::SceneRenderer& renderer() { return *renderer_; }
+
+private:
+    RenderHost() = default;
+    GameApp* app_ = nullptr;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::GlDevice> device_;
+    std::unique_ptr<engine::SceneRenderer> renderer_;
+};

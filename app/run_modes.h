@@ -1,0 +1,18 @@
+#pragma once
+// How the program drives a started GameApp: in a window, off screen for a
+// screenshot, or headless (headless_runner.h). Each returns the exit status.
+#include "app/options.h"
+
+class GameApp;
+
+// The window: portrait, resizable, at the display's refresh rate; the mouse or
+// a finger is the pointer, F12 saves a screenshot into the data folder, Escape
+// quits. Falls back to headless, saying so, when there is no display.
+int RunWindow(GameApp& app, const Options& options);
+
+// Renders options.frames frames of 1/60 s off screen and writes options.screenshot.
+int RunScreenshot(GameApp& app, const Options& options);
+
+// Loads options.inputScript (when given) and plays it from the next frame;
+// false with a message naming the file and line when it cannot be read.
+bool PlayInputScript(GameApp& app, const Options& options);

@@ -1,0 +1,49 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/game_app.h"
+#include "app/render_host.h"
+#include "app/run_modes.h"
+
+using namespace engine;
+
+int RunScreenshot(GameApp& app, const Options& options) {
+    // Off screen unless the caller chose a driver: no window pops up, and no
+    // display is needed at all.
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowOptions wo;
+    wo.vsync = false;
+    wo.msaaSamples = 0;
+    std::string error;
+    std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &error);
+    if (!host && !chosen) {
+        // Some drivers have no surfaceless EGL; a hidden-ish real window still renders.
+        unsetenv("SDL_VIDEODRIVER");
+        host = RenderHost::Create(app, wo, &error);
+    }
+    if (!host) {
+        std::fprintf(stderr, "copters: cannot render off screen: %s\n", error.c_str());
+        return 1;
+    }
+    double renderMs = 0;
+    for (int i = 0; i < options.frames; ++i) {
+        app.Frame(1.0f / 60.0f);
+        renderMs += host->renderer().lastFrame().cpuMilliseconds;
+        if (i + 1 < options.frames) host->Present();
+    }
+    std::string why;
+    if (!host->SaveScreenshot(options.screenshot, &why)) {
+        std::fprintf(stderr, "copters: %s\n", why.c_str());
+        return 1;
+    }
+    const glm::ivec2 size = host->window().DrawableSize();
+    std::printf("copters: wrote %s (%dx%d, frame %d)\n", options.screenshot.c_str(), size.x, size.y, options.frames);
+    if (options.stats) {
+        const SceneFrameStats& s = host->renderer().lastFrame();
+        std::printf("stats: render CPU %.3f ms per frame on average, last frame %d draw calls, %d instances\n",
+                    renderMs / options.frames, s.device.drawCalls, s.device.instances);
+    }
+    return 0;
+}
