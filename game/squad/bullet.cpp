@@ -29,15 +29,20 @@ void Bullet::SetDamageData(int32_t dam, Transform* par) {
 }
 
 void Bullet::Run(Vec3 direction, float speed) {
-    if (hitFX) hitFX->transform()->SetParent(transform(), true);
+    // On first, then the effect under it: the engine copies the child list of every
+    // object it switches, and a pooled bullet is switched with every shot.
     gameObject()->SetActive(true);
     transform()->SetParent(nullptr, true);
+    if (hitFX) hitFX->transform()->SetParent(transform(), true);
     if (_rigidbody) _rigidbody->velocity = direction * speed;
     if (_trail) _trail->Clear();
     if (_collider) _collider->SetEnabled(true);
-    // One timer per flight: a bullet launched again in flight starts its lifetime over.
-    _destroyTween.Kill();
-    _destroyTween = engine::Tween::DelayedCall(_destroyDelay, [this] { Remove(); }).SetLink(this);
+    // One timer per bullet, played again at every launch (and from the start if it is
+    // still in flight), so firing makes no new tweens.
+    if (_destroyTween.IsActive())
+        _destroyTween.Restart();
+    else
+        _destroyTween = engine::Tween::DelayedCall(_destroyDelay, [this] { Remove(); }).SetLink(this).SetAutoKill(false);
 }
 
 void Bullet::OnTriggerEnter(engine::Collider& other) {
@@ -55,7 +60,8 @@ void Bullet::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Bullet::Remove() {
-    _destroyTween.Kill();
+    // Stopped without completing; the next launch plays it again.
+    _destroyTween.Pause();
     OnReset();
 }
 
@@ -70,6 +76,12 @@ void Bullet::OnReset() {
     }
     transform()->SetParent(parent.Get(), true);
     transform()->SetLocalPosition(Vec3(0.0f));
+    // An effect still riding on the bullet rests beside it, switched off, so the bullet
+    // has no children when it is switched (see Run).
+    if (hitFX && hitFX->transform()->parent() == transform()) {
+        hitFX->transform()->SetParent(parent.Get(), true);
+        hitFX->SetActive(false);
+    }
     gameObject()->SetActive(false);
 }
 
@@ -82,9 +94,11 @@ bool Bullet::InFlight() const { return gameObject()->activeSelf() && transform()
 
 void Bullet::OnDestroy() {
     _destroyTween.Kill();
-    // An effect left where the bullet last hit goes once it has played out.
-    if (hitFX && !hitFX->transform()->IsChildOf(transform()) && !hitFX->IsDestroyQueued())
-        engine::Destroy(hitFX.Get(), std::max(EffectLifetime(hitFX.Get()), 0.05f));
+    // An effect left where the bullet last hit goes once it has played out; one resting
+    // beside the bullet goes with it.
+    if (!hitFX || hitFX->transform()->IsChildOf(transform()) || hitFX->IsDestroyQueued()) return;
+    bool resting = parent && hitFX->transform()->parent() == parent.Get();
+    engine::Destroy(hitFX.Get(), resting ? 0.0f : std::max(EffectLifetime(hitFX.Get()), 0.05f));
 }
 
 float Bullet::EffectLifetime(const engine::GameObject* effect) {

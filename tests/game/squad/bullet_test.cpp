@@ -66,10 +66,25 @@ TEST_F(Bullets, ABulletThatMeetsNothingComesBackAfterItsLifetime) {
     EXPECT_TRUE(Parked(b));
     EXPECT_EQ(b->_rigidbody->velocity, Vec3(0.0f));
     EXPECT_FALSE(b->_collider->enabled());
-    // It flies again from the muzzle, with a fresh lifetime.
+    // It flies again from the muzzle, with a fresh lifetime, and comes back again.
     b->Run(copter->FirePoint()->forward(), 10.0f);
+    EXPECT_LT(glm::length(b->transform()->position() - copter->FirePoint()->position()), 1e-4f);
     s.w.StepSeconds(3.9f);
     EXPECT_TRUE(b->InFlight());
+    s.w.StepSeconds(0.15f);
+    EXPECT_TRUE(Parked(b));
+}
+
+TEST_F(Bullets, ALaunchInFlightStartsTheLifetimeOver) {
+    copter->StartShoot();
+    copter->StopShoot();
+    Bullet* b = Slot(0);
+    s.w.StepSeconds(3.0f);
+    b->Run(copter->FirePoint()->forward(), 10.0f);
+    s.w.StepSeconds(3.0f);
+    EXPECT_TRUE(b->InFlight()) << "one timer per flight: the first one does not cut the second short";
+    s.w.StepSeconds(1.1f);
+    EXPECT_TRUE(Parked(b));
 }
 
 TEST_F(Bullets, ARefillDestroysTheRestingBulletsOfTheEarlierFill) {
