@@ -34,8 +34,9 @@ TestWorld::TestWorld(uint64_t seed, float frameTime) : dataFolder_(MakeTempFolde
     Random::InitState(seed);
     DataFolder::Set(dataFolder_);
     Stores::Open(dataFolder_);
-    AnalyticsReporter::SetFolder(dataFolder_);
+    // Clearing forgets the folder too, so it comes first.
     AnalyticsReporter::ClearForTests();
+    AnalyticsReporter::SetFolder(dataFolder_);
     SocialSdk::ResetForTests();
     Haptics::ResetForTests();
     DeviceInfo::Reset();
