@@ -8,6 +8,7 @@
 
 #include "engine/input/screen.h"
 #include "engine/render/cpu/mesh_builder.h"
+#include "engine/render/gl/sprite_shapes.h"
 #include "engine/render/scene/mesh.h"
 #include "engine/render/scene/trail_renderer.h"
 
@@ -45,6 +46,8 @@ SceneRenderer::SceneRenderer(GlDevice& device, const Font* font, SceneRendererOp
 SceneRenderer::~SceneRenderer() {
     for (auto& [key, m] : meshes_)
         if (m.handle) device_.DestroyMesh(m.handle);
+    for (auto& [name, h] : spriteMeshes_)
+        if (h != spriteQuad_) device_.DestroyMesh(h);
     device_.DestroyMesh(spriteQuad_);
     device_.DestroyMesh(trailMesh_);
 }
@@ -52,6 +55,24 @@ SceneRenderer::~SceneRenderer() {
 Viewport SceneRenderer::viewport() const {
     if (viewport_.width > 0 && viewport_.height > 0) return viewport_;
     return {0, 0, Screen::width(), Screen::height()};
+}
+
+glm::vec3 SceneRenderer::LightFactor(const CameraSetup& light, const Vec3& normal) {
+    // The mesh shader's lighting, for one normal.
+    const Vec3 n = glm::length(normal) > 1e-6f ? glm::normalize(normal) : Vec3(0, 1, 0);
+    Vec3 toLight = -light.lightDirection;
+    toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : Vec3(0, 1, 0);
+    const float sky = 0.6f + 0.4f * (n.y * 0.5f + 0.5f);
+    return light.ambientColor * sky + light.lightColor * std::max(glm::dot(n, toLight), 0.0f);
+}
+
+MeshHandle SceneRenderer::SpriteMesh(const std::string& name) {
+    auto it = spriteMeshes_.find(name);
+    if (it != spriteMeshes_.end()) return it->second;
+    const std::vector<ShapePiece>* shape = SpriteShapes::Find(name);
+    const MeshHandle h = shape ? device_.UploadMesh(SpriteShapes::ToMesh(*shape)) : spriteQuad_;
+    spriteMeshes_[name] = h ? h : spriteQuad_;
+    return spriteMeshes_[name];
 }
 
 void SceneRenderer::SkyFor(const Color& background, glm::vec4& top, glm::vec4& bottom) {
@@ -204,7 +225,12 @@ void SceneRenderer::Render(const RenderWorld& world) {
             } else {
                 model = s.model * glm::scale(Mat4(1.0f), Vec3(s.size.x, s.size.y, 1.0f));
             }
-            device_.SubmitMesh(spriteQuad_, model, s.color.ToVec4());
+            // Sprites are pictures, not surfaces: cancel the light on the side the camera sees.
+            Vec3 facing = glm::cross(Vec3(model[0]), Vec3(model[1]));
+            if (glm::dot(facing, cam.position - Vec3(model[3])) < 0.0f) facing = -facing;
+            const glm::vec3 lit = glm::max(LightFactor(setup, facing), glm::vec3(0.05f));
+            const glm::vec4 tint(glm::vec3(s.color.r, s.color.g, s.color.b) / lit, s.color.a);
+            device_.SubmitMesh(s.sprite ? SpriteMesh(*s.sprite) : spriteQuad_, model, tint);
             ++last_.sprites;
         }
 
@@ -227,10 +253,8 @@ void SceneRenderer::Render(const RenderWorld& world) {
         if (!trailData_.Empty()) {
             // The ribbon's normal points up; divide out the light it gets so
             // trails show their own colours.
-            glm::vec3 toLight = -setup.lightDirection;
-            toLight = glm::normalize(toLight);
-            const glm::vec3 lit = setup.ambientColor + setup.lightColor * std::max(toLight.y, 0.0f);
-            for (glm::vec4& c : trailData_.colors) c = glm::vec4(glm::vec3(c) / glm::max(lit, glm::vec3(0.05f)), c.a);
+            const glm::vec3 lit = glm::max(LightFactor(setup, {0, 1, 0}), glm::vec3(0.05f));
+            for (glm::vec4& c : trailData_.colors) c = glm::vec4(glm::vec3(c) / lit, c.a);
             device_.UpdateMesh(trailMesh_, trailData_);
             // Always blended: ribbons are seen from both sides.
             device_.SubmitMesh(trailMesh_, Mat4(1.0f), {1, 1, 1, 0.998f});

@@ -8,8 +8,9 @@
 //  - a soft blob shadow on the ground under each flying mesh renderer that
 //    casts one (lifted off the ground, not tiny, not flat like a rotor disc);
 //    renderers drawing the "BlobShadow" mesh become such a blob themselves;
-//  - sprites as two-sided quads of their colour, turned to the camera when
-//    they are billboards; particles as soft camera-facing billboards;
+//  - sprites as flat two-sided meshes of their colour, unlit: their built-in
+//    shape (sprite_shapes.h, e.g. the gate icons) or a plain quad, turned to
+//    the camera when they are billboards; particles as soft billboards;
 //  - trails as ribbons turned to the camera, all of them one blended mesh;
 //  - world labels projected onto the screen, far to near, then the screen
 //    interface canvas by canvas (see UiPainter), all in the UI pass.
@@ -17,6 +18,7 @@
 // virtual camera's blends and shakes. The caller swaps the window.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "engine/render/gl/gl_device.h"
@@ -81,6 +83,9 @@ public:
     // Appends a trail's ribbon: two vertices per point, across the trail and
     // the line of sight from eye, width and colour from head to tail.
     static void AppendTrailStrip(const TrailDraw& trail, const Vec3& eye, MeshData& out);
+    // What the lighting multiplies a face's colour by (per channel); dividing a
+    // tint by it draws the colour as it is (sprites, trails).
+    static glm::vec3 LightFactor(const CameraSetup& light, const Vec3& normal);
     // The sky gradient drawn behind a camera with this background.
     static void SkyFor(const Color& background, glm::vec4& top, glm::vec4& bottom);
 
@@ -91,6 +96,7 @@ private:
         std::int64_t lastUsed = 0;
     };
     MeshHandle Upload(const Mesh& mesh);
+    MeshHandle SpriteMesh(const std::string& name);
     void Sweep();
 
     GlDevice& device_;
@@ -102,6 +108,7 @@ private:
     Viewport viewport_;
     std::unordered_map<std::uint64_t, CachedMesh> meshes_;
     MeshHandle spriteQuad_;
+    std::unordered_map<std::string, MeshHandle> spriteMeshes_;
     MeshHandle trailMesh_;
     MeshData trailData_;
     UiMesh ui_;

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/gl/sprite_shapes.h"
 #include "engine/render/scene/render_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -64,8 +65,21 @@ Polygon Ellipse(Vec2 centre, Vec2 radii, int segments) {
     return p;
 }
 
-// The built-in shapes as convex pieces in the element's space.
-bool BuiltInShape(std::string_view name, const Rect& r, std::vector<Polygon>& out) {
+// The built-in shapes as convex pieces in the element's space. The plain forms
+// follow the rectangle (a bar's rounded ends stay round); icons keep their square.
+bool BuiltInShape(std::string_view name, const Rect& r, std::vector<Polygon>& out, std::vector<Color>& tints) {
+    tints.clear();
+    if (SpriteShapes::KeepsSquare(name)) {
+        const float side = std::min(r.width(), r.height());
+        const Vec2 c = r.center();
+        for (const ShapePiece& piece : *SpriteShapes::Find(name)) {
+            Polygon p;
+            for (const Vec2& v : piece.polygon) p.push_back(c + v * side);
+            out.push_back(std::move(p));
+            tints.push_back(piece.color);
+        }
+        return true;
+    }
     const Vec2 c = r.center(), half = r.size() * 0.5f;
     const float small = std::min(r.width(), r.height());
     if (name == "Circle") {
@@ -222,9 +236,7 @@ Rect UiMesh::Bounds() const {
 
 UiPainter::UiPainter(const Font* font) : font_(font) {}
 
-bool UiPainter::IsBuiltInSprite(std::string_view name) {
-    return name == "Circle" || name == "Ring" || name == "RoundedRect";
-}
+bool UiPainter::IsBuiltInSprite(std::string_view name) { return SpriteShapes::Find(name) != nullptr; }
 
 void UiPainter::InstallTextMeasure(const Font* font) {
     if (!font) {
@@ -404,7 +416,13 @@ void UiPainter::PaintImage(const Graphic& graphic, UiMesh& out) {
     ++stats_.images;
 
     std::vector<Polygon> shape;
-    const bool builtIn = BuiltInShape(image.sprite, r, shape);
+    std::vector<Color> tints;
+    const bool builtIn = BuiltInShape(image.sprite, r, shape, tints);
+    auto tinted = [&](std::size_t piece) {
+        if (piece >= tints.size()) return c;
+        const Color& t = tints[piece];
+        return Color(c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a);
+    };
     const bool full = image.GetFillAmount() >= 1.0f;
     if (!builtIn) {
         // A plain block: the fill outline is exactly what shows.
@@ -413,7 +431,7 @@ void UiPainter::PaintImage(const Graphic& graphic, UiMesh& out) {
         return;
     }
     if (full) {
-        for (const Polygon& p : shape) EmitConvex(p, map, c, out);
+        for (std::size_t i = 0; i < shape.size(); ++i) EmitConvex(shape[i], map, tinted(i), out);
         return;
     }
     std::vector<Polygon> fill;
@@ -422,10 +440,10 @@ void UiPainter::PaintImage(const Graphic& graphic, UiMesh& out) {
     } else {
         fill.push_back(fan);
     }
-    for (const Polygon& s : shape)
+    for (std::size_t i = 0; i < shape.size(); ++i)
         for (const Polygon& f : fill) {
-            Polygon piece = ClipConvex(s, f);
-            if (!piece.empty()) EmitConvex(piece, map, c, out);
+            Polygon piece = ClipConvex(shape[i], f);
+            if (!piece.empty()) EmitConvex(piece, map, tinted(i), out);
         }
 }
 

@@ -4,8 +4,9 @@
 // in screen pixels, ready for the device's UI pass. No GL here, so what it
 // draws can be checked without a context.
 //
-// Images whose sprite names a built-in shape draw that shape ("Circle",
-// "Ring", "RoundedRect"); any other sprite draws as a block of the colour.
+// Images whose sprite names a built-in shape (sprite_shapes.h: "Circle",
+// "RoundedRect", the gate icons...) draw that shape; any other sprite draws as
+// a block of the colour.
 // Texts understand the <color=...>, <alpha=#..> and <size=...> tags; the
 // other tags Text strips are shown plain.
 //

@@ -16,6 +16,7 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/render_types.h"
+#include "engine/render/scene/sprite_renderer.h"
 #include "engine/render/scene/trail_renderer.h"
 #include "engine/testing/test_world.h"
 #include "engine/ui/canvas.h"
@@ -201,6 +202,30 @@ TEST_F(SceneRendererTest, MaterialsTintAndFadeWhatTheyDraw) {
     img = device_->ReadPixels();
     EXPECT_LT(img.At(r.x, r.y).r, 130) << "only the sky";
     EXPECT_GT(img.At(r.x, r.y).b, 190);
+}
+
+TEST_F(SceneRendererTest, SpritesDrawTheirShapeInTheirOwnColourWhateverTheLight) {
+    GameObject* go = world_->Create("icon");
+    go->transform()->SetPosition({0, 0, 0});
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    sprite->sprite = "IconCopterRank";
+    sprite->size = {4, 4};
+    sprite->billboard = true;
+    sprite->color = {0.2f, 0.8f, 0.4f, 1};
+    GameObject* plain = world_->Create("plain");
+    plain->transform()->SetPosition({-3.5f, 2.5f, 0});
+    plain->transform()->SetRotation(Rotations::Euler(0, 180, 0));  // seen from its back
+    auto* quad = plain->AddComponent<SpriteRenderer>();
+    quad->sprite = "NoSuchPicture";
+    quad->color = {0.9f, 0.3f, 0.1f, 1};
+    EXPECT_EQ(Frame().sprites, 2);
+    Image img = device_->ReadPixels();
+    // On the upper chevron's arm, and in the gap between the two chevrons.
+    const glm::ivec2 arm = Project({-0.6f, 4 * 0.44f - 4 * 0.14f - 0.4f, 0}), gap = Project({0, 4 * 0.08f, 0});
+    EXPECT_TRUE(ColorNear(img, arm.x, arm.y, {51, 204, 102}, 4));
+    EXPECT_FALSE(ColorNear(img, gap.x, gap.y, {51, 204, 102}, 30)) << "the sky shows between the chevrons";
+    const glm::ivec2 q = Project({-3.5f, 2.5f, 0});
+    EXPECT_TRUE(ColorNear(img, q.x, q.y, {230, 77, 26}, 4)) << "an unknown sprite is a plain block";
 }
 
 TEST_F(SceneRendererTest, TheSkyIsTheCameraBackgroundsGradient) {

@@ -176,6 +176,8 @@ TEST_F(UiPainterTest, ImagesCoverTheirFilledShareInTheirShape) {
         {"circle, radial half", "Circle", FillMethod::Radial360, 0, 0.5f, pi * 200 * 100 / 2, 150},
         {"rounded block, full", "RoundedRect", FillMethod::Horizontal, 0, 1.0f, 80000 - (4 - pi) * 44 * 44, 80},
         {"nothing filled", "Circle", FillMethod::Radial360, 0, 0.0f, 0, 0},
+        {"an icon keeps its square", "IconDoubleShot", FillMethod::Horizontal, 0, 1.0f,
+         2 * (0.16f * 0.42f + 0.5f * 0.16f * 0.16f) * 200 * 200, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +189,11 @@ TEST_F(UiPainterTest, ImagesCoverTheirFilledShareInTheirShape) {
         UiMesh m;
         painter.PaintGraphic(*img, m);
         EXPECT_NEAR(TriangleArea(m, false), c.area, c.tolerance);
+        if (std::string(c.sprite).rfind("Icon", 0) == 0) {
+            const Rect b = m.Bounds();
+            EXPECT_NEAR(b.center().x, 540, 0.5f);
+            EXPECT_LE(b.width(), 200.01f) << "within the centred 200 x 200 square";
+        }
         if (!m.vertices.empty()) {
             const Rect b = m.Bounds();
             EXPECT_TRUE(Rect({{339.9f, 859.9f}, {740.1f, 1060.1f}}).Contains(b.min));

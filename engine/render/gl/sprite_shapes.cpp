@@ -1,0 +1,130 @@
+#include "engine/render/gl/sprite_shapes.h"
+
+#include <cmath>
+#include <map>
+
+namespace engine {
+
+namespace {
+
+using Pieces = std::vector<ShapePiece>;
+
+std::vector<Vec2> Ellipse(Vec2 c, Vec2 r, int n) {
+    std::vector<Vec2> p;
+    for (int i = 0; i < n; ++i) {
+        const float a = 2.0f * Mathf::PI * float(i) / float(n);
+        p.push_back(c + Vec2(std::cos(a), std::sin(a)) * r);
+    }
+    return p;
+}
+
+std::vector<Vec2> Box(Vec2 min, Vec2 max) { return {min, {max.x, min.y}, max, {min.x, max.y}}; }
+
+std::vector<Vec2> Turned(std::vector<Vec2> p, Vec2 pivot, float degrees, Vec2 offset = Vec2(0.0f)) {
+    const float a = degrees * Mathf::Deg2Rad, s = std::sin(a), c = std::cos(a);
+    for (Vec2& v : p) {
+        const Vec2 d = v - pivot;
+        v = pivot + Vec2(d.x * c - d.y * s, d.x * s + d.y * c) + offset;
+    }
+    return p;
+}
+
+// A bullet standing on its base at the origin, point up.
+std::vector<Vec2> Bullet() { return {{-0.08f, 0}, {0.08f, 0}, {0.08f, 0.42f}, {0, 0.58f}, {-0.08f, 0.42f}}; }
+
+Pieces Build(std::string_view name) {
+    Pieces out;
+    auto add = [&](std::vector<Vec2> p) { out.push_back({std::move(p), Color::White()}); };
+    if (name == "Circle") {
+        add(Ellipse({0, 0}, {0.5f, 0.5f}, 48));
+    } else if (name == "Ring") {
+        const auto o = Ellipse({0, 0}, {0.5f, 0.5f}, 48), i = Ellipse({0, 0}, {0.34f, 0.34f}, 48);
+        for (std::size_t k = 0; k < o.size(); ++k) {
+            const std::size_t n = (k + 1) % o.size();
+            add({i[k], o[k], o[n], i[n]});
+        }
+    } else if (name == "RoundedRect") {
+        std::vector<Vec2> p;
+        const float r = 0.2f, e = 0.5f - r;
+        const Vec2 centres[4] = {{e, -e}, {e, e}, {-e, e}, {-e, -e}};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int s = 0; s <= 6; ++s) {
+                const float a = (-0.5f + 0.5f * float(corner) + float(s) / 12.0f) * Mathf::PI;
+                p.push_back(centres[corner] + Vec2(std::cos(a), std::sin(a)) * r);
+            }
+        add(std::move(p));
+    } else if (name == "IconDoubleShot") {
+        add(Turned(Bullet(), {0, 0}, 0, {-0.15f, -0.3f}));
+        add(Turned(Bullet(), {0, 0}, 0, {0.15f, -0.3f}));
+    } else if (name == "IconSpreadShot") {
+        for (float angle : {32.0f, 0.0f, -32.0f}) add(Turned(Bullet(), {0, 0}, angle, {0, -0.34f}));
+    } else if (name == "IconCopterRank") {
+        // Two chevrons pointing up: a rank higher.
+        for (float apex : {0.44f, 0.04f}) {
+            const float t = 0.14f, drop = 0.3f, w = 0.38f;
+            add({{-w, apex - drop - t}, {0, apex - t}, {0, apex}, {-w, apex - drop}});
+            add({{0, apex - t}, {w, apex - drop - t}, {w, apex - drop}, {0, apex}});
+        }
+    } else if (name == "IconCopterCount") {
+        // A copter and a plus: one more.
+        add(Ellipse({-0.1f, -0.06f}, {0.24f, 0.16f}, 24));
+        add(Box({0.08f, -0.06f}, {0.4f, 0.0f}));
+        add(Box({0.34f, -0.06f}, {0.4f, 0.1f}));
+        add(Box({-0.13f, 0.08f}, {-0.07f, 0.17f}));
+        add(Box({-0.42f, 0.14f}, {0.22f, 0.19f}));
+        add(Box({-0.32f, -0.32f}, {0.12f, -0.27f}));
+        add(Box({-0.22f, -0.28f}, {-0.18f, -0.2f}));
+        add(Box({-0.02f, -0.28f}, {0.02f, -0.2f}));
+        add(Box({0.19f, 0.31f}, {0.45f, 0.39f}));
+        add(Box({0.28f, 0.22f}, {0.36f, 0.48f}));
+    }
+    return out;
+}
+
+}  // namespace
+
+const std::vector<ShapePiece>* SpriteShapes::Find(std::string_view name) {
+    static const std::map<std::string, Pieces, std::less<>> shapes = [] {
+        std::map<std::string, Pieces, std::less<>> m;
+        for (const char* n : {"Circle", "Ring", "RoundedRect", "IconDoubleShot", "IconSpreadShot", "IconCopterCount",
+                              "IconCopterRank"})
+            m[n] = Build(n);
+        return m;
+    }();
+    auto it = shapes.find(name);
+    return it == shapes.end() ? nullptr : &it->second;
+}
+
+bool SpriteShapes::KeepsSquare(std::string_view name) { return name.rfind("Icon", 0) == 0 && Find(name); }
+
+std::vector<std::string> SpriteShapes::Names() {
+    return {"Circle", "Ring", "RoundedRect", "IconDoubleShot", "IconSpreadShot", "IconCopterCount", "IconCopterRank"};
+}
+
+MeshData SpriteShapes::ToMesh(const std::vector<ShapePiece>& pieces) {
+    MeshData m;
+    for (const ShapePiece& piece : pieces) {
+        const auto& p = piece.polygon;
+        if (p.size() < 3) continue;
+        const glm::vec4 c = piece.color.ToVec4();
+        // Each side gets its own vertices so its normal faces the way it is seen.
+        for (float side : {-1.0f, 1.0f}) {
+            const auto base = static_cast<std::uint32_t>(m.positions.size());
+            for (const Vec2& v : p) {
+                m.positions.push_back({v.x, v.y, 0.0f});
+                m.normals.push_back({0, 0, side});
+                m.colors.push_back(c);
+            }
+            for (std::uint32_t i = 1; i + 1 < p.size(); ++i) {
+                // Counter-clockwise in xy winds towards +z; the -z side is wound the other way.
+                if (side > 0)
+                    m.indices.insert(m.indices.end(), {base, base + i, base + i + 1});
+                else
+                    m.indices.insert(m.indices.end(), {base, base + i + 1, base + i});
+            }
+        }
+    }
+    return m;
+}
+
+}  // namespace engine
