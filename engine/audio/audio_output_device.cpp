@@ -1,5 +1,8 @@
 #include "engine/audio/audio_output_device.h"
 
+#include <cctype>
+#include <initializer_list>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -21,19 +24,26 @@ void AudioOutputDevice::AddClip(std::shared_ptr<const AudioClip> clip) {
 std::shared_ptr<const AudioClip> AudioOutputDevice::FindClip(const std::string& name) {
     auto it = clips_.find(name);
     if (it != clips_.end()) return it->second;
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    auto says = [&](std::initializer_list<const char*> words) {
+        for (const char* w : words)
+            if (lower.find(w) != std::string::npos) return true;
+        return false;
+    };
     AudioClip made;
-    if (name == "EngineHum") {
+    if (says({"engine", "hum", "rotor"})) {
         made = AudioClip::EngineHum();
-    } else if (name == "Shot") {
+    } else if (says({"shot", "shoot", "fire", "gun"})) {
         made = AudioClip::Shot();
-    } else if (name == "Explosion") {
+    } else if (says({"explo", "boom", "blast"})) {
         made = AudioClip::Explosion();
-    } else if (name == "Coin" || name == "CoinChime") {
+    } else if (says({"coin", "money", "cash", "chime"})) {
         made = AudioClip::CoinChime();
     } else {
         if (!warned_[name])
             Log::Warning("Audio: no clip named '" + name +
-                         "'; the built-in ones are EngineHum, Shot, Explosion and Coin");
+                         "'; name it after what it is (engine, shot, explosion, coin) or add the clip");
         warned_[name] = true;
         return nullptr;
     }

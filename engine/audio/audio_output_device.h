@@ -1,9 +1,11 @@
 #pragma once
 // AudioOutputDevice: the AudioOutput that audio sources play through in the
 // game, over the sound device. Clips are named as content names them and
-// synthesised on first use: "EngineHum", "Shot", "Explosion", "Coin" (also
-// "CoinChime"); a clip added by name plays too. An unknown name warns once and
-// plays nothing.
+// synthesised on first use, by what the name says: one with "engine", "hum" or
+// "rotor" in it ("EngineHum", "CopterEngine") is the engine hum; "shot",
+// "shoot", "fire" or "gun" the shot; "explo", "boom" or "blast" the explosion;
+// "coin", "money", "cash" or "chime" the coin chime (any case). A clip added by
+// name plays as itself. Any other name warns once and plays nothing.
 //
 // A squad has dozens of copters each looping the same hum; summing them all
 // would clip and starve the one-shots, so only the first few loops of a clip

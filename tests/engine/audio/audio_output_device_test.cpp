@@ -37,13 +37,28 @@ protected:
 };
 
 TEST_F(AudioOutputDeviceTest, SourcesPlayTheBuiltInClipsByName) {
-    for (const char* name : {"EngineHum", "Shot", "Explosion", "Coin", "CoinChime"}) {
-        SCOPED_TRACE(name);
-        auto clip = output.FindClip(name);
+    struct Case {
+        const char* name;
+        AudioClip sound;
+    };
+    const Case cases[] = {
+        {"EngineHum", AudioClip::EngineHum()}, {"CopterEngine", AudioClip::EngineHum()},
+        {"Shot", AudioClip::Shot()},           {"BulletFire", AudioClip::Shot()},
+        {"Explosion", AudioClip::Explosion()}, {"barrel_boom", AudioClip::Explosion()},
+        {"Coin", AudioClip::CoinChime()},      {"MoneyPickup", AudioClip::CoinChime()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clip = output.FindClip(c.name);
         ASSERT_NE(clip, nullptr);
-        EXPECT_GT(clip->Duration(), 0.05);
-        EXPECT_EQ(output.FindClip(name), clip) << "synthesised once";
+        EXPECT_EQ(clip->samples, c.sound.samples) << "the sound its name says";
+        EXPECT_EQ(clip->name, c.name);
+        EXPECT_EQ(output.FindClip(c.name), clip) << "synthesised once";
     }
+    auto own = std::make_shared<AudioClip>(AudioClip::Shot());
+    own->name = "EngineStart";
+    output.AddClip(own);
+    EXPECT_EQ(output.FindClip("EngineStart"), own) << "an added clip plays as itself";
     AudioSource* hum = Source("EngineHum", true);
     EXPECT_TRUE(hum->isPlaying()) << "a loop plays until stopped, heard or not";
     EXPECT_EQ(output.LoopCount(), 1);
