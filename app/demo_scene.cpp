@@ -15,6 +15,7 @@
 #include "engine/render/scene/material.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/particle_system.h"
+#include "engine/render/scene/sprite_renderer.h"
 #include "engine/render/scene/trail_renderer.h"
 #include "engine/render/scene/virtual_camera.h"
 #include "engine/ui/button.h"
@@ -225,12 +226,15 @@ GameObject* Copter(Scene& s, Transform* parent, int rank, Vec3 local, bool label
     return body;
 }
 
-void Gate(Scene& s, Vec3 at, const char* material, const std::string& text) {
+void Gate(Scene& s, Vec3 at, const char* material, const std::string& text, const char* icon) {
     GameObject* g = Place(s, "Gate", at);
     Model(s, "Panel", "Gate", {0, 0, 0}, Vec3(1), material, g->transform())->castShadow = false;
     Model(s, "Frame", "GateFrame", {0, 0, 0}, Vec3(1), nullptr, g->transform())->castShadow = false;
-    WorldText* t = Label(s, g->transform(), {0, 1.6f, -0.05f}, text, Color::White(), 1.2f);
+    WorldText* t = Label(s, g->transform(), {0, 1.1f, -0.05f}, text, Color::White(), 1.1f);
     t->faceCamera = false;
+    auto* sprite = Place(s, "Icon", {0, 2.2f, -0.06f}, g->transform())->AddComponent<SpriteRenderer>();
+    sprite->sprite = icon;
+    sprite->size = {1.1f, 1.1f};
 }
 
 void ScreenInterface(Scene& s, DemoSceneParts& parts) {
@@ -335,8 +339,8 @@ void BuildDemoScene(Scene& s) {
     ps->gravityModifier = 0.5f;
     ps->randomSeed = 7;
 
-    Gate(s, {-1.8f, 0, 14}, "DemoGateBlue", "+3");
-    Gate(s, {1.8f, 0, 14}, "DemoGateRed", "-2");
+    Gate(s, {-1.8f, 0, 14}, "DemoGateBlue", "+3", "IconCopterCount");
+    Gate(s, {1.8f, 0, 14}, "DemoGateRed", "-2", "IconSpreadShot");
     for (int i = 0; i < 6; ++i) {
         auto* coin = Model(s, "Coin", "Coin", {2.2f * float(i % 3) - 2.2f, 0.9f, 8.0f + 1.5f * float(i)}, Vec3(1.0f));
         coin->gameObject()->AddComponent<DemoSpin>()->degreesPerSecond = 180.0f;

@@ -47,6 +47,7 @@ GameApp::~GameApp() {
     // facilities are there, then the facilities, then the engine.
     render_->SetBackend(nullptr);
     if (audioOutput_) AudioOutput::SetCurrent(nullptr);
+    if (font_) UiPainter::InstallTextMeasure(nullptr);  // the measure holds the font
     AnalyticsReporter::Flush();
 }
 
