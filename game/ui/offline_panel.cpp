@@ -12,10 +12,17 @@ void OfflinePanel::OpenPanel(int32_t count) {
     if (bonusText) bonusText->SetText(std::to_string(count));
     if (!claimButton) return;
     engine::Tween::Scale(claimButton->transform(), 1.0f, 0.66f).SetEase(engine::Ease::OutBack).SetDelay(3.0f);
-    claimButton->onClick.Add([this, count] { Claim(count); }, this);
+    claimButton->onClick.Remove(claimToken_);
+    claimButton->interactable = true;
+    claimToken_ = claimButton->onClick.Add([this, count] { Claim(count); }, this);
 }
 
 void OfflinePanel::Claim(int32_t count) {
+    if (claimButton) {
+        claimButton->onClick.Remove(claimToken_);
+        claimButton->interactable = false;
+    }
+    claimToken_ = 0;
     if (UIInstance::instance) UIInstance::instance->AddCoint(count);
     Disable();
 }

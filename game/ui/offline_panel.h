@@ -22,4 +22,8 @@ public:
     void OpenPanel(int32_t count);
     void Claim(int32_t count);
     void Disable();
+
+private:
+    // The claim pays once per opening: a second press during the shrink would pay again.
+    engine::SignalToken claimToken_ = 0;
 };

@@ -33,12 +33,22 @@ TEST(OfflinePanelTest, OpensShowsTheAmountGrowsItsClaimInPaysOnceClaimedAndShrin
     EXPECT_EQ(g.wallet()->money, 65);
     EXPECT_EQ(SettingsStore::GetInt("Money"), 65);
     EXPECT_EQ(g.moneyLabel(0)->text, "65");
-    g.world.StepSeconds(0.5f);
+    g.world.StepSeconds(0.3f);
+    g.Get<Button>("UI/OfflinePanel/Claim")->Click();  // a second press while it shrinks pays nothing
+    EXPECT_EQ(g.wallet()->money, 65);
+    g.world.StepSeconds(0.2f);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_LT(panel->transform()->localScale().x, 0.9f);
     g.world.StepSeconds(0.2f);
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_NEAR(panel->transform()->localScale().x, 0.0f, 1e-4f);
+
+    // Opened again later, it pays the new amount once.
+    g.wallet()->ShowOfflineMessage(10);
+    g.world.StepSeconds(3.7f);
+    g.Get<Button>("UI/OfflinePanel/Claim")->Click();
+    g.Get<Button>("UI/OfflinePanel/Claim")->Click();
+    EXPECT_EQ(g.wallet()->money, 75);
 }
 
 }  // namespace
