@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/scene/material.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/trail_renderer.h"
 #include "tests/game/squad/squad_world.h"
 
 using namespace engine;
@@ -121,6 +124,21 @@ TEST_F(Bullets, ABulletWhoseCopterIsGoneDestroysItselfWhenItsFlightEnds) {
     ASSERT_TRUE(fx);
     s.w.StepSeconds(1.0f);
     EXPECT_FALSE(fx);
+}
+
+TEST_F(Bullets, TrailAndHitEffectTakeTheBulletsColour) {
+    MaterialDesc d;
+    d.name = "BulletTestOrange";
+    d.color = Color(1, 0.5f, 0, 1);
+    MaterialLibrary::Define(d);
+    GameObject* t = s.bulletTemplate->gameObject();
+    t->AddComponent<MeshRenderer>()->materialNames = {"BulletTestOrange"};
+    s.bulletTemplate->_trail = t->AddComponent<TrailRenderer>();
+    copter->StartShoot();
+    s.w.Step();
+    Bullet* b = Slot(0);
+    EXPECT_EQ(b->_trail->startColor, Color(1, 0.5f, 0, 1));
+    EXPECT_EQ(b->GetVFX()->GetComponent<ParticleSystem>()->startColor, Color(1, 0.5f, 0, 1));
 }
 
 TEST_F(Bullets, OnlyTheFirstContactOfAFlightCounts) {
