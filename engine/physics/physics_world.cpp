@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,20 @@ namespace {
 
 PhysicsWorld* g_current = nullptr;
 
+// Bullet allocates through its own hooks, not operator new: count them so a
+// benchmark can show the steady state allocates nothing.
+std::atomic<uint64_t> g_libraryAllocations{0};
+void* CountingAlloc(size_t size) {
+    g_libraryAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void CountingFree(void* p) { std::free(p); }
+bool InstallAllocationCounter() {
+    // Bullet's defaults are malloc and free too, so blocks from before still free correctly.
+    static bool installed = (btAlignedAllocSetCustom(&CountingAlloc, &CountingFree), true);
+    return installed;
+}
+
 btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btMatrix3x3 BtBasis(const glm::mat3& m) {
@@ -46,8 +61,8 @@ bool Contains(const Aabb& outer, const Aabb& inner) {
 
 // Broadphase boxes are padded so slow movers do not touch the tree every step.
 constexpr float kFatMargin = 0.05f;
-constexpr float kFatPredict = 2.0f;   // steps of motion the padding looks ahead
-constexpr float kFatMaxMove = 4.0f;   // beyond this a move is a teleport: no look-ahead
+constexpr float kFatPredict = 8.0f;   // steps of motion the padding looks ahead
+constexpr float kFatMaxMove = 2.0f;   // beyond this a step's move is a teleport: no look-ahead
 constexpr float kFriction = 0.5f;     // contact friction of dynamic bodies
 constexpr float kMoverSlop = 1e-4f;   // overlaps this shallow are left alone
 
@@ -94,44 +109,52 @@ struct BulletPart {
     BtShape shape;
 };
 
+// One collider in the world. The fields every step reads come first.
 struct Slot {
     Collider* c = nullptr;
-    ObjectId id{};
+    Transform* tr = nullptr;
     GameObject* go = nullptr;
-    uint64_t order = 0;
+    ObjectId id{};
+    uint64_t syncStep = 0;  // the step that last took its placement
     uint32_t serial = 0;
     bool used = false;
     bool mover = false;
     bool trigger = false;
     bool bodyOrMover = false;
-    bool fast = false;      // a trigger sphere on a body: queries the tree instead of living in it
+    bool fast = false;      // a trigger sphere on a body: kept out of the tree, looks things up instead
     bool inBullet = false;
     bool swept = false;     // shape is the sphere swept along this step's move
-    bool fatValid = false;
+    bool awaitingBody = false;
     int layer = 0;
     int body = -1;
     int nextInBody = -1;
+    int fastIndex = -1;     // its entry in fastBoxes, when listed as fast
+    uint64_t listEpoch = 0; // the listing it joined (see BeginListing)
+    Aabb exact;
     uint64_t chainSig = 0;
-    uint64_t bodyRev = 0;
+    ObjectId bodyId{};
+    uint64_t order = 0;
     uint64_t filterSig = ~0ull;
     WorldShape shape;
-    Aabb exact;
+    bool fatValid = false;
     Aabb fat;
     Vec3 fatCenter{0, 0, 0};
+    uint64_t fatStep = 0;
 };
 
 struct BodySlot {
     Rigidbody* rb = nullptr;
+    Transform* tr = nullptr;
+    GameObject* go = nullptr;
     ObjectId id{};
+    bool resync = false;    // moved after its colliders were synced (joints)
     uint64_t order = 0;
     bool used = false;
     bool moved = false;     // the physics moved it this step (sweeps its spheres)
-    bool hasExtent = false;
     Vec3 displacement{0, 0, 0};
     Vec3 stepVelocity{0, 0, 0};
-    Aabb extent;
-    float inertiaFactor = 0.1f;  // moment of inertia per unit mass
     int firstCollider = -1;
+    int lastFirst = -1;     // the previous listing's chain, walked while this one is built
     int solidColliders = 0;
 };
 
@@ -185,7 +208,8 @@ struct PhysicsWorld::Impl {
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     PairFilter filter;
 
-    std::deque<Slot> slots;
+    std::vector<Slot> slots;  // indices are stable; Bullet objects live in parts
+    int liveSlots = 0;
     std::deque<BulletPart> parts;  // same index as slots; stable addresses for Bullet
     std::vector<int> freeSlots;
     std::vector<BodySlot> bodies;
@@ -199,7 +223,13 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, int>> jointedPairs;  // body slots, lower first
 
     std::vector<int> fastList;
+    struct FastBox {
+        Vec3 min, max;
+        int slot;
+    };
+    std::vector<FastBox> fastBoxes;
     uint32_t fastLayers = 0;
+    uint64_t listEpoch = 0;
     std::vector<SapEntry> sap;
     std::vector<PairKey> prev, cur;
     std::vector<Event> enters, stays, exits;
@@ -209,7 +239,7 @@ struct PhysicsWorld::Impl {
     uint32_t matrix[32];
     uint64_t layersRev = 0;
     uint64_t proxyLayersRev = 0;
-    uint64_t bodiesRev = 1;
+    uint64_t stepCount = 0;
     uint32_t nextSerial = 0;
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     Stats stats;
@@ -217,8 +247,9 @@ struct PhysicsWorld::Impl {
     Impl() {
         filter.impl = this;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-        // Pairs are found once per step in calculateOverlappingPairs, not per moved box.
-        broadphase.m_deferedcollide = true;
+        // Boxes are refreshed every step, so the tree changes only where something
+        // left its padding; those few leaves find their new pairs at once.
+        broadphase.m_deferedcollide = false;
         RefreshMatrix();
         proxyLayersRev = layersRev;
     }
@@ -271,16 +302,14 @@ struct PhysicsWorld::Impl {
         s.c = c;
         s.id = c->Id();
         s.go = c->gameObject();
+        s.tr = s.go->transform();
         s.order = c->creationOrder();
         s.serial = ++nextSerial;
         s.used = true;
+        ++liveSlots;
         s.mover = c->shape() == ColliderShape::Character;
         c->slot_ = idx;
         SyncSlot(idx, false);
-        if (s.fast) {
-            fastList.push_back(idx);
-            fastLayers |= 1u << s.layer;
-        }
     }
 
     void DropSlot(int idx) {
@@ -289,6 +318,7 @@ struct PhysicsWorld::Impl {
         if (s.inBullet) world.removeCollisionObject(&parts[static_cast<size_t>(idx)].object);
         s.inBullet = false;
         s.used = false;
+        --liveSlots;
         s.c = nullptr;
         freeSlots.push_back(idx);
     }
@@ -312,12 +342,14 @@ struct PhysicsWorld::Impl {
         BodySlot& b = bodies[static_cast<size_t>(idx)];
         b = BodySlot{};
         b.rb = rb;
+        b.tr = rb->transform();
+        b.go = rb->gameObject();
         b.id = rb->Id();
         b.order = rb->creationOrder();
         b.used = true;
         rb->slot_ = idx;
         bodyOrderDirty = true;
-        ++bodiesRev;
+        ClaimColliders(rb->gameObject());
     }
 
     void RemoveBody(Rigidbody* rb) {
@@ -326,7 +358,6 @@ struct PhysicsWorld::Impl {
         freeBodies.push_back(rb->slot_);
         rb->slot_ = -1;
         bodyOrderDirty = true;
-        ++bodiesRev;
     }
 
     void AddJoint(FixedJoint* j) {
@@ -355,12 +386,11 @@ struct PhysicsWorld::Impl {
 
     void RebuildOrders() {
         if (bodyOrderDirty) {
+            // Slot order: as deterministic as creation order, and no sort when
+            // pooled bullets come and go every step.
             bodyOrder.clear();
             for (size_t i = 0; i < bodies.size(); ++i)
                 if (bodies[i].used) bodyOrder.push_back(static_cast<int>(i));
-            std::sort(bodyOrder.begin(), bodyOrder.end(), [this](int a, int b) {
-                return bodies[static_cast<size_t>(a)].order < bodies[static_cast<size_t>(b)].order;
-            });
             bodyOrderDirty = false;
         }
         if (jointOrderDirty) {
@@ -376,33 +406,54 @@ struct PhysicsWorld::Impl {
 
     // ------------------------------------------------------------ colliders
 
+    // The attached body is looked up again only when the collider's chain of
+    // parents changed, its body left, or a body arrived above it (AddBody).
     void ResolveBody(Slot& s) {
         uint64_t sig = 1469598103934665603ull;
-        for (Transform* t = s.c->transform(); t; t = t->parent())
+        for (Transform* t = s.tr; t; t = t->parent())
             sig = (sig ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t))) * 1099511628211ull;
-        if (sig == s.chainSig && s.bodyRev == bodiesRev) return;
+        bool bodyStays = s.body < 0 || (bodies[static_cast<size_t>(s.body)].used &&
+                                        bodies[static_cast<size_t>(s.body)].id == s.bodyId);
+        if (sig == s.chainSig && bodyStays && !s.awaitingBody) return;
         s.chainSig = sig;
-        s.bodyRev = bodiesRev;
         s.body = -1;
-        for (Transform* t = s.c->transform(); t; t = t->parent()) {
+        s.bodyId = {};
+        s.awaitingBody = false;
+        for (Transform* t = s.tr; t; t = t->parent()) {
             Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>();
             if (rb && rb->slot_ >= 0) {
                 s.body = rb->slot_;
+                s.bodyId = rb->Id();
+                break;
+            }
+            // Switched on together with this collider but not registered yet: an
+            // object's components switch on one by one.
+            if (rb && rb->isActiveAndEnabled()) {
+                s.awaitingBody = true;
                 break;
             }
         }
+    }
+
+    // A new body claims the colliders on its object and below: make them look again.
+    void ClaimColliders(GameObject* go) {
+        for (const auto& comp : go->components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->slot_ >= 0) slots[static_cast<size_t>(c->slot_)].chainSig = 0;
+        for (Transform* child : go->transform()->children()) ClaimColliders(child->gameObject());
     }
 
     // Brings one collider's shape, flags and broadphase entry up to date.
     void SyncSlot(int idx, bool sweep) {
         Slot& s = slots[static_cast<size_t>(idx)];
         Collider* c = s.c;
-        WorldShape ws = WorldShapeOf(*c);
+        WorldShape ws = WorldShapeOf(*c, *s.tr);
+        s.syncStep = stepCount;
         int layer = s.go->layer();
         s.layer = layer >= 0 && layer < 32 ? layer : 0;
         s.trigger = !s.mover && c->isTrigger;
         ResolveBody(s);
-        s.bodyOrMover = s.body >= 0 || s.mover;
+        bool hasBody = s.body >= 0 || s.awaitingBody;
+        s.bodyOrMover = hasBody || s.mover;
         s.swept = false;
         bool sphere = c->shape() == ColliderShape::Sphere;
         if (sweep && sphere && s.body >= 0) {
@@ -414,16 +465,19 @@ struct PhysicsWorld::Impl {
         }
         s.shape = ws;
         s.exact = BoundsOf(ws);
-        s.fast = s.trigger && sphere && s.body >= 0;
+        s.fast = s.trigger && sphere && hasBody;
         BulletPart& part = parts[static_cast<size_t>(idx)];
         if (s.fast) {
             if (s.inBullet) {
                 world.removeCollisionObject(&part.object);
                 s.inBullet = false;
             }
+            List(s, idx);
             return;
         }
-        PrepareBullet(s, part);
+        // Only solid shapes are ever tested by Bullet itself (contacts, the mover);
+        // a trigger needs its box in the broadphase and nothing more.
+        if (!s.inBullet || !s.trigger) PrepareBullet(s, part);
         uint64_t sig = FilterSig(s);
         if (!s.inBullet) {
             part.object.setUserIndex(idx);
@@ -438,6 +492,7 @@ struct PhysicsWorld::Impl {
             s.fatValid = false;
         }
         UpdateFat(s, part);
+        List(s, idx);
     }
 
     void PrepareBullet(const Slot& s, BulletPart& part) {
@@ -462,7 +517,7 @@ struct PhysicsWorld::Impl {
                 int dir = std::clamp(static_cast<int>(static_cast<const CapsuleCollider*>(s.c)->direction), 0, 2);
                 kind = kBtCapsuleX + dir;
                 dims = Vec3(ws.radius, glm::length(ws.p1 - ws.p0), 0.0f);
-                tr.setBasis(BtBasis(glm::mat3_cast(s.c->transform()->rotation())));
+                tr.setBasis(BtBasis(glm::mat3_cast(s.tr->rotation())));
                 tr.setOrigin(Bt((ws.p0 + ws.p1) * 0.5f));
                 break;
             }
@@ -478,65 +533,112 @@ struct PhysicsWorld::Impl {
     }
 
     void UpdateFat(Slot& s, BulletPart& part) {
-        if (s.fatValid && Contains(s.fat, s.exact)) return;
+        if (s.fatValid && Contains(s.fat, s.exact)) {
+            // Unchanged, but told anyway: a box the broadphase hears nothing of for
+            // two steps is moved to its other tree, which costs heap blocks.
+            broadphase.setAabb(part.object.getBroadphaseHandle(), Bt(s.fat.min), Bt(s.fat.max), &dispatcher);
+            return;
+        }
         Vec3 centre = s.exact.center();
-        float move = s.fatValid ? glm::length(centre - s.fatCenter) : 0.0f;
-        if (move > kFatMaxMove) move = 0.0f;
-        Vec3 pad(kFatMargin + kFatPredict * move);
+        // Padding looks a few steps ahead at the speed since the last update.
+        float speed = 0.0f;
+        if (s.fatValid && stepCount > s.fatStep)
+            speed = glm::length(centre - s.fatCenter) / static_cast<float>(stepCount - s.fatStep);
+        if (speed > kFatMaxMove) speed = 0.0f;  // a teleport, not a speed
+        Vec3 pad(kFatMargin + kFatPredict * speed);
         s.fat = {s.exact.min - pad, s.exact.max + pad};
         s.fatCenter = centre;
+        s.fatStep = stepCount;
         s.fatValid = true;
         broadphase.setAabb(part.object.getBroadphaseHandle(), Bt(s.fat.min), Bt(s.fat.max), &dispatcher);
     }
 
-    void SyncAll(bool sweep) {
+    void CheckLayers() {
         if (layersRev != PhysicsLayers::revision()) RefreshMatrix();
         if (proxyLayersRev != layersRev) {
             // Pairs the filter turned away under the old matrix must be looked at again.
             proxyLayersRev = layersRev;
             for (Slot& s : slots) s.filterSig = ~0ull;
         }
+    }
+
+    // A listing is the set of lists one step works from: swept triggers, and
+    // each body's colliders. A collider joins when it is synced.
+    void BeginListing() {
+        ++listEpoch;
         fastList.clear();
+        fastBoxes.clear();
         fastLayers = 0;
         for (BodySlot& b : bodies) {
+            b.lastFirst = b.firstCollider;
             b.firstCollider = -1;
             b.solidColliders = 0;
-            b.hasExtent = false;
         }
+    }
+
+    void List(Slot& s, int idx) {
+        if (s.listEpoch == listEpoch) {  // synced again in the same step: refresh its box
+            if (s.fast && s.fastIndex < 0) {
+                s.fastIndex = static_cast<int>(fastBoxes.size());
+                fastList.push_back(idx);
+                fastBoxes.push_back({s.exact.min, s.exact.max, idx});
+                fastLayers |= 1u << s.layer;
+            } else if (s.fast) {
+                fastBoxes[static_cast<size_t>(s.fastIndex)] = {s.exact.min, s.exact.max, idx};
+            }
+            return;
+        }
+        s.listEpoch = listEpoch;
+        s.fastIndex = -1;
+        if (s.fast) {
+            s.fastIndex = static_cast<int>(fastBoxes.size());
+            fastList.push_back(idx);
+            fastBoxes.push_back({s.exact.min, s.exact.max, idx});
+            fastLayers |= 1u << s.layer;
+        }
+        if (s.body >= 0) {
+            BodySlot& b = bodies[static_cast<size_t>(s.body)];
+            s.nextInBody = b.firstCollider;
+            b.firstCollider = idx;
+            if (!s.trigger) ++b.solidColliders;
+        }
+    }
+
+    // Callers begin a listing first (Step, SyncTransforms).
+    void SyncAll(bool sweep) {
+        CheckLayers();
         for (size_t i = 0; i < slots.size(); ++i) {
             Slot& s = slots[i];
             if (!s.used) continue;
+            // Colliders of a body were mostly synced while it moved (Integrate).
+            if (sweep && s.syncStep == stepCount && !(s.body >= 0 && bodies[static_cast<size_t>(s.body)].resync))
+                continue;
+            int idx = static_cast<int>(i);
             if (!Object::IsAlive(s.id)) {  // gone without switching off (the engine is being torn down)
-                DropSlot(static_cast<int>(i));
+                DropSlot(idx);
                 continue;
             }
-            int idx = static_cast<int>(i);
             SyncSlot(idx, sweep);
-            if (s.fast) {
-                fastList.push_back(idx);
-                fastLayers |= 1u << s.layer;
-            }
-            if (s.body >= 0) {
-                BodySlot& b = bodies[static_cast<size_t>(s.body)];
-                s.nextInBody = b.firstCollider;
-                b.firstCollider = idx;
-                if (!s.trigger) ++b.solidColliders;
-                Aabb box = BoundsOf(CurrentShape(s));
-                if (b.hasExtent) {
-                    b.extent.min = glm::min(b.extent.min, box.min);
-                    b.extent.max = glm::max(b.extent.max, box.max);
-                } else {
-                    b.extent = box;
-                    b.hasExtent = true;
-                }
-            }
         }
-        for (BodySlot& b : bodies) {
-            if (!b.used || !b.hasExtent) continue;
-            Vec3 size = b.extent.size();
-            float r = std::max(0.05f, 0.5f * std::max({size.x, size.y, size.z}));
-            b.inertiaFactor = 0.4f * r * r;  // a solid sphere of the body's size
+    }
+
+    // Moment of inertia per unit mass: a solid sphere the size of the body's
+    // colliders (as of the last step), or of radius 0.5 without any.
+    float InertiaFactor(const BodySlot& b) const {
+        bool any = false;
+        Aabb box;
+        for (int ci = b.lastFirst; ci >= 0; ci = slots[static_cast<size_t>(ci)].nextInBody) {
+            const Slot& s = slots[static_cast<size_t>(ci)];
+            if (s.listEpoch == listEpoch) break;  // the old chain was relinked from here on
+            if (!s.used) continue;
+            Aabb one = BoundsOf(CurrentShape(s));
+            box = any ? Aabb{glm::min(box.min, one.min), glm::max(box.max, one.max)} : one;
+            any = true;
         }
+        if (!any) return 0.1f;
+        Vec3 size = box.size();
+        float r = std::max(0.05f, 0.5f * std::max({size.x, size.y, size.z}));
+        return 0.4f * r * r;
     }
 
     // ------------------------------------------------------------ bodies
@@ -549,31 +651,40 @@ struct PhysicsWorld::Impl {
             b.stepVelocity = Vec3(0.0f);
             if (!b.used || !Object::IsAlive(b.id)) continue;
             Rigidbody* rb = b.rb;
-            Transform* t = rb->transform();
-            const Vec3 p0 = t->position();
-            const Quat q0 = t->rotation();
+            Transform* t = b.tr;
+            b.resync = false;
+            const bool root = t->parent() == nullptr;
+            const Vec3 p0 = root ? t->localPosition() : t->position();
+            const Quat q0 = root ? t->localRotation() : t->rotation();
             Vec3 p = p0;
             Quat q = q0;
+            const bool pending = rb->pending_;
             if (rb->isKinematic) {
-                if (rb->hasMovePosition_) p = rb->movePosition_;
-                if (rb->hasMoveRotation_) q = rb->moveRotation_;
+                if (pending && rb->hasMovePosition_) p = rb->movePosition_;
+                if (pending && rb->hasMoveRotation_) q = rb->moveRotation_;
             } else {
                 const int32_t k = rb->constraints;
                 float mass = std::max(rb->mass, 1e-7f);
                 float invMass = 1.0f / mass;
                 Vec3 v = rb->velocity;
-                v += rb->impulse_ * invMass + rb->velocityChange_;
-                Vec3 a = rb->force_ * invMass + rb->acceleration_;
-                if (rb->useGravity) a += gravity;
+                Vec3 a = rb->useGravity ? gravity : Vec3(0.0f);
+                if (pending) {
+                    v += rb->impulse_ * invMass + rb->velocityChange_;
+                    a += rb->force_ * invMass + rb->acceleration_;
+                }
                 v += a * dt;
                 v *= 1.0f / (1.0f + std::max(0.0f, rb->drag) * dt);
                 if (Frozen(k, RigidbodyConstraints::FreezePositionX)) v.x = 0.0f;
                 if (Frozen(k, RigidbodyConstraints::FreezePositionY)) v.y = 0.0f;
                 if (Frozen(k, RigidbodyConstraints::FreezePositionZ)) v.z = 0.0f;
-                float invInertia = 1.0f / (mass * b.inertiaFactor);
                 Vec3 w = rb->angularVelocity;
-                w += rb->angularImpulse_ * invInertia + rb->angularVelocityChange_;
-                w += (rb->torque_ * invInertia + rb->angularAcceleration_) * dt;
+                if (pending) {
+                    w += rb->angularVelocityChange_ + rb->angularAcceleration_ * dt;
+                    if (rb->angularImpulse_ != Vec3(0.0f) || rb->torque_ != Vec3(0.0f)) {
+                        float invInertia = 1.0f / (mass * InertiaFactor(b));
+                        w += (rb->angularImpulse_ + rb->torque_ * dt) * invInertia;
+                    }
+                }
                 w *= 1.0f / (1.0f + std::max(0.0f, rb->angularDrag) * dt);
                 if (Frozen(k, RigidbodyConstraints::FreezeRotationX)) w.x = 0.0f;
                 if (Frozen(k, RigidbodyConstraints::FreezeRotationY)) w.y = 0.0f;
@@ -583,12 +694,15 @@ struct PhysicsWorld::Impl {
                 p = p0 + v * dt;
                 float speed = glm::length(w);
                 if (speed > 1e-9f) q = glm::normalize(glm::angleAxis(speed * dt, w / speed) * q0);
-                if (rb->hasMovePosition_) p = rb->movePosition_;
-                if (rb->hasMoveRotation_) q = rb->moveRotation_;
+                if (pending && rb->hasMovePosition_) p = rb->movePosition_;
+                if (pending && rb->hasMoveRotation_) q = rb->moveRotation_;
             }
-            rb->force_ = rb->acceleration_ = rb->impulse_ = rb->velocityChange_ = Vec3(0.0f);
-            rb->torque_ = rb->angularAcceleration_ = rb->angularImpulse_ = rb->angularVelocityChange_ = Vec3(0.0f);
-            rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+            if (pending) {
+                rb->force_ = rb->acceleration_ = rb->impulse_ = rb->velocityChange_ = Vec3(0.0f);
+                rb->torque_ = rb->angularAcceleration_ = rb->angularImpulse_ = rb->angularVelocityChange_ = Vec3(0.0f);
+                rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+                rb->pending_ = false;
+            }
             b.displacement = p - p0;
             b.stepVelocity = dt > 0.0f ? b.displacement / dt : Vec3(0.0f);
             bool turned = !(q == q0);
@@ -597,6 +711,15 @@ struct PhysicsWorld::Impl {
                 t->SetPositionAndRotation(p, q);
             } else if (p != p0) {
                 t->SetPosition(p);
+            }
+            // Its colliders on the same object take their placement now, while
+            // the transform is at hand (last step's list; SyncAll catches the rest).
+            for (int ci = b.lastFirst; ci >= 0;) {
+                Slot& s = slots[static_cast<size_t>(ci)];
+                int next = s.nextInBody;  // syncing links it into this step's chain
+                if (s.listEpoch == listEpoch) break;
+                if (s.used && s.go == b.go && s.body == idx && Object::IsAlive(s.id)) SyncSlot(ci, true);
+                ci = next;
             }
         }
     }
@@ -684,12 +807,12 @@ struct PhysicsWorld::Impl {
                 if (!(newQa == qa)) {
                     qa = newQa;
                     ta->SetRotation(qa);
-                    A.slot->moved = true;
+                    A.slot->moved = A.slot->resync = true;
                 }
                 if (B.rb && !(newQb == qb)) {
                     qb = newQb;
                     B.rb->transform()->SetRotation(qb);
-                    B.slot->moved = true;
+                    B.slot->moved = B.slot->resync = true;
                 }
             }
             Vec3 target = pb + qb * j->relativePosition_;
@@ -708,12 +831,12 @@ struct PhysicsWorld::Impl {
             if (moveA != Vec3(0.0f)) {
                 ta->SetPosition(pa + moveA);
                 A.slot->displacement += moveA;
-                A.slot->moved = true;
+                A.slot->moved = A.slot->resync = true;
             }
             if (B.rb && moveB != Vec3(0.0f)) {
                 B.rb->transform()->SetPosition(pb + moveB);
                 B.slot->displacement += moveB;
-                B.slot->moved = true;
+                B.slot->moved = B.slot->resync = true;
             }
             // One rigid piece moves with one velocity.
             Vec3 vb = B.rb ? (B.dynamic ? B.rb->velocity : B.slot->stepVelocity) : Vec3(0.0f);
@@ -814,11 +937,7 @@ struct PhysicsWorld::Impl {
                     b.displacement += push;
                     b.moved = true;
                 }
-                for (int ci = b.firstCollider; ci >= 0; ci = slots[static_cast<size_t>(ci)].nextInBody) {
-                    int next = slots[static_cast<size_t>(ci)].nextInBody;
-                    SyncSlot(ci, true);
-                    slots[static_cast<size_t>(ci)].nextInBody = next;
-                }
+                for (int ci = b.firstCollider; ci >= 0; ci = slots[static_cast<size_t>(ci)].nextInBody) SyncSlot(ci, true);
             }
         }
     }
@@ -875,15 +994,117 @@ struct PhysicsWorld::Impl {
         cur.push_back(MakeKey(ia, ib));
     }
 
-    struct TreeQuery : btBroadphaseAabbCallback {
-        Impl* impl;
-        int self;
-        bool process(const btBroadphaseProxy* proxy) override {
-            int other = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
-            impl->Candidate(self, other);
-            return true;
+    // Swept triggers are many and small, and walking the broadphase's tree for
+    // each one costs more than the rest of the step: they look up a grid rebuilt
+    // each step over the (few) colliders in the tree instead.
+    struct QueryGrid {
+        static constexpr uint32_t kBuckets = 4096;
+        static constexpr int kMaxCells = 64;  // larger boxes go on a list every query checks
+        struct Entry {
+            Vec3 min, max;
+            int slot;
+        };
+        std::vector<Entry> entries;
+        std::vector<int> big;
+        std::vector<uint32_t> start;
+        std::vector<uint32_t> cursor;
+        std::vector<int> items;
+        std::vector<uint32_t> seen;
+        uint32_t query = 0;
+        float cell = 2.0f, inv = 0.5f;
+
+        static uint32_t Hash(int x, int y, int z) {
+            return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                    static_cast<uint32_t>(z) * 83492791u) &
+                   (kBuckets - 1);
+        }
+        void Range(const Vec3& mn, const Vec3& mx, int r[6]) const {
+            r[0] = static_cast<int>(std::floor(mn.x * inv));
+            r[1] = static_cast<int>(std::floor(mn.y * inv));
+            r[2] = static_cast<int>(std::floor(mn.z * inv));
+            r[3] = static_cast<int>(std::floor(mx.x * inv));
+            r[4] = static_cast<int>(std::floor(mx.y * inv));
+            r[5] = static_cast<int>(std::floor(mx.z * inv));
+        }
+        static long long Cells(const int r[6]) {
+            return static_cast<long long>(r[3] - r[0] + 1) * (r[4] - r[1] + 1) * (r[5] - r[2] + 1);
+        }
+        template <class F>
+        static void EachCell(const int r[6], F&& f) {
+            for (int x = r[0]; x <= r[3]; ++x)
+                for (int y = r[1]; y <= r[4]; ++y)
+                    for (int z = r[2]; z <= r[5]; ++z) f(Hash(x, y, z));
+        }
+
+        void Build(const Impl& w) {
+            entries.clear();
+            big.clear();
+            float sum = 0.0f;
+            int counted = 0;
+            for (size_t i = 0; i < w.slots.size(); ++i) {
+                const Slot& s = w.slots[i];
+                if (!s.used || !s.inBullet) continue;
+                entries.push_back({s.exact.min, s.exact.max, static_cast<int>(i)});
+                Vec3 size = s.exact.size();
+                float e = std::max({size.x, size.y, size.z});
+                if (e < 16.0f) {
+                    sum += e;
+                    ++counted;
+                }
+            }
+            // Cells about the size of a typical box keep each box in a few cells.
+            cell = std::clamp(counted ? sum / static_cast<float>(counted) : 2.0f, 1.0f, 8.0f);
+            inv = 1.0f / cell;
+            start.assign(kBuckets + 1, 0);
+            int r[6];
+            for (size_t e = 0; e < entries.size(); ++e) {
+                Range(entries[e].min, entries[e].max, r);
+                if (Cells(r) > kMaxCells) continue;
+                EachCell(r, [&](uint32_t h) { ++start[h + 1]; });
+            }
+            for (uint32_t b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
+            items.resize(start[kBuckets]);
+            cursor.assign(start.begin(), start.end() - 1);
+            for (size_t e = 0; e < entries.size(); ++e) {
+                Range(entries[e].min, entries[e].max, r);
+                if (Cells(r) > kMaxCells) {
+                    big.push_back(static_cast<int>(e));
+                    continue;
+                }
+                EachCell(r, [&](uint32_t h) { items[cursor[h]++] = static_cast<int>(e); });
+            }
+            if (seen.size() < entries.size()) seen.resize(entries.size(), 0);
+            std::fill(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(entries.size()), 0u);
+            query = 0;
+        }
+
+        bool Overlaps(const Entry& e, const Vec3& mn, const Vec3& mx) const {
+            return e.min.x <= mx.x && e.max.x >= mn.x && e.min.y <= mx.y && e.max.y >= mn.y && e.min.z <= mx.z &&
+                   e.max.z >= mn.z;
+        }
+
+        void Query(Impl& w, const Vec3& mn, const Vec3& mx, int self) {
+            ++query;
+            int r[6];
+            Range(mn, mx, r);
+            if (Cells(r) > kMaxCells) {
+                for (const Entry& e : entries)
+                    if (Overlaps(e, mn, mx)) w.Candidate(self, e.slot);
+                return;
+            }
+            EachCell(r, [&](uint32_t h) {
+                for (uint32_t k = start[h]; k < start[h + 1]; ++k) {
+                    int e = items[k];
+                    if (seen[static_cast<size_t>(e)] == query) continue;  // met in another cell already
+                    seen[static_cast<size_t>(e)] = query;
+                    if (Overlaps(entries[static_cast<size_t>(e)], mn, mx)) w.Candidate(self, entries[static_cast<size_t>(e)].slot);
+                }
+            });
+            for (int e : big)
+                if (Overlaps(entries[static_cast<size_t>(e)], mn, mx)) w.Candidate(self, entries[static_cast<size_t>(e)].slot);
         }
     };
+    QueryGrid grid;
 
     void FindOverlaps() {
         cur.clear();
@@ -894,13 +1115,8 @@ struct PhysicsWorld::Impl {
             int b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject)->getUserIndex();
             Candidate(a, b);
         }
-        TreeQuery q;
-        q.impl = this;
-        for (int f : fastList) {
-            const Slot& s = slots[static_cast<size_t>(f)];
-            q.self = f;
-            broadphase.aabbTest(Bt(s.exact.min), Bt(s.exact.max), q);
-        }
+        grid.Build(*this);
+        for (const FastBox& f : fastBoxes) grid.Query(*this, f.min, f.max, f.slot);
         // Swept triggers against each other, only for layers whose matrix lets them meet.
         uint32_t meeting = 0;
         for (int l = 0; l < 32; ++l)
@@ -995,8 +1211,11 @@ struct PhysicsWorld::Impl {
 
     void Step(float dt) {
         stats = Stats{};
+        ++stepCount;
+        CheckLayers();
         RebuildOrders();
         PrepareJoints();
+        BeginListing();
         Integrate(dt);
         SolveJoints(dt);
         SyncAll(true);
@@ -1004,9 +1223,7 @@ struct PhysicsWorld::Impl {
         broadphase.calculateOverlappingPairs(&dispatcher);
         FindOverlaps();
         Diff();
-        int used = 0;
-        for (const Slot& s : slots) used += s.used ? 1 : 0;
-        stats.colliders = used;
+        stats.colliders = liveSlots;
         stats.sweptTriggers = static_cast<int>(fastList.size());
         stats.bodies = static_cast<int>(bodyOrder.size());
         Dispatch();
@@ -1161,7 +1378,7 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
 
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld() : impl_((InstallAllocationCounter(), std::make_unique<Impl>())) {
     if (g_current) {
         std::fprintf(stderr, "fatal: a PhysicsWorld exists already; use PhysicsWorld::Current() instead of making another\n");
         std::abort();
@@ -1213,6 +1430,7 @@ void PhysicsWorld::SetGravity(const Vec3& g) { impl_->gravity = g; }
 
 void PhysicsWorld::SyncTransforms() {
     impl_->RebuildOrders();
+    impl_->BeginListing();
     impl_->SyncAll(false);
 }
 
@@ -1222,6 +1440,8 @@ void PhysicsWorld::OverlapSphere(const Vec3& position, float radius, int32_t lay
 }
 
 const PhysicsWorld::Stats& PhysicsWorld::stats() const { return impl_->stats; }
+
+uint64_t PhysicsWorld::LibraryAllocations() { return g_libraryAllocations.load(std::memory_order_relaxed); }
 
 void PhysicsWorld::Register(Collider* c) { impl_->AddCollider(c); }
 void PhysicsWorld::Unregister(Collider* c) { impl_->RemoveCollider(c); }

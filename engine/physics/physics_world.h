@@ -64,6 +64,8 @@ public:
         int enters = 0, stays = 0, exits = 0;
     };
     const Stats& stats() const;
+    // Heap blocks the physics library has taken so far (it bypasses operator new).
+    static uint64_t LibraryAllocations();
 
 private:
     friend class Collider;

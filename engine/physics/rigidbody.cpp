@@ -9,6 +9,7 @@ Vec3 Rigidbody::position() const { return transform()->position(); }
 Quat Rigidbody::rotation() const { return transform()->rotation(); }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+    pending_ = true;
     switch (mode) {
         case ForceMode::Force: force_ += force; break;
         case ForceMode::Acceleration: acceleration_ += force; break;
@@ -23,6 +24,7 @@ void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPosition,
 }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
+    pending_ = true;
     switch (mode) {
         case ForceMode::Force: torque_ += torque; break;
         case ForceMode::Acceleration: angularAcceleration_ += torque; break;
@@ -34,11 +36,13 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
 void Rigidbody::MovePosition(const Vec3& worldPosition) {
     movePosition_ = worldPosition;
     hasMovePosition_ = true;
+    pending_ = true;
 }
 
 void Rigidbody::MoveRotation(const Quat& worldRotation) {
     moveRotation_ = glm::normalize(worldRotation);
     hasMoveRotation_ = true;
+    pending_ = true;
 }
 
 void Rigidbody::OnEnable() {

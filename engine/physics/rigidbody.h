@@ -80,6 +80,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    bool pending_ = false;        // anything below was added since the last step
     Vec3 force_{0, 0, 0};         // Force, summed
     Vec3 acceleration_{0, 0, 0};  // Acceleration, summed
     Vec3 impulse_{0, 0, 0};       // Impulse, summed

@@ -158,35 +158,48 @@ namespace {
 Vec3 Axis(int i) { return i == 0 ? Vectors::Right : i == 1 ? Vectors::Up : Vectors::Forward; }
 }  // namespace
 
-WorldShape WorldShapeOf(const Collider& c) {
-    const Transform* t = c.transform();
-    const Mat4& m = t->localToWorldMatrix();
-    Vec3 s = glm::abs(t->lossyScale());
+WorldShape WorldShapeOf(const Collider& c) { return WorldShapeOf(c, *c.transform()); }
+
+namespace {
+// Where an object-space point lands. A root object needs no matrix, which
+// spares rebuilding one for every moved body.
+struct Placement {
+    const Transform& t;
+    bool root;
+    Vec3 Point(const Vec3& local) const {
+        if (root) return t.localPosition() + t.localRotation() * (local * t.localScale());
+        return Vec3(t.localToWorldMatrix() * Vec4(local, 1.0f));
+    }
+    Quat Rotation() const { return root ? t.localRotation() : t.rotation(); }
+};
+}  // namespace
+
+WorldShape WorldShapeOf(const Collider& c, const Transform& t) {
+    Placement at{t, t.parent() == nullptr};
+    Vec3 s = glm::abs(at.root ? t.localScale() : t.lossyScale());
     switch (c.shape()) {
         case ColliderShape::Sphere: {
             const auto& sc = static_cast<const SphereCollider&>(c);
-            Vec3 centre(m * Vec4(sc.center, 1.0f));
-            return WorldShape::Sphere(centre, std::fabs(sc.radius) * std::max({s.x, s.y, s.z}));
+            return WorldShape::Sphere(at.Point(sc.center), std::fabs(sc.radius) * std::max({s.x, s.y, s.z}));
         }
         case ColliderShape::Box: {
             const auto& bc = static_cast<const BoxCollider&>(c);
-            Vec3 centre(m * Vec4(bc.center, 1.0f));
-            return WorldShape::Box(centre, glm::mat3_cast(t->rotation()), glm::abs(bc.size) * s * 0.5f);
+            return WorldShape::Box(at.Point(bc.center), glm::mat3_cast(at.Rotation()), glm::abs(bc.size) * s * 0.5f);
         }
         case ColliderShape::Capsule: {
             const auto& cc = static_cast<const CapsuleCollider&>(c);
             int dir = std::clamp(static_cast<int>(cc.direction), 0, 2);
             float r = std::fabs(cc.radius) * std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
             float half = std::max(0.0f, std::fabs(cc.height) * s[dir] * 0.5f - r);
-            Vec3 centre(m * Vec4(cc.center, 1.0f));
-            Vec3 axis = t->rotation() * Axis(dir);
+            Vec3 centre = at.Point(cc.center);
+            Vec3 axis = at.Rotation() * Axis(dir);
             return WorldShape::Capsule(centre - axis * half, centre + axis * half, r);
         }
         case ColliderShape::Character: {
             const auto& mc = static_cast<const CharacterMover&>(c);
             float r = std::fabs(mc.radius) * std::max(s.x, s.z);
             float half = std::max(0.0f, std::fabs(mc.height) * s.y * 0.5f - r);
-            Vec3 centre(m * Vec4(mc.center, 1.0f));
+            Vec3 centre = at.Point(mc.center);
             return WorldShape::Capsule(centre - Vectors::Up * half, centre + Vectors::Up * half, r);
         }
     }

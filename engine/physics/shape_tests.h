@@ -12,6 +12,7 @@
 namespace engine {
 
 class Collider;
+class Transform;
 
 namespace physics_detail {
 
@@ -64,6 +65,7 @@ bool BoxesTouch(const WorldShape& a, const WorldShape& b);
 
 // A collider's shape from its object's placement now (unswept).
 WorldShape WorldShapeOf(const Collider& c);
+WorldShape WorldShapeOf(const Collider& c, const Transform& t);
 
 }  // namespace physics_detail
 }  // namespace engine
