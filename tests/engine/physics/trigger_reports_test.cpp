@@ -2,6 +2,8 @@
 // switching off and destroying, and which pairs report at all.
 #include "physics_fixture.h"
 
+#include <algorithm>
+
 namespace physics_test {
 namespace {
 
@@ -170,6 +172,46 @@ TEST_F(PhysicsTest, AVolumeSwitchedOffByItsOwnHandlerStopsHearingAtOnce) {
     // volume, while the balls still hear about the contact they made.
     EXPECT_EQ(Step(), (Lines{"Volume enter A", "A enter Volume", "B enter Volume"}));
     EXPECT_EQ(Step(), Lines{});
+}
+
+TEST_F(PhysicsTest, SwitchedOffComponentsStillHearSoTheyCanSwitchThemselvesOn) {
+    GameObject* volume = Obj("Volume", {0, 0, 0});
+    Box(volume, {2, 2, 2}, true);
+    Probe* sleeper = Listen(volume);
+    sleeper->SetEnabled(false);
+    sleeper->onReport = [sleeper](const char*, Collider&) { sleeper->SetEnabled(true); };
+    GameObject* ball = Obj("Ball", {0, 0, 0});
+    Sphere(ball, 0.5f, false);
+    Kinematic(ball);
+    EXPECT_EQ(Step(), Lines{"Volume enter Ball"});
+    EXPECT_TRUE(sleeper->enabled());
+}
+
+TEST_F(PhysicsTest, HandlersMayCreateManyCollidersWhileReportsGoOut) {
+    GameObject* volume = Obj("Volume", {0, 0, 0});
+    Box(volume, {4, 2, 2}, true);
+    Probe* probe = Listen(volume);
+    std::vector<GameObject*> made;
+    probe->onReport = [this, &made](const char* what, Collider& other) {
+        if (std::string(what) != "enter" || other.Name() != "A") return;
+        // Enough new colliders to move the world's own tables mid-report.
+        for (int i = 0; i < 300; ++i) {
+            GameObject* go = Obj("Made", {0, 0, 0});
+            Sphere(go, 0.1f, true);
+            Kinematic(go);
+            made.push_back(go);
+        }
+    };
+    for (const char* name : {"A", "B"}) {
+        GameObject* ball = Obj(name, {0, 0, 0});
+        Sphere(ball, 0.5f, false);
+        Kinematic(ball);
+        Listen(ball);
+    }
+    EXPECT_EQ(Step(), (Lines{"Volume enter A", "A enter Volume", "Volume enter B", "B enter Volume"}));
+    Lines next = Step();
+    EXPECT_EQ(std::count(next.begin(), next.end(), "Volume enter Made"), 300);
+    EXPECT_EQ(std::count(next.begin(), next.end(), "Volume stay A"), 1);
 }
 
 struct PairCase {
