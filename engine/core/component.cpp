@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -39,13 +41,18 @@ void Component::StopRoutine(RoutineHandle handle) { Engine::Get().routines().Sto
 void Component::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
 
 const char* ReadableTypeName(const std::type_info& t) {
-    // Demangled names are cached: messages only, never a hot path.
-    static thread_local std::string last;
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
-    last = status == 0 && d ? d.get() : t.name();
-    if (last.rfind("engine::", 0) == 0) last = last.substr(8);
-    return last.c_str();
+    // Demangled once per type and kept, so the pointer stays valid for the process.
+    static std::unordered_map<std::type_index, std::unique_ptr<std::string>> names;
+    auto& slot = names[std::type_index(t)];
+    if (!slot) {
+        int status = 0;
+        std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status),
+                                                 std::free);
+        std::string name = status == 0 && d ? d.get() : t.name();
+        if (name.rfind("engine::", 0) == 0) name = name.substr(8);
+        slot = std::make_unique<std::string>(std::move(name));
+    }
+    return slot->c_str();
 }
 
 void FailMissingRef(const char* targetType) {

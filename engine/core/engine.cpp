@@ -98,8 +98,12 @@ void Engine::ActivateTree(GameObject* go) {
         }
     }
     if (!go->activeInHierarchy_) return;  // switched off again by its own set-up
-    std::vector<Transform*> children = go->transform_->children();
-    for (Transform* child : children) ActivateTree(child->gameObject());
+    // By index: a child's set-up may add children; pooled objects switch often, so no copy.
+    Transform* t = go->transform_;
+    for (size_t i = 0; i < t->children_.size(); ++i) {
+        ActivateTree(t->children_[i]->gameObject());
+        if (!go->activeInHierarchy_) return;
+    }
 }
 
 void Engine::DeactivateTree(GameObject* go) {
@@ -110,8 +114,8 @@ void Engine::DeactivateTree(GameObject* go) {
         DisableComponent(c);
         routines_.StopAll(c);
     }
-    std::vector<Transform*> children = go->transform_->children();
-    for (Transform* child : children) DeactivateTree(child->gameObject());
+    Transform* t = go->transform_;
+    for (size_t i = 0; i < t->children_.size(); ++i) DeactivateTree(t->children_[i]->gameObject());
 }
 
 void Engine::OnComponentAdded(Component* c) {

@@ -13,7 +13,6 @@
 namespace engine {
 
 class Component;
-class Record;
 class Object;
 
 enum class TypeKind { Component, Record };
@@ -45,8 +44,6 @@ public:
 
     template <class T>
     static const TypeInfo& RegisterComponent(std::string name);
-    template <class T>
-    static const TypeInfo& RegisterRecord(std::string name);
 };
 
 template <class T>
