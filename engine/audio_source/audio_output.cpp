@@ -17,6 +17,7 @@ SilentAudioOutput& SilentAudioOutput::Instance() {
 }
 
 AudioVoice SilentAudioOutput::Play(const AudioPlayRequest& request) {
+    if (requests_.size() >= kHistory) requests_.erase(requests_.begin(), requests_.begin() + kHistory / 2);
     requests_.push_back(request);
     AudioVoice v = next_++;
     if (next_ == 0) next_ = 1;

@@ -42,7 +42,8 @@ public:
     void SetVolume(AudioVoice voice, float volume) override {}
     void SetPitch(AudioVoice voice, float pitch) override {}
 
-    // Every request so far, oldest first.
+    // The latest requests, oldest first; a long silent run keeps at most kHistory of them.
+    static constexpr size_t kHistory = 4096;
     const std::vector<AudioPlayRequest>& requests() const { return requests_; }
     int PlayCount(const std::string& clip) const;
     void ClearRequests() { requests_.clear(); }
