@@ -179,7 +179,7 @@ void UnloadContent() {
     lib.recordByName.clear();
     lib.records.clear();
     lib.stagedScenes.reset();
-    lib.layers = PhysicsLayers();
+    lib.layers = LayerTable();
 }
 
 }  // namespace engine

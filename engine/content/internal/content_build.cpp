@@ -337,7 +337,7 @@ private:
         const Json& doc = *f.doc;
         if (!doc.is_object())
             return Err(f.name, "", std::string("expected an object {\"layers\": ..., \"collisions\": ...}, got ") + KindOf(doc));
-        PhysicsLayers& layers = out_.layers;
+        LayerTable& layers = out_.layers;
         for (const auto& [key, v] : doc.items())
             if (key != "layers" && key != "collisions")
                 Err(f.name, ChildPath("", key), "unknown key " + Quote(key) + " (physics.json has layers, collisions)");
@@ -345,14 +345,14 @@ private:
             if (!it->is_object()) {
                 Err(f.name, "layers", std::string("expected an object of layer names to numbers, got ") + KindOf(*it));
             } else {
-                for (int i = 0; i < PhysicsLayers::kCount; ++i) layers.SetName(i, "");
+                for (int i = 0; i < LayerTable::kCount; ++i) layers.SetName(i, "");
                 for (const auto& [name, v] : it->items()) {
                     std::string p = ChildPath("layers", name);
                     if (name.empty()) {
                         Err(f.name, p, "a layer needs a name");
                         continue;
                     }
-                    if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() >= PhysicsLayers::kCount) {
+                    if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() >= LayerTable::kCount) {
                         Err(f.name, p, "expected a layer number from 0 to 31");
                         continue;
                     }
@@ -569,12 +569,12 @@ private:
             int layer = out_.layers.NameToLayer(v.get_ref<const std::string&>());
             if (layer < 0) {
                 std::string names;
-                for (int i = 0; i < PhysicsLayers::kCount; ++i)
+                for (int i = 0; i < LayerTable::kCount; ++i)
                     if (!out_.layers.LayerToName(i).empty()) names += (names.empty() ? "" : ", ") + out_.layers.LayerToName(i);
                 return Err(file, path, "unknown layer " + Quote(v.get_ref<const std::string&>()) + " (layers: " + names + ")");
             }
             go.SetLayer(layer);
-        } else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < PhysicsLayers::kCount) {
+        } else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < LayerTable::kCount) {
             go.SetLayer(static_cast<int>(v.get<int64_t>()));
         } else {
             Err(file, path, std::string("expected a layer name or a number from 0 to 31, got ") + KindOf(v));

@@ -8,7 +8,7 @@
 
 #include "engine/content/content_loader.h"
 #include "engine/content/internal/error_list.h"
-#include "engine/content/physics_layers.h"
+#include "engine/content/layer_table.h"
 #include "engine/content/record.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -26,7 +26,7 @@ struct BuildOutput {
     std::vector<GameObject*> templateRoots;      // every root made in the template scene
     std::vector<StagedScene> scenes;             // every scenes/*.json
     std::vector<std::string> buildList;          // scene names by build index
-    PhysicsLayers layers;
+    LayerTable layers;
 };
 
 // Limits that keep hostile content from exhausting memory or the stack.

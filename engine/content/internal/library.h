@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/physics_layers.h"
+#include "engine/content/layer_table.h"
 #include "engine/content/record.h"
 #include "engine/content/track_builder.h"
 #include "engine/core/game_object.h"
@@ -22,8 +22,8 @@ struct Library {
     std::map<std::string, Ref<GameObject>, std::less<>> prefabs;
     // Scene trees built and checked at load; each scene load copies them.
     std::unique_ptr<Scene> stagedScenes;
-    PhysicsLayers layers;
-    std::function<void(const PhysicsLayers&)> physicsHandler;
+    LayerTable layers;
+    std::function<void(const LayerTable&)> physicsHandler;
     TrackBuilder trackBuilder;
 };
 

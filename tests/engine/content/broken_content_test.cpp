@@ -329,7 +329,7 @@ TEST_F(BrokenContent, AFailedLoadInstallsNothingAndKeepsWhatWasLoaded) {
                 {"prefabs/Old.json", R"({"name": "Old"})"}}));
     size_t templateRoots = Engine::Get().templates().GetRootGameObjects().size();
     int physicsCalls = 0;
-    SetPhysicsLayersHandler([&](const PhysicsLayers&) { ++physicsCalls; });
+    SetLayerTableHandler([&](const LayerTable&) { ++physicsCalls; });
 
     ContentCheckResult r =
         LoadContentFiles(Files({{"build.json", R"({"scenes": ["One", "Two"]})"},
@@ -339,14 +339,14 @@ TEST_F(BrokenContent, AFailedLoadInstallsNothingAndKeepsWhatWasLoaded) {
                                 {"records/Stats.json", R"({"type": "Tuning", "damage": 5, "spawn": "prefab:New"})"},
                                 {"prefabs/New.json", R"({"name": "New"})"},
                                 {"prefabs/Bad.json", R"({"components": [{"type": "Rocket"}]})"}}));
-    SetPhysicsLayersHandler({});
+    SetLayerTableHandler({});
     EXPECT_EQ(r.Report(), "prefabs/Bad.json: components[0].type: unknown component type 'Rocket'\n");
     EXPECT_EQ(Prefabs::Get("New"), nullptr);
     ASSERT_NE(Prefabs::Get("Old"), nullptr);
     EXPECT_EQ(Engine::Get().templates().GetRootGameObjects().size(), templateRoots);
     EXPECT_EQ(Records::Get<Tuning>("Stats")->damage, 3);
     EXPECT_EQ(physicsCalls, 0);
-    EXPECT_EQ(LoadedPhysicsLayers().NameToLayer("Squad"), -1);
+    EXPECT_EQ(LoadedLayerTable().NameToLayer("Squad"), -1);
     EXPECT_EQ(Engine::Get().SceneCountInBuild(), 1);
     SceneManager::LoadScene(0);
     EXPECT_NE(SceneManager::GetActiveScene().Find("First"), nullptr);

@@ -9,7 +9,7 @@
 
 #include "engine/content/content_loader.h"
 #include "engine/content/content_rules.h"
-#include "engine/content/physics_layers.h"
+#include "engine/content/layer_table.h"
 #include "engine/content/prefabs.h"
 #include "engine/content/record.h"
 #include "engine/content/track_builder.h"

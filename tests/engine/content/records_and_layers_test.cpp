@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "content_fixture.h"
-#include "engine/content/physics_layers.h"
+#include "engine/content/layer_table.h"
 
 namespace contenttest {
 namespace {
@@ -49,16 +49,16 @@ TEST_F(RecordsAndLayers, RecordsMadeInCodeJoinTheLibrary) {
 }
 
 TEST_F(RecordsAndLayers, LayersAndTheirCollisionsGoToTheHandler) {
-    PhysicsLayers received;
+    LayerTable received;
     int calls = 0;
-    SetPhysicsLayersHandler([&](const PhysicsLayers& l) {
+    SetLayerTableHandler([&](const LayerTable& l) {
         received = l;
         ++calls;
     });
     Load(Files({{"physics.json", R"({"layers": {"Default": 0, "Squad": 8, "Bullet": 9, "Enemy": 10},
                                      "collisions": [["Bullet", "Enemy"], ["Squad", "Enemy"], ["Enemy", "Enemy"]]})"},
                 {"prefabs/Foe.json", R"({"layer": "Enemy"})"}}));
-    SetPhysicsLayersHandler({});
+    SetLayerTableHandler({});
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(received.NameToLayer("Bullet"), 9);
     EXPECT_EQ(received.LayerToName(10), "Enemy");
@@ -68,14 +68,14 @@ TEST_F(RecordsAndLayers, LayersAndTheirCollisionsGoToTheHandler) {
     EXPECT_FALSE(received.Collides(8, 9));  // a bullet never reports the squad that fired it
     EXPECT_FALSE(received.Collides(0, 0));
     EXPECT_EQ(received.CollisionMask(10), (1u << 8) | (1u << 9) | (1u << 10));
-    EXPECT_EQ(LoadedPhysicsLayers().NameToLayer("Squad"), 8);
+    EXPECT_EQ(LoadedLayerTable().NameToLayer("Squad"), 8);
     EXPECT_EQ(Prefabs::Get("Foe")->layer(), 10);
 }
 
 TEST_F(RecordsAndLayers, WithoutPhysicsJsonEveryLayerCollides) {
     Load(Files({}));
-    EXPECT_EQ(LoadedPhysicsLayers().NameToLayer("Default"), 0);
-    EXPECT_TRUE(LoadedPhysicsLayers().Collides(3, 17));
+    EXPECT_EQ(LoadedLayerTable().NameToLayer("Default"), 0);
+    EXPECT_TRUE(LoadedLayerTable().Collides(3, 17));
 }
 
 // Content on disk, as the program and the benchmark read it.

@@ -1,40 +1,40 @@
-#include "engine/content/physics_layers.h"
+#include "engine/content/layer_table.h"
 
 #include "engine/content/internal/library.h"
 
 namespace engine {
 
-PhysicsLayers::PhysicsLayers() {
+LayerTable::LayerTable() {
     names_[0] = "Default";
     masks_.fill(0xffffffffu);
 }
 
-int PhysicsLayers::NameToLayer(std::string_view name) const {
+int LayerTable::NameToLayer(std::string_view name) const {
     if (name.empty()) return -1;
     for (int i = 0; i < kCount; ++i)
         if (names_[static_cast<size_t>(i)] == name) return i;
     return -1;
 }
 
-const std::string& PhysicsLayers::LayerToName(int layer) const {
+const std::string& LayerTable::LayerToName(int layer) const {
     static const std::string none;
     return layer >= 0 && layer < kCount ? names_[static_cast<size_t>(layer)] : none;
 }
 
-bool PhysicsLayers::Collides(int a, int b) const {
+bool LayerTable::Collides(int a, int b) const {
     if (a < 0 || a >= kCount || b < 0 || b >= kCount) return false;
     return (masks_[static_cast<size_t>(a)] >> b) & 1u;
 }
 
-uint32_t PhysicsLayers::CollisionMask(int layer) const {
+uint32_t LayerTable::CollisionMask(int layer) const {
     return layer >= 0 && layer < kCount ? masks_[static_cast<size_t>(layer)] : 0u;
 }
 
-void PhysicsLayers::SetName(int layer, std::string name) {
+void LayerTable::SetName(int layer, std::string name) {
     if (layer >= 0 && layer < kCount) names_[static_cast<size_t>(layer)] = std::move(name);
 }
 
-void PhysicsLayers::SetCollides(int a, int b, bool collides) {
+void LayerTable::SetCollides(int a, int b, bool collides) {
     if (a < 0 || a >= kCount || b < 0 || b >= kCount) return;
     auto set = [collides](uint32_t& m, int bit) {
         if (collides) {
@@ -47,11 +47,11 @@ void PhysicsLayers::SetCollides(int a, int b, bool collides) {
     set(masks_[static_cast<size_t>(b)], a);
 }
 
-void PhysicsLayers::SetNoneCollide() { masks_.fill(0u); }
+void LayerTable::SetNoneCollide() { masks_.fill(0u); }
 
-const PhysicsLayers& LoadedPhysicsLayers() { return content::TheLibrary().layers; }
+const LayerTable& LoadedLayerTable() { return content::TheLibrary().layers; }
 
-void SetPhysicsLayersHandler(std::function<void(const PhysicsLayers&)> handler) {
+void SetLayerTableHandler(std::function<void(const LayerTable&)> handler) {
     content::TheLibrary().physicsHandler = std::move(handler);
 }
 

@@ -10,12 +10,12 @@
 
 namespace engine {
 
-class PhysicsLayers {
+class LayerTable {
 public:
     static constexpr int kCount = 32;
 
     // Without physics.json: only "Default" (0) is named and every pair collides.
-    PhysicsLayers();
+    LayerTable();
 
     // -1 when no layer has that name.
     int NameToLayer(std::string_view name) const;
@@ -34,8 +34,8 @@ private:
 };
 
 // The table of the last successful load (the default table before any).
-const PhysicsLayers& LoadedPhysicsLayers();
+const LayerTable& LoadedLayerTable();
 // Called with the table at every successful LoadContent; an empty function removes it.
-void SetPhysicsLayersHandler(std::function<void(const PhysicsLayers&)> handler);
+void SetLayerTableHandler(std::function<void(const LayerTable&)> handler);
 
 }  // namespace engine
