@@ -14,6 +14,8 @@
 #include "engine/store/settings_store.h"
 #include "engine/tween/tween_types.h"
 #include "engine/ui/ui_types.h"
+#include "engine/setup/content_seams.h"
+#include "engine/setup/engine_types.h"
 #include "game/game_types.h"
 #include "tests/game/flow/game_fixture.h"
 
@@ -22,28 +24,17 @@ using namespace engine;
 namespace {
 
 void RegisterTypes() {
-    RegisterUiTypes();
-    RegisterTweenTypes();
-    RegisterSplineTypes();
-    RegisterRenderTypes();
-    RegisterPhysicsTypes();
+    RegisterEngineTypes();
     RegisterGameTypes();
+    InstallContentSeams();
 }
 
-// The files the flow's scenes are built from. The other templates join once a
-// scene places them.
+// The game's whole content folder, as the program reads it.
 ContentFiles FlowContent() {
     std::vector<ContentError> errors;
     ContentFiles all = ContentFiles::Read(std::filesystem::path(COPTERS_SOURCE_DIR) / "content", errors);
     EXPECT_TRUE(errors.empty()) << ContentCheckResult{errors}.Report();
-    ContentFiles flow;
-    for (const auto& [name, text] : all.files) {
-        const bool prefab = name.rfind("prefabs/", 0) == 0;
-        if (!prefab || name.rfind("prefabs/layouts/", 0) == 0) flow.files[name] = text;
-    }
-    // The program loads content once build.json lists the scenes; these are the ones it will list.
-    flow.files.try_emplace("build.json", R"({"scenes": ["Loading", "Game"]})");
-    return flow;
+    return all;
 }
 
 TEST(GameContentTest, TheFlowsScenesLayoutsAndRecordsHold) {
