@@ -5,6 +5,7 @@
 // looking along +z reads. With faceCamera the renderer turns it to the camera.
 // fontSize is the line's height in world units.
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/tween/tween_targets.h"
@@ -41,6 +42,15 @@ public:
     // The rotation to draw with: the camera's own when facing it (the label's
     // plane is then the screen's), else the object's.
     Quat DrawRotation(const Quat& cameraRotation) const;
+
+    // Every label switched on, so the renderer need not search the scenes.
+    static std::vector<WorldText*> Active();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    int activeSlot_ = -1;
 };
 
 }  // namespace engine
