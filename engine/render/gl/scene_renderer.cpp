@@ -112,18 +112,50 @@ bool SceneRenderer::BlobShadowFor(const MeshDraw& d, const SceneRendererOptions&
 void SceneRenderer::AppendTrailStrip(const TrailDraw& t, const Vec3& eye, MeshData& out) {
     if (!t.points || t.points->size() < 2) return;
     const auto& pts = *t.points;
-    const auto base = static_cast<std::uint32_t>(out.positions.size());
     const std::size_t n = pts.size();
+
+    // A bullet's trail is a straight line recorded every frame: keep only the
+    // points where it bends or changes speed, since width and colour run
+    // linearly in between anyway.
+    thread_local std::vector<std::size_t> keep;
+    keep.clear();
+    keep.push_back(0);
+    float turn = 0;
+    Vec3 prevDir(0.0f);
+    float rate = -1;  // seconds per unit along the kept stretch
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Vec3 seg = pts[i + 1].position - pts[i].position;
+        const float len = glm::length(seg);
+        if (len < 1e-5f) continue;
+        const Vec3 dir = seg / len;
+        const float segRate = (pts[i + 1].time - pts[i].time) / len;
+        if (i > 0 && keep.back() != i) {
+            turn += glm::length(glm::cross(prevDir, dir)) + (glm::dot(prevDir, dir) < 0 ? 2.0f : 0.0f);
+            const bool bends = turn > 0.015f;
+            const bool changesPace = std::fabs(segRate - rate) > 0.03f * std::max(std::fabs(rate), 1e-4f);
+            if (bends || changesPace) {
+                keep.push_back(i);
+                turn = 0;
+                rate = segRate;
+            }
+        }
+        if (rate < 0) rate = segRate;
+        prevDir = dir;
+    }
+    if (keep.back() != n - 1) keep.push_back(n - 1);
+
+    const auto base = static_cast<std::uint32_t>(out.positions.size());
+    const std::size_t k = keep.size();
     const glm::vec4 head = t.startColor.ToVec4(), tail = t.endColor.ToVec4();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec3 p = pts[i].position;
-        const Vec3 prev = pts[i > 0 ? i - 1 : 0].position, next = pts[i + 1 < n ? i + 1 : n - 1].position;
-        Vec3 along = next - prev;
+    for (std::size_t j = 0; j < k; ++j) {
+        const TrailPoint& pt = pts[keep[j]];
+        const Vec3 p = pt.position;
+        const Vec3 along = pts[keep[j + 1 < k ? j + 1 : j]].position - pts[keep[j > 0 ? j - 1 : j]].position;
         Vec3 side = glm::cross(along, eye - p);
         const float len = glm::length(side);
         side = len > 1e-6f ? side / len : Vec3(1, 0, 0);
         // 0 at the newest point (the object), 1 where points expire.
-        const float age = t.lifetime > 0 ? std::clamp((t.now - pts[i].time) / t.lifetime, 0.0f, 1.0f) : 0.0f;
+        const float age = t.lifetime > 0 ? std::clamp((t.now - pt.time) / t.lifetime, 0.0f, 1.0f) : 0.0f;
         const float width = t.startWidth + (t.endWidth - t.startWidth) * age;
         const glm::vec4 c = Mix(head, tail, age);
         out.positions.push_back(p - side * (width * 0.5f));
@@ -133,7 +165,7 @@ void SceneRenderer::AppendTrailStrip(const TrailDraw& t, const Vec3& eye, MeshDa
         out.colors.push_back(c);
         out.colors.push_back(c);
     }
-    for (std::uint32_t i = 0; i + 1 < n; ++i) {
+    for (std::uint32_t i = 0; i + 1 < k; ++i) {
         const std::uint32_t a = base + 2 * i;
         out.indices.insert(out.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
     }
@@ -279,6 +311,8 @@ void SceneRenderer::Render(const RenderWorld& world) {
     }
     last_.ui = painter_.stats();
 
+    last_.buildMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     last_.device = device_.EndFrame();
     if (frame_ % 60 == 0) Sweep();
     last_.cpuMilliseconds =

@@ -52,7 +52,10 @@ struct SceneFrameStats {
     int trailVertices = 0;
     UiPaintStats ui;
     int meshUploads = 0;  // uploads and re-uploads this frame
-    double cpuMilliseconds = 0;  // building and submitting, GL calls included
+    // Building the frame's submissions (our side), and the whole call with the
+    // device's GL calls (where a software GL also transforms the vertices).
+    double buildMilliseconds = 0;
+    double cpuMilliseconds = 0;
 };
 
 class SceneRenderer final : public RenderBackend {
@@ -80,8 +83,10 @@ public:
 
     // The blob a draw casts, if it casts one (see the header comment).
     static bool BlobShadowFor(const MeshDraw& draw, const SceneRendererOptions& options, Billboard& out);
-    // Appends a trail's ribbon: two vertices per point, across the trail and
-    // the line of sight from eye, width and colour from head to tail.
+    // Appends a trail's ribbon across the trail and the line of sight from eye,
+    // width and colour from head to tail: two vertices per point where the
+    // trail bends or changes pace (and at its ends); straight even stretches
+    // need none in between.
     static void AppendTrailStrip(const TrailDraw& trail, const Vec3& eye, MeshData& out);
     // What the lighting multiplies a face's colour by (per channel); dividing a
     // tint by it draws the colour as it is (sprites, trails).

@@ -67,9 +67,11 @@ Polygon Ellipse(Vec2 centre, Vec2 radii, int segments) {
 
 // The built-in shapes as convex pieces in the element's space. The plain forms
 // follow the rectangle (a bar's rounded ends stay round); icons keep their square.
-bool BuiltInShape(std::string_view name, const Rect& r, std::vector<Polygon>& out, std::vector<Color>& tints) {
+bool BuiltInShape(std::string_view name, bool preserveAspect, const Rect& r, std::vector<Polygon>& out,
+                  std::vector<Color>& tints) {
     tints.clear();
-    if (SpriteShapes::KeepsSquare(name)) {
+    // Every built-in shape is square at heart; preserveAspect keeps it so.
+    if (SpriteShapes::KeepsSquare(name) || (preserveAspect && SpriteShapes::Find(name))) {
         const float side = std::min(r.width(), r.height());
         const Vec2 c = r.center();
         for (const ShapePiece& piece : *SpriteShapes::Find(name)) {
@@ -256,14 +258,14 @@ bool UiPainter::ProjectToScreen(const Mat4& viewProjection, Vec2 viewport, const
 }
 
 const TextLayout& UiPainter::UnitLayout(std::string_view text, TextAlign align) const {
-    std::string key;
-    key.reserve(text.size() + 1);
+    std::string& key = key_;
+    key.clear();
     key.push_back(static_cast<char>('0' + static_cast<int>(align)));
     key.append(text);
     auto it = layouts_.find(key);
     if (it != layouts_.end()) return it->second;
     if (layouts_.size() > 4096) layouts_.clear();  // damage numbers and timers would grow it forever
-    return layouts_.emplace(std::move(key), font_->Layout(text, 1.0f, align)).first->second;
+    return layouts_.emplace(key, font_->Layout(text, 1.0f, align)).first->second;
 }
 
 void UiPainter::ParseRuns(std::string_view text, bool richText, float fontSize, const Color& color,
@@ -334,26 +336,27 @@ PlacedText UiPainter::PlaceText(std::string_view text, bool richText, float font
     const int column = a % 3, row = a / 3;
     const TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
 
+    // Most labels carry no tags: lay them out as they are.
+    const bool tagged = richText && text.find('<') != std::string_view::npos;
     std::vector<std::vector<Run>> lines;
-    ParseRuns(text, richText, fontSize, color, lines);
-    const bool plain = std::all_of(lines.begin(), lines.end(), [&](const std::vector<Run>& l) {
+    if (tagged) ParseRuns(text, richText, fontSize, color, lines);
+    const bool plain = !tagged || std::all_of(lines.begin(), lines.end(), [&](const std::vector<Run>& l) {
         return l.size() <= 1 && (l.empty() || (l.front().color == color && l.front().size == fontSize));
     });
 
     // Laid out about the first baseline's origin, then moved into the rectangle.
-    struct Quad {
-        GlyphQuad q;
-        Color c;
-    };
-    std::vector<Quad> quads;
+    std::vector<PlacedText::Glyph>& quads = out.glyphs;
     Rect box;
     if (plain) {
         std::string shown;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i) shown.push_back('\n');
-            if (!lines[i].empty()) shown += lines[i].front().text;
+        if (tagged) {
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (i) shown.push_back('\n');
+                if (!lines[i].empty()) shown += lines[i].front().text;
+            }
         }
-        const TextLayout& unit = UnitLayout(shown, align);
+        const TextLayout& unit = UnitLayout(tagged ? std::string_view(shown) : text, align);
+        quads.reserve(unit.quads.size());
         for (const GlyphQuad& g : unit.quads)
             quads.push_back({{g.min * fontSize, g.max * fontSize, g.uvMin, g.uvMax}, color});
         box = {unit.min * fontSize, unit.max * fontSize};
@@ -393,11 +396,9 @@ PlacedText UiPainter::PlaceText(std::string_view text, bool richText, float font
                                : rect.center().y - (box.max.y + box.min.y) * 0.5f;
     const Vec2 offset(x, y);
     out.box = {box.min + offset, box.max + offset};
-    out.glyphs.reserve(quads.size());
-    for (Quad& q : quads) {
-        q.q.min += offset;
-        q.q.max += offset;
-        out.glyphs.push_back({q.q, q.c});
+    for (PlacedText::Glyph& g : quads) {
+        g.quad.min += offset;
+        g.quad.max += offset;
     }
     return out;
 }
@@ -417,7 +418,7 @@ void UiPainter::PaintImage(const Graphic& graphic, UiMesh& out) {
 
     std::vector<Polygon> shape;
     std::vector<Color> tints;
-    const bool builtIn = BuiltInShape(image.sprite, r, shape, tints);
+    const bool builtIn = BuiltInShape(image.sprite, image.preserveAspect, r, shape, tints);
     auto tinted = [&](std::size_t piece) {
         if (piece >= tints.size()) return c;
         const Color& t = tints[piece];
@@ -483,17 +484,12 @@ void UiPainter::PaintCanvases(UiMesh& out) {
 }
 
 void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh& out) {
-    Engine* engine = Engine::Current();
-    if (!camera.valid || !font_ || !engine) return;
-    struct Label {
-        WorldText* text;
-        float distance;
-    };
-    std::vector<Label> labels;
-    for (Scene* scene : {&engine->activeScene(), &engine->persistentScene()})
-        for (WorldText* t : scene->FindObjectsOfType<WorldText>())
-            if (t->enabled() && !t->text.empty() && t->color.a > kInvisible)
-                labels.push_back({t, Vectors::Distance(t->transform()->position(), camera.position)});
+    if (!camera.valid || !font_) return;
+    labels_.clear();
+    for (WorldText* t : WorldText::Active())
+        if (!t->text.empty() && t->color.a > kInvisible)
+            labels_.push_back({t, Vectors::Distance(t->transform()->position(), camera.position)});
+    auto& labels = labels_;
     std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.distance > b.distance; });
 
     const Mat4 viewProj = camera.projection * camera.view;

@@ -26,6 +26,7 @@
 namespace engine {
 
 class Graphic;
+class WorldText;
 struct CameraView;
 
 // Same layout as the device's UiVertex: pixels, atlas uv, colour.
@@ -121,10 +122,16 @@ private:
     void ParseRuns(std::string_view text, bool richText, float fontSize, const Color& color,
                    std::vector<std::vector<Run>>& lines) const;
 
+    struct Label {
+        WorldText* text;
+        float distance;
+    };
     const Font* font_ = nullptr;
     UiPaintStats stats_;
+    std::vector<Label> labels_;
     // Layouts at size 1 by alignment and text; labels repeat their strings a lot.
     mutable std::unordered_map<std::string, TextLayout> layouts_;
+    mutable std::string key_;
     std::vector<Vec2> scratch_;
 };
 

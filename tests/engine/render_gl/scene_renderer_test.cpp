@@ -301,24 +301,63 @@ TEST(TrailStrip, ARibbonAcrossTheLineOfSightNarrowingAndFadingToItsTail) {
     t.endColor = {1, 0, 0, 0};
     MeshData m;
     SceneRenderer::AppendTrailStrip(t, {0, 10, 2}, m);  // seen from straight above
-    ASSERT_EQ(m.VertexCount(), 10u);
-    EXPECT_EQ(m.TriangleCount(), 8u);
+    // Straight and even: only its two ends are needed.
+    ASSERT_EQ(m.VertexCount(), 4u);
+    EXPECT_EQ(m.TriangleCount(), 2u);
     std::string why;
     EXPECT_TRUE(m.Validate(&why)) << why;
     // The newest point is the head: full width, start colour.
-    EXPECT_NEAR(glm::distance(m.positions[8], m.positions[9]), 0.4f, 1e-4f);
-    EXPECT_EQ(m.colors[9], glm::vec4(1, 1, 0, 1));
+    EXPECT_NEAR(glm::distance(m.positions[2], m.positions[3]), 0.4f, 1e-4f);
+    EXPECT_EQ(m.colors[3], glm::vec4(1, 1, 0, 1));
     // The oldest is 0.4 s of 0.5 s old: a fifth of the width, mostly faded.
     EXPECT_NEAR(glm::distance(m.positions[0], m.positions[1]), 0.08f, 1e-4f);
     EXPECT_NEAR(m.colors[0].a, 0.2f, 1e-4f);
     // Seen from above, the ribbon lies flat across the trail: sideways along x.
-    EXPECT_NEAR(m.positions[8].y, 1.0f, 1e-4f);
-    EXPECT_NEAR(std::abs(m.positions[9].x - m.positions[8].x), 0.4f, 1e-4f);
+    EXPECT_NEAR(m.positions[2].y, 1.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(m.positions[3].x - m.positions[2].x), 0.4f, 1e-4f);
     // Appending another keeps the first one's indices.
     SceneRenderer::AppendTrailStrip(t, {0, 10, 2}, m);
-    EXPECT_EQ(m.VertexCount(), 20u);
+    EXPECT_EQ(m.VertexCount(), 8u);
     EXPECT_TRUE(m.Validate(&why)) << why;
-    EXPECT_EQ(m.indices.back(), 18u);
+    EXPECT_EQ(m.indices.back(), 6u);
+}
+
+TEST(TrailStrip, KeepsThePointsWhereTheTrailBendsOrChangesPace) {
+    struct Case {
+        const char* name;
+        std::vector<TrailPoint> points;
+        std::vector<int> kept;  // indices of the points that get vertices
+    };
+    const Case cases[] = {
+        {"straight and even", {{{0, 0, 0}, 0}, {{0, 0, 1}, 0.1f}, {{0, 0, 2}, 0.2f}, {{0, 0, 3}, 0.3f}}, {0, 3}},
+        {"a corner",
+         {{{0, 0, 0}, 0}, {{0, 0, 1}, 0.1f}, {{0, 0, 2}, 0.2f}, {{1, 0, 3}, 0.3f}, {{2, 0, 4}, 0.4f}},
+         {0, 2, 4}},
+        {"slowing down", {{{0, 0, 0}, 0}, {{0, 0, 1}, 0.1f}, {{0, 0, 2}, 0.2f}, {{0, 0, 2.5f}, 0.3f}}, {0, 2, 3}},
+        {"a gentle curve drops what lies close enough to the line",
+         {{{0, 0, 0}, 0}, {{0.002f, 0, 1}, 0.1f}, {{0.008f, 0, 2}, 0.2f}, {{0.018f, 0, 3}, 0.3f},
+          {{0.032f, 0, 4}, 0.4f}, {{0.05f, 0, 5}, 0.5f}},
+         {0, 4, 5}},
+        {"a tighter curve keeps every point",
+         {{{0, 0, 0}, 0}, {{0.05f, 0, 1}, 0.1f}, {{0.2f, 0, 2}, 0.2f}, {{0.45f, 0, 3}, 0.3f}},
+         {0, 1, 2, 3}},
+        {"two points", {{{0, 0, 0}, 0}, {{0, 0, 1}, 0.1f}}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrailDraw t;
+        t.points = &c.points;
+        t.now = c.points.back().time;
+        t.lifetime = 1.0f;
+        t.startWidth = t.endWidth = 0.2f;
+        MeshData m;
+        SceneRenderer::AppendTrailStrip(t, {0, 10, 0}, m);
+        ASSERT_EQ(m.VertexCount(), 2 * c.kept.size());
+        for (std::size_t j = 0; j < c.kept.size(); ++j) {
+            const Vec3 mid = (m.positions[2 * j] + m.positions[2 * j + 1]) * 0.5f;
+            EXPECT_NEAR(glm::distance(mid, c.points[std::size_t(c.kept[j])].position), 0.0f, 1e-4f) << j;
+        }
+    }
 }
 
 }  // namespace

@@ -164,6 +164,7 @@ TEST_F(UiPainterTest, ImagesCoverTheirFilledShareInTheirShape) {
         float amount;
         float area;  // of a 400 x 200 element
         float tolerance;
+        bool square = false;  // preserveAspect
     };
     const float pi = 3.14159265f;
     const Case cases[] = {
@@ -178,6 +179,7 @@ TEST_F(UiPainterTest, ImagesCoverTheirFilledShareInTheirShape) {
         {"nothing filled", "Circle", FillMethod::Radial360, 0, 0.0f, 0, 0},
         {"an icon keeps its square", "IconDoubleShot", FillMethod::Horizontal, 0, 1.0f,
          2 * (0.16f * 0.42f + 0.5f * 0.16f * 0.16f) * 200 * 200, 1},
+        {"a circle keeping its aspect is round", "Circle", FillMethod::Horizontal, 0, 1.0f, pi * 100 * 100, 150, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,10 +188,11 @@ TEST_F(UiPainterTest, ImagesCoverTheirFilledShareInTheirShape) {
         img->fillMethod = c.method;
         img->fillOrigin = c.origin;
         img->fillAmount = c.amount;
+        img->preserveAspect = c.square;
         UiMesh m;
         painter.PaintGraphic(*img, m);
         EXPECT_NEAR(TriangleArea(m, false), c.area, c.tolerance);
-        if (std::string(c.sprite).rfind("Icon", 0) == 0) {
+        if (std::string(c.sprite).rfind("Icon", 0) == 0 || c.square) {
             const Rect b = m.Bounds();
             EXPECT_NEAR(b.center().x, 540, 0.5f);
             EXPECT_LE(b.width(), 200.01f) << "within the centred 200 x 200 square";
@@ -317,9 +320,15 @@ TEST_F(WorldLabelTest, LabelsDrawAroundTheirProjectedPointFarthestFirstAndNotBeh
     WorldText* nearLabel = LabelAt({0, 1, 5}, "8");
     nearLabel->color = Color::Red();
     LabelAt({0, 1, -30}, "behind");
+    LabelAt({0, 2, 10}, "switched off")->gameObject()->SetActive(false);
+    LabelAt({0, 2, 10}, "disabled")->SetEnabled(false);
+    WorldText* gone = LabelAt({0, 2, 10}, "destroyed");
+    Destroy(gone->gameObject());
+    w.Step();
     UiMesh m;
     painter.PaintWorldTexts(View(), Screen::size(), m);
     EXPECT_EQ(painter.stats().worldTexts, 2);
+    EXPECT_EQ(WorldText::Active().size(), 3u) << "far, near and the one behind the camera";
     ASSERT_FALSE(m.vertices.empty());
     EXPECT_EQ(m.vertices.back().color, Color::Red().ToVec4()) << "the nearest label is drawn last, on top";
     Rect nearInk{m.vertices.back().position, m.vertices.back().position};
