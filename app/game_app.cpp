@@ -4,29 +4,24 @@
 #include <system_error>
 
 #include "app/demo_scene.h"
-#include "engine/animation/animation_types.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_output_device.h"
-#include "engine/audio_source/audio_source_types.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_system.h"
-#include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/cpu/font.h"
 #include "engine/render/gl/ui_painter.h"
 #include "engine/render/scene/mesh.h"
 #include "engine/render/scene/render_system.h"
-#include "engine/render/scene/render_types.h"
 #include "engine/services/analytics_reporter.h"
-#include "engine/spline/spline_types.h"
+#include "engine/setup/content_seams.h"
+#include "engine/setup/engine_types.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/stores.h"
 #include "engine/tween/tween_manager.h"
-#include "engine/tween/tween_types.h"
 #include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "game/game_types.h"
 
 using namespace engine;
@@ -52,16 +47,12 @@ GameApp::~GameApp() {
 }
 
 void GameApp::RegisterAllTypes() {
-    RegisterRenderTypes();
-    RegisterUiTypes();
-    RegisterTweenTypes();
-    RegisterSplineTypes();
-    RegisterAnimationTypes();
-    RegisterAudioSourceTypes();
-    RegisterPhysicsTypes();
+    RegisterEngineTypes();
     RegisterGameTypes();
     RegisterDemoSceneTypes();
     MeshLibrary::RegisterToyMeshes();
+    // Layouts build their tracks with the spline module; physics.json feeds the layers.
+    InstallContentSeams();
 }
 
 int GameApp::Start() {
