@@ -7,7 +7,6 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_output_device.h"
 #include "engine/content/content_loader.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
@@ -97,8 +96,7 @@ void GameApp::SetRenderBackend(RenderBackend* backend) { render_->SetBackend(bac
 
 void GameApp::EnableSound() {
     if (audioOutput_) return;
-    audioDevice_ = std::make_unique<AudioDevice>();
-    if (audioDevice_->IsSilent()) Log::Info("Audio " + audioDevice_->Status());
+    audioDevice_ = std::make_unique<AudioDevice>();  // says itself why it is silent, if it is
     audioOutput_ = std::make_unique<AudioOutputDevice>(*audioDevice_);
     audioOutput_->MakeCurrent();
 }

@@ -48,6 +48,9 @@ struct StatsWindow {
     void PrintEvery(double seconds) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - since).count();
         if (elapsed < seconds || frames == 0) return;
+        Print(elapsed);
+    }
+    void Print(double elapsed) {
         std::printf("stats: %.1f fps, frame %.2f ms, render CPU %.3f ms, %d draw calls, %d instances\n",
                     frames / elapsed, frameMs / frames, renderMs / frames, drawCalls, instances);
         std::fflush(stdout);
@@ -145,6 +148,7 @@ int RunWindow(GameApp& app, const Options& options) {
         const auto spent = Clock::now() - frameStart;
         if (spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
     }
+    if (options.stats && stats.frames > 0) stats.Print(std::chrono::duration<double>(Clock::now() - stats.since).count());
     app.input().RemoveSource(&windowInput);
     return 0;
 }
