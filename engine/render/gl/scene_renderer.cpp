@@ -31,6 +31,8 @@ MeshData TwoSidedQuad() {
     return m;
 }
 
+bool IsSpriteQuad(MeshHandle h, MeshHandle a, MeshHandle b) { return h == a || h == b; }
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(GlDevice& device, const Font* font, SceneRendererOptions options)
@@ -40,6 +42,7 @@ SceneRenderer::SceneRenderer(GlDevice& device, const Font* font, SceneRendererOp
         fontTexture_ = device_.FontTexture(fontHandle_);
     }
     spriteQuad_ = device_.UploadMesh(TwoSidedQuad());
+    spriteQuadOneSided_ = device_.UploadMesh(MeshBuilder::Quad({1, 1}, glm::vec4(1.0f)));
     trailMesh_ = device_.UploadMesh(MeshData{});
 }
 
@@ -47,8 +50,9 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [key, m] : meshes_)
         if (m.handle) device_.DestroyMesh(m.handle);
     for (auto& [name, h] : spriteMeshes_)
-        if (h != spriteQuad_) device_.DestroyMesh(h);
+        if (!IsSpriteQuad(h, spriteQuad_, spriteQuadOneSided_)) device_.DestroyMesh(h);
     device_.DestroyMesh(spriteQuad_);
+    device_.DestroyMesh(spriteQuadOneSided_);
     device_.DestroyMesh(trailMesh_);
 }
 
@@ -66,13 +70,14 @@ glm::vec3 SceneRenderer::LightFactor(const CameraSetup& light, const Vec3& norma
     return light.ambientColor * sky + light.lightColor * std::max(glm::dot(n, toLight), 0.0f);
 }
 
-MeshHandle SceneRenderer::SpriteMesh(const std::string& name) {
-    auto it = spriteMeshes_.find(name);
+MeshHandle SceneRenderer::SpriteMesh(const std::string& name, bool blended) {
+    std::string key = (blended ? "1" : "0") + name;
+    auto it = spriteMeshes_.find(key);
     if (it != spriteMeshes_.end()) return it->second;
+    const MeshHandle quad = blended ? spriteQuadOneSided_ : spriteQuad_;
     const std::vector<ShapePiece>* shape = SpriteShapes::Find(name);
-    const MeshHandle h = shape ? device_.UploadMesh(SpriteShapes::ToMesh(*shape)) : spriteQuad_;
-    spriteMeshes_[name] = h ? h : spriteQuad_;
-    return spriteMeshes_[name];
+    const MeshHandle h = shape ? device_.UploadMesh(SpriteShapes::ToMesh(*shape, !blended)) : quad;
+    return spriteMeshes_[std::move(key)] = h ? h : quad;
 }
 
 void SceneRenderer::SkyFor(const Color& background, glm::vec4& top, glm::vec4& bottom) {
@@ -262,7 +267,11 @@ void SceneRenderer::Render(const RenderWorld& world) {
             if (glm::dot(facing, cam.position - Vec3(model[3])) < 0.0f) facing = -facing;
             const glm::vec3 lit = glm::max(LightFactor(setup, facing), glm::vec3(0.05f));
             const glm::vec4 tint(glm::vec3(s.color.r, s.color.g, s.color.b) / lit, s.color.a);
-            device_.SubmitMesh(s.sprite ? SpriteMesh(*s.sprite) : spriteQuad_, model, tint);
+            const bool blended = tint.a < 0.999f;
+            // A one-sided sprite faces -z; turn it round when its back is to the camera.
+            if (blended && glm::dot(glm::cross(Vec3(model[0]), Vec3(model[1])), cam.position - Vec3(model[3])) > 0.0f)
+                model = model * glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
+            device_.SubmitMesh(SpriteMesh(s.sprite ? *s.sprite : std::string(), blended), model, tint);
             ++last_.sprites;
         }
 

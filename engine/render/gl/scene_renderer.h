@@ -101,7 +101,7 @@ private:
         std::int64_t lastUsed = 0;
     };
     MeshHandle Upload(const Mesh& mesh);
-    MeshHandle SpriteMesh(const std::string& name);
+    MeshHandle SpriteMesh(const std::string& name, bool blended);
     void Sweep();
 
     GlDevice& device_;
@@ -112,8 +112,8 @@ private:
     UiPainter painter_;
     Viewport viewport_;
     std::unordered_map<std::uint64_t, CachedMesh> meshes_;
-    MeshHandle spriteQuad_;
-    std::unordered_map<std::string, MeshHandle> spriteMeshes_;
+    MeshHandle spriteQuad_, spriteQuadOneSided_;
+    std::unordered_map<std::string, MeshHandle> spriteMeshes_;  // by blended flag and name
     MeshHandle trailMesh_;
     MeshData trailData_;
     UiMesh ui_;

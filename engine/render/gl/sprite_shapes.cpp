@@ -101,7 +101,7 @@ std::vector<std::string> SpriteShapes::Names() {
     return {"Circle", "Ring", "RoundedRect", "IconDoubleShot", "IconSpreadShot", "IconCopterCount", "IconCopterRank"};
 }
 
-MeshData SpriteShapes::ToMesh(const std::vector<ShapePiece>& pieces) {
+MeshData SpriteShapes::ToMesh(const std::vector<ShapePiece>& pieces, bool twoSided) {
     MeshData m;
     for (const ShapePiece& piece : pieces) {
         const auto& p = piece.polygon;
@@ -109,6 +109,7 @@ MeshData SpriteShapes::ToMesh(const std::vector<ShapePiece>& pieces) {
         const glm::vec4 c = piece.color.ToVec4();
         // Each side gets its own vertices so its normal faces the way it is seen.
         for (float side : {-1.0f, 1.0f}) {
+            if (!twoSided && side > 0) continue;
             const auto base = static_cast<std::uint32_t>(m.positions.size());
             for (const Vec2& v : p) {
                 m.positions.push_back({v.x, v.y, 0.0f});

@@ -29,8 +29,10 @@ public:
     // Icons keep their square on screen; plain forms stretch to their rectangle.
     static bool KeepsSquare(std::string_view name);
     static std::vector<std::string> Names();
-    // Flat in the xy plane, 1 x 1, seen from both sides.
-    static MeshData ToMesh(const std::vector<ShapePiece>& pieces);
+    // Flat in the xy plane, 1 x 1. Two-sided for the opaque pass, which culls
+    // back faces; one side is enough for the blended pass, which culls none
+    // (and would show a second side through the first).
+    static MeshData ToMesh(const std::vector<ShapePiece>& pieces, bool twoSided = true);
 };
 
 }  // namespace engine

@@ -226,6 +226,19 @@ TEST_F(SceneRendererTest, SpritesDrawTheirShapeInTheirOwnColourWhateverTheLight)
     EXPECT_FALSE(ColorNear(img, gap.x, gap.y, {51, 204, 102}, 30)) << "the sky shows between the chevrons";
     const glm::ivec2 q = Project({-3.5f, 2.5f, 0});
     EXPECT_TRUE(ColorNear(img, q.x, q.y, {230, 77, 26}, 4)) << "an unknown sprite is a plain block";
+
+    // Faded to half, from either side: half its colour over the sky, blended once.
+    glm::vec4 top, bottom;
+    SceneRenderer::SkyFor(camera_->backgroundColor, top, bottom);
+    const glm::vec3 sky = glm::vec3(bottom + (top - bottom) * ((float(q.y) + 0.5f) / float(kHeight))) * 255.0f;
+    const glm::ivec3 half = glm::ivec3(glm::round((glm::vec3(230, 77, 26) + sky) * 0.5f));
+    for (float yaw : {0.0f, 180.0f}) {
+        plain->transform()->SetRotation(Rotations::Euler(0, yaw, 0));
+        quad->color.a = 0.5f;
+        Frame();
+        img = device_->ReadPixels();
+        EXPECT_TRUE(ColorNear(img, q.x, q.y, half, 4)) << "seen at yaw " << yaw;
+    }
 }
 
 TEST_F(SceneRendererTest, TheSkyIsTheCameraBackgroundsGradient) {
