@@ -2,9 +2,6 @@
 // Scenes built in code: the demo shown while the content folder holds no game
 // yet (and in the renderer's screenshot tests), and the stress scene the
 // render benchmark measures. Neither needs content files.
-//
-// This header names no UI Image, so it can sit beside the pixel Image of the
-// GL device in one file.
 #include "engine/core/scene.h"
 #include "engine/math/math.h"
 

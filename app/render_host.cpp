@@ -35,7 +35,7 @@ void RenderHost::Resize(glm::ivec2 drawable) {
     renderer_->SetViewport({0, 0, drawable.x, drawable.y});
 }
 
-Image RenderHost::ReadPixels() const { return device_->ReadPixels(); }
+PixelImage RenderHost::ReadPixels() const { return device_->ReadPixels(); }
 
 bool RenderHost::SaveScreenshot(const std::string& path, std::string* error) const {
     return device_->SaveScreenshot(path, error);

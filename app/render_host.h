@@ -2,9 +2,6 @@
 // RenderHost: the window, its GL device and the scene renderer, wired into a
 // GameApp so each of its frames draws. Window mode, screenshot mode and the
 // screenshot tests share it.
-//
-// This header brings in the device's pixel Image; keep files that also need
-// the UI's Image apart.
 #include <memory>
 #include <string>
 
@@ -29,7 +26,7 @@ public:
     // Follows a new drawable size (the window was resized or moved to another screen).
     void Resize(glm::ivec2 drawable);
     // The frame just drawn, row 0 at the bottom; valid until Present.
-    engine::Image ReadPixels() const;
+    engine::PixelImage ReadPixels() const;
     bool SaveScreenshot(const std::string& path, std::string* error) const;
     void Present();
 

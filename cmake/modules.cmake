@@ -3,6 +3,10 @@
 
 function(copters_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  # GCC 12 reports std::string concatenations as overlapping copies at -O3 (a known false positive).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(COPTERS_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

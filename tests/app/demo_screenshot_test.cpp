@@ -52,7 +52,7 @@ protected:
 
 TEST_F(DemoScreenshotTest, SkyAboveTrackBelowAndTheLevelLabelInItsPlace) {
     run->StepTo(30);
-    const Image shot = run->Capture();
+    const PixelImage shot = run->Capture();
     ASSERT_EQ(shot.width, 540);
     ASSERT_EQ(shot.height, 960);
 
@@ -83,7 +83,7 @@ TEST_F(DemoScreenshotTest, TheProgressBarsFillGrowsBetweenTwoShots) {
     run->StepTo(60);  // one second of eight
     const Rect bar = LastDemoScene().progressFill->ScreenRect();
     const glm::vec3 fill(DemoColors::kFill.r, DemoColors::kFill.g, DemoColors::kFill.b);
-    auto filledColumns = [&](const Image& img) {
+    auto filledColumns = [&](const PixelImage& img) {
         glm::ivec2 lo, hi;
         const int n = shots::CountNear(img, Lo(bar), Hi(bar), fill, 12, &lo, &hi);
         return n == 0 ? 0 : hi.x - lo.x + 1;

@@ -80,7 +80,7 @@ bool Near(const glm::u8vec4& c, const glm::vec3& e, int tolerance) {
     return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
 }
 
-int CountNear(const engine::Image& img, const glm::ivec2& min, const glm::ivec2& max, const glm::vec3& colour,
+int CountNear(const engine::PixelImage& img, const glm::ivec2& min, const glm::ivec2& max, const glm::vec3& colour,
               int tolerance, glm::ivec2* inkMin, glm::ivec2* inkMax) {
     int n = 0;
     glm::ivec2 lo(1 << 30), hi(-1);

@@ -5,7 +5,7 @@
 //   ScreenshotRun run(options);          // content folder, input script, seed...
 //   if (!run.ready()) GTEST_SKIP() << run.why();
 //   run.StepTo(120);                     // fixed 1/60 s frames
-//   engine::Image shot = run.Capture();  // the frame just drawn
+//   engine::PixelImage shot = run.Capture();  // the frame just drawn
 //
 // A temporary data folder is used unless the options name one. The real
 // game's level: Options with contentDir = GameApp::DefaultContentDir() and an
@@ -29,7 +29,7 @@ public:
 
     // Runs frames until frame (counting from 1) has been drawn.
     void StepTo(int frame);
-    engine::Image Capture() const { return host_->ReadPixels(); }
+    engine::PixelImage Capture() const { return host_->ReadPixels(); }
     bool Save(const std::string& path) const;
 
     GameApp& app() { return *app_; }
@@ -53,7 +53,7 @@ private:
 namespace shots {
 bool Near(const glm::u8vec4& c, const glm::vec3& expected, int tolerance);
 // Pixels in the box within tolerance of a colour.
-int CountNear(const engine::Image& img, const glm::ivec2& min, const glm::ivec2& max, const glm::vec3& colour,
+int CountNear(const engine::PixelImage& img, const glm::ivec2& min, const glm::ivec2& max, const glm::vec3& colour,
               int tolerance, glm::ivec2* inkMin = nullptr, glm::ivec2* inkMax = nullptr);
 std::string Describe(const glm::u8vec4& c);
 }  // namespace shots

@@ -15,12 +15,12 @@
 
 namespace engine {
 
-glm::u8vec4 Image::At(int x, int y) const {
+glm::u8vec4 PixelImage::At(int x, int y) const {
     const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-void Image::Set(int x, int y, const glm::u8vec4& c) {
+void PixelImage::Set(int x, int y, const glm::u8vec4& c) {
     const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
     rgba[i] = c.r;
     rgba[i + 1] = c.g;
@@ -28,7 +28,7 @@ void Image::Set(int x, int y, const glm::u8vec4& c) {
     rgba[i + 3] = c.a;
 }
 
-bool Image::WritePng(const std::string& path, std::string* error) const {
+bool PixelImage::WritePng(const std::string& path, std::string* error) const {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         if (error) *error = "cannot write '" + path + "': the image is empty or its pixel array has the wrong size";
         return false;

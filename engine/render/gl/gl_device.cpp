@@ -241,7 +241,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::string* error) {
                           reinterpret_cast<const void*>(offsetof(UiVertexGpu, color)));
     glBindVertexArray(0);
 
-    Image white(1, 1);
+    PixelImage white(1, 1);
     white.Set(0, 0, {255, 255, 255, 255});
     TextureHandle w = d->UploadTexture(white, false);
     s.textures[w.id - 1].hasWhite = true;
@@ -333,7 +333,7 @@ void GlDevice::DestroyMesh(MeshHandle mesh) {
     s.freeMeshes.push_back(mesh.id - 1);
 }
 
-TextureHandle GlDevice::UploadTexture(const Image& image, bool smooth) {
+TextureHandle GlDevice::UploadTexture(const PixelImage& image, bool smooth) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         Log::Error("GlDevice::UploadTexture: the image is empty or its pixel array has the wrong size");
@@ -635,16 +635,16 @@ FrameStats GlDevice::EndFrame() {
     return s.stats;
 }
 
-Image GlDevice::ReadPixels() const { return ReadPixels(impl_->lastViewport); }
+PixelImage GlDevice::ReadPixels() const { return ReadPixels(impl_->lastViewport); }
 
-Image GlDevice::ReadPixels(const Viewport& area) const {
+PixelImage GlDevice::ReadPixels(const Viewport& area) const {
     Viewport a = area;
     if (a.width <= 0 || a.height <= 0) {
         GLint vp[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, vp);
         a = {vp[0], vp[1], vp[2], vp[3]};
     }
-    Image img(a.width, a.height);
+    PixelImage img(a.width, a.height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(a.x, a.y, a.width, a.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());

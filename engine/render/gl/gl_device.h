@@ -135,7 +135,7 @@ public:
     void DestroyMesh(MeshHandle mesh);
 
     // RGBA textures for UI images, linear filtered or pixel-crisp.
-    TextureHandle UploadTexture(const Image& image, bool smooth = true);
+    TextureHandle UploadTexture(const PixelImage& image, bool smooth = true);
     void DestroyTexture(TextureHandle texture);
     // Uploads the font's atlas; the font must outlive the device's use of it.
     FontHandle AddFont(const Font& font);
@@ -163,8 +163,8 @@ public:
     FrameStats EndFrame();
 
     // The viewport's pixels, row 0 at the bottom.
-    Image ReadPixels() const;
-    Image ReadPixels(const Viewport& area) const;
+    PixelImage ReadPixels() const;
+    PixelImage ReadPixels(const Viewport& area) const;
     // ReadPixels then WritePng; false with a message naming the file.
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
 

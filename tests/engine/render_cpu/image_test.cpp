@@ -20,7 +20,7 @@ namespace engine {
 namespace {
 
 TEST(ImageTest, PngIsWrittenTopRowFirst) {
-    Image img(3, 2);
+    PixelImage img(3, 2);
     for (int x = 0; x < 3; ++x) {
         img.Set(x, 0, {255, 0, 0, 255});  // bottom row red
         img.Set(x, 1, {0, 0, 255, 255});  // top row blue
@@ -45,10 +45,10 @@ TEST(ImageTest, PngIsWrittenTopRowFirst) {
 
 TEST(ImageTest, UnwritablePathOrEmptyImageFailsNamingTheFile) {
     std::string error;
-    EXPECT_FALSE(Image(2, 2).WritePng("/nonexistent-dir/shot.png", &error));
+    EXPECT_FALSE(PixelImage(2, 2).WritePng("/nonexistent-dir/shot.png", &error));
     EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
     error.clear();
-    EXPECT_FALSE(Image().WritePng(::testing::TempDir() + "empty.png", &error));
+    EXPECT_FALSE(PixelImage().WritePng(::testing::TempDir() + "empty.png", &error));
     EXPECT_NE(error.find("empty.png"), std::string::npos);
 }
 

@@ -61,7 +61,7 @@ TEST_F(GlDeviceTest, DrawsSkyInstancedBoxesAndTextWhereTheyBelong) {
     const glm::vec2 textAt(20, 20);
     device_->SubmitText(fontHandle_, "SCORE 88", textAt, 32, glm::vec4(1));
     FrameStats stats = device_->EndFrame();
-    Image img = device_->ReadPixels();
+    PixelImage img = device_->ReadPixels();
     ASSERT_EQ(img.width, kWidth);
     ASSERT_EQ(img.height, kHeight);
 
@@ -143,7 +143,7 @@ TEST_F(GlDeviceTest, TranslucentInstancesBlendFarToNearWhateverTheSubmitOrder) {
     device_->SubmitMesh(quad, glm::translate(glm::mat4(1), {0, 0, -2}), {0, 1, 0, 0.6f});  // near, first
     device_->SubmitMesh(quad, glm::translate(glm::mat4(1), {0, 0, 2}), {1, 0, 0, 0.6f});   // far, second
     FrameStats stats = device_->EndFrame();
-    Image img = device_->ReadPixels();
+    PixelImage img = device_->ReadPixels();
     const glm::ivec2 c = Project({0, 0, 0});
     glm::u8vec4 px = img.At(c.x, c.y);
     // The near green goes on last, so it dominates; unsorted, red would.
@@ -161,7 +161,7 @@ TEST_F(GlDeviceTest, MirroredInstancesStayLitAndVisible) {
     device_->SubmitMesh(box_, glm::scale(glm::translate(glm::mat4(1), {-2, 0, 0}), {-1, 1, 1}), {1, 0, 0, 1});
     device_->SubmitMesh(box_, glm::translate(glm::mat4(1), {2, 0, 0}), {1, 0, 0, 1});
     device_->EndFrame();
-    Image img = device_->ReadPixels();
+    PixelImage img = device_->ReadPixels();
     const glm::ivec2 a = Project({-2, 0, -1}), b = Project({2, 0, -1});
     EXPECT_TRUE(ColorNear(img, a.x, a.y, {245, 0, 0}, 12));
     EXPECT_TRUE(ColorNear(img, b.x, b.y, {245, 0, 0}, 12));
@@ -190,7 +190,7 @@ TEST_F(GlDeviceTest, BillboardsDrawSoftDiscsInOneCall) {
     FrameStats stats = device_->EndFrame();
     EXPECT_EQ(stats.drawCalls, 1);
     EXPECT_EQ(stats.instances, 2);
-    Image img = device_->ReadPixels();
+    PixelImage img = device_->ReadPixels();
     // The particle faces the camera, whose right is +x here.
     const glm::ivec2 centre = Project({-2, 0, 0}, cam), nearRim = Project({-2 + 1.3f, 0, 0}, cam);
     glm::u8vec4 c = img.At(centre.x, centre.y), e = img.At(nearRim.x, nearRim.y);
@@ -204,7 +204,7 @@ TEST_F(GlDeviceTest, BillboardsDrawSoftDiscsInOneCall) {
 }
 
 TEST_F(GlDeviceTest, UiPanelsAndTextShareADrawUntilAnImageNeedsItsOwnTexture) {
-    Image checker(2, 2);
+    PixelImage checker(2, 2);
     checker.Set(0, 0, {255, 0, 255, 255});
     checker.Set(1, 0, {255, 0, 255, 255});
     checker.Set(0, 1, {255, 0, 255, 255});
@@ -219,7 +219,7 @@ TEST_F(GlDeviceTest, UiPanelsAndTextShareADrawUntilAnImageNeedsItsOwnTexture) {
     device_->SubmitUiQuad(UiQuad::Solid({0, 0}, {10, 10}, {1, 0, 0, 1}));
     device_->SubmitText(fontHandle_, "x2", {10, 250}, 20, glm::vec4(1));
     EXPECT_EQ(device_->EndFrame().drawCalls, 1);
-    Image img = device_->ReadPixels();
+    PixelImage img = device_->ReadPixels();
     EXPECT_TRUE(ColorNear(img, 2, 2, {255, 0, 0}, 2));  // bottom-left origin
     EXPECT_TRUE(ColorNear(img, 2, kHeight - 3, {0, 0, 0}, 2));
 

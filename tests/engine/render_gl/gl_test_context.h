@@ -81,7 +81,7 @@ protected:
     static inline std::string skipReason_;
 };
 
-inline ::testing::AssertionResult ColorNear(const Image& img, int x, int y, glm::ivec3 expected, int tolerance) {
+inline ::testing::AssertionResult ColorNear(const PixelImage& img, int x, int y, glm::ivec3 expected, int tolerance) {
     if (!img.Contains(x, y)) return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is off the image";
     glm::u8vec4 c = img.At(x, y);
     glm::ivec3 got(c.r, c.g, c.b);

@@ -167,7 +167,7 @@ TEST_F(SceneRendererTest, AMeshIsUploadedOnceAndAgainOnlyWhenADeformerChangesIt)
     EXPECT_EQ(Frame().meshUploads, 0);
     EXPECT_EQ(renderer_->cachedMeshCount(), 2);
     // The moved vertices are what is drawn: white above the left quad's place, sky where it was.
-    Image img = device_->ReadPixels();
+    PixelImage img = device_->ReadPixels();
     const glm::ivec2 moved = Project({-1.5f, 2.5f, 0}), old = Project({-1.5f, 0, 0}), other = Project({1.5f, 0, 0});
     EXPECT_GT(img.At(moved.x, moved.y).r, 170);
     EXPECT_LT(img.At(old.x, old.y).r, 150);
@@ -187,7 +187,7 @@ TEST_F(SceneRendererTest, MaterialsTintAndFadeWhatTheyDraw) {
     Model("Cube", {-2, 0, 0}, "TestGreen");
     MeshRenderer* fading = Model("Cube", {2, 0, 0}, "TestHalfRed");
     Frame();
-    Image img = device_->ReadPixels();
+    PixelImage img = device_->ReadPixels();
     const glm::ivec2 g = Project({-2, 0, -0.5f}), r = Project({2, 0, -0.5f});
     const glm::u8vec4 green = img.At(g.x, g.y), red = img.At(r.x, r.y);
     EXPECT_GT(green.g, 120);
@@ -219,7 +219,7 @@ TEST_F(SceneRendererTest, SpritesDrawTheirShapeInTheirOwnColourWhateverTheLight)
     quad->sprite = "NoSuchPicture";
     quad->color = {0.9f, 0.3f, 0.1f, 1};
     EXPECT_EQ(Frame().sprites, 2);
-    Image img = device_->ReadPixels();
+    PixelImage img = device_->ReadPixels();
     // On the upper chevron's arm, and in the gap between the two chevrons.
     const glm::ivec2 arm = Project({-0.6f, 4 * 0.44f - 4 * 0.14f - 0.4f, 0}), gap = Project({0, 4 * 0.08f, 0});
     EXPECT_TRUE(ColorNear(img, arm.x, arm.y, {51, 204, 102}, 4));
@@ -243,7 +243,7 @@ TEST_F(SceneRendererTest, SpritesDrawTheirShapeInTheirOwnColourWhateverTheLight)
 
 TEST_F(SceneRendererTest, TheSkyIsTheCameraBackgroundsGradient) {
     Frame();
-    Image img = device_->ReadPixels();
+    PixelImage img = device_->ReadPixels();
     glm::vec4 top, bottom;
     SceneRenderer::SkyFor(camera_->backgroundColor, top, bottom);
     auto expect = [&](int y) {
