@@ -3,9 +3,13 @@
 // 300-object scene, 15 records) read from memory and from disk. Target: a full
 // load under 100 ms.
 //
-// The folder benchmark registers the types it knows; once the game's content
-// lands, link the game and call its type registration in RegisterTypes().
+// The folder benchmark loads the real content with every engine and game type
+// registered and the real track builder.
 #include <benchmark/benchmark.h>
+
+#include "engine/setup/content_seams.h"
+#include "engine/setup/engine_types.h"
+#include "game/game_types.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +108,8 @@ TrackShape StraightTrack(GameObject& root, const std::vector<Vec3>& points, bool
 
 void RegisterTypes() {
     Log::SetEcho(false);
+    RegisterEngineTypes();
+    RegisterGameTypes();
     TypeRegistry::RegisterComponent<BenchMover>("BenchMover");
     TypeRegistry::RegisterComponent<BenchGate>("BenchGate");
     TypeRegistry::RegisterComponent<BenchTrack>("BenchTrack");
@@ -193,6 +199,7 @@ std::filesystem::path FolderToLoad() {
 
 void BM_LoadContentFolder(benchmark::State& state) {
     RegisterTypes();
+    InstallContentSeams();
     static const std::filesystem::path dir = FolderToLoad();
     state.SetLabel(dir.string());
     for (auto _ : state) {
