@@ -6,6 +6,7 @@
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
 #include "engine/render/scene/trail_renderer.h"
+#include "engine/render/scene/track_road.h"
 #include "engine/render/scene/virtual_camera.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ void RegisterRenderTypes() {
     TypeRegistry::RegisterComponent<Camera>("Camera");
     TypeRegistry::RegisterComponent<VirtualCamera>("VirtualCamera");
     TypeRegistry::RegisterComponent<CameraBrain>("CameraBrain");
+    TypeRegistry::RegisterComponent<TrackRoad>("TrackRoad");
 }
 
 }  // namespace engine
