@@ -23,7 +23,8 @@ namespace {
 
 constexpr float kDt = 0.02f;
 constexpr float kBulletSpeed = 50.0f;  // one unit a step
-constexpr float kRange = 60.0f;
+constexpr float kBulletRange = 200.0f;  // a bullet's 4 s of flight
+constexpr float kEnemyField = 60.0f;    // the waves come in close to the squad
 constexpr int kCopters = 50;
 constexpr int kEnemies = 300;
 
@@ -80,7 +81,7 @@ struct Run {
         for (int i = 0; i < kEnemies; ++i) {
             GameObject* e = s.CreateGameObject("Enemy");
             e->SetLayer(9);
-            e->transform()->SetPosition({Random::Range(-25.0f, 25.0f), 1, Random::Range(5.0f, kRange)});
+            e->transform()->SetPosition({Random::Range(-25.0f, 25.0f), 1, Random::Range(5.0f, kEnemyField)});
             auto* cap = e->AddComponent<CapsuleCollider>();
             cap->radius = 0.5f;
             cap->height = 2.0f;
@@ -98,7 +99,7 @@ struct Run {
             auto* bullet = b->AddComponent<BenchBullet>();
             int copter = i % kCopters;
             Vec3 from = copters[static_cast<size_t>(copter)]->position();
-            b->transform()->SetPosition(from + Vec3(Random::Range(-0.2f, 0.2f), 0, Random::Range(0.5f, kRange)));
+            b->transform()->SetPosition(from + Vec3(Random::Range(-0.2f, 0.2f), 0, Random::Range(0.5f, kBulletRange)));
             rb->velocity = {0, 0, kBulletSpeed};
             shots.push_back({b, rb, bullet, copter});
         }
@@ -109,12 +110,12 @@ struct Run {
         for (Transform* e : enemies) {
             Vec3 p = e->position();
             p.z -= 0.1f;
-            if (p.z < 5.0f) p.z += kRange - 5.0f;
+            if (p.z < 5.0f) p.z += kEnemyField - 5.0f;
             e->SetPosition(p);
         }
         for (Shot& s : shots) {
             Vec3 p = s.go->transform()->position();
-            if (s.bullet->hit || p.z > kRange) {
+            if (s.bullet->hit || p.z > kBulletRange) {
                 s.go->SetActive(false);
                 s.go->transform()->SetPosition(copters[static_cast<size_t>(s.copter)]->position() + Vec3(0, 0, 0.5f));
                 s.go->SetActive(true);

@@ -1,3 +1,20 @@
+// The physics world on Bullet's collision layer.
+//
+// Where things live:
+//  - Every collider except the swept triggers has a Bullet collision object in
+//    Bullet's dynamic AABB tree broadphase (btDbvtBroadphase), with padded boxes
+//    so slow movers rarely touch the tree; its pair cache, behind a filter that
+//    keeps only pairs that could report, gives their trigger candidates.
+//  - Swept triggers (trigger spheres on bodies: bullets) are many, small and
+//    fast; keeping them in the tree cost several milliseconds a step for a few
+//    thousand. They stay out of it and are matched each step against a grid
+//    built over the tree colliders' boxes, plus each other where layers allow.
+//  - Exact overlap is decided by shape_tests (touching counts); Bullet's own
+//    narrow phase serves solid contacts of dynamic bodies and the character
+//    mover's sweeps.
+//  - Pairs are kept as sorted keys (creation order, then registration serial,
+//    so a collider switched off and on again is a new pair) and compared with
+//    the last step's to make the enters, stays and exits.
 #include "engine/physics/physics_world.h"
 
 #include <btBulletCollisionCommon.h>
@@ -115,7 +132,6 @@ struct Slot {
     Transform* tr = nullptr;
     GameObject* go = nullptr;
     ObjectId id{};
-    uint64_t syncStep = 0;  // the step that last took its placement
     uint32_t serial = 0;
     bool used = false;
     bool mover = false;
@@ -128,14 +144,15 @@ struct Slot {
     int layer = 0;
     int body = -1;
     int nextInBody = -1;
-    int fastIndex = -1;     // its entry in fastBoxes, when listed as fast
+    int listIndex = -1;     // its entry in fastBoxes or treeBoxes (listKind says which)
+    int listKind = 0;
     uint64_t listEpoch = 0; // the listing it joined (see BeginListing)
     Aabb exact;
+    WorldShape shape;
     uint64_t chainSig = 0;
     ObjectId bodyId{};
     uint64_t order = 0;
     uint64_t filterSig = ~0ull;
-    WorldShape shape;
     bool fatValid = false;
     Aabb fat;
     Vec3 fatCenter{0, 0, 0};
@@ -193,6 +210,67 @@ struct SapEntry {
 
 bool Frozen(int32_t constraints, int bit) { return (constraints & bit) != 0; }
 
+// Registered bodies by object: finding a collider's body walks its parents
+// through this instead of casting every component of every parent.
+class BodyMap {
+public:
+    int Find(const GameObject* go) const {
+        if (table_.empty()) return -1;
+        for (size_t i = Home(go);; i = (i + 1) & mask_) {
+            if (!table_[i].first) return -1;
+            if (table_[i].first == go) return table_[i].second;
+        }
+    }
+    void Insert(const GameObject* go, int body) {
+        if ((count_ + 1) * 2 > table_.size()) Grow();
+        for (size_t i = Home(go);; i = (i + 1) & mask_) {
+            if (!table_[i].first || table_[i].first == go) {
+                if (!table_[i].first) ++count_;
+                table_[i] = {go, body};
+                return;
+            }
+        }
+    }
+    void Erase(const GameObject* go, int body) {
+        if (table_.empty()) return;
+        size_t i = Home(go);
+        while (table_[i].first && table_[i].first != go) i = (i + 1) & mask_;
+        if (!table_[i].first || table_[i].second != body) return;
+        // Backward-shift deletion keeps every probe chain unbroken.
+        for (size_t j = (i + 1) & mask_; table_[j].first; j = (j + 1) & mask_) {
+            size_t home = Home(table_[j].first);
+            bool between = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+            if (between) {
+                table_[i] = table_[j];
+                i = j;
+            }
+        }
+        table_[i] = {nullptr, -1};
+        --count_;
+    }
+
+private:
+    size_t Home(const GameObject* go) const {
+        uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(go));
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        return static_cast<size_t>(x) & mask_;
+    }
+    void Grow() {
+        std::vector<std::pair<const GameObject*, int>> old;
+        old.swap(table_);
+        table_.assign(old.empty() ? 64 : old.size() * 2, {nullptr, -1});
+        mask_ = table_.size() - 1;
+        count_ = 0;
+        for (const auto& e : old)
+            if (e.first) Insert(e.first, e.second);
+    }
+    std::vector<std::pair<const GameObject*, int>> table_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -209,10 +287,17 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
 
     std::vector<Slot> slots;  // indices are stable; Bullet objects live in parts
+    // The step each slot last took its placement, kept apart so the pass that
+    // looks for slots still to sync reads a few bytes per slot, not a Slot.
+    static constexpr uint64_t kUnusedSlot = ~0ull;
+    std::vector<uint64_t> synced;
+    bool anyResync = false;
+    bool inStepSync = false;  // no object switches on while the step syncs
     int liveSlots = 0;
     std::deque<BulletPart> parts;  // same index as slots; stable addresses for Bullet
     std::vector<int> freeSlots;
     std::vector<BodySlot> bodies;
+    BodyMap bodyByObject;
     std::vector<int> freeBodies;
     std::vector<int> bodyOrder;
     bool bodyOrderDirty = false;
@@ -223,11 +308,22 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, int>> jointedPairs;  // body slots, lower first
 
     std::vector<int> fastList;
+    // What the swept-trigger pass needs, packed: the box, the round shape and
+    // what the reporting rule looks at. slot -1: dropped from the list.
     struct FastBox {
         Vec3 min, max;
-        int slot;
+        Vec3 p0, p1;
+        float radius;
+        int slot, layer, body;
+        const GameObject* go;
+    };
+    struct TreeBox {
+        Vec3 min, max;
+        int slot, layer, body;
+        const GameObject* go;
     };
     std::vector<FastBox> fastBoxes;
+    std::vector<TreeBox> treeBoxes;
     uint32_t fastLayers = 0;
     uint64_t listEpoch = 0;
     std::vector<SapEntry> sap;
@@ -295,6 +391,7 @@ struct PhysicsWorld::Impl {
         } else {
             idx = static_cast<int>(slots.size());
             slots.emplace_back();
+            synced.push_back(0);
             parts.emplace_back();
         }
         Slot& s = slots[static_cast<size_t>(idx)];
@@ -318,6 +415,7 @@ struct PhysicsWorld::Impl {
         if (s.inBullet) world.removeCollisionObject(&parts[static_cast<size_t>(idx)].object);
         s.inBullet = false;
         s.used = false;
+        synced[static_cast<size_t>(idx)] = kUnusedSlot;
         --liveSlots;
         s.c = nullptr;
         freeSlots.push_back(idx);
@@ -349,11 +447,13 @@ struct PhysicsWorld::Impl {
         b.used = true;
         rb->slot_ = idx;
         bodyOrderDirty = true;
-        ClaimColliders(rb->gameObject());
+        bodyByObject.Insert(b.go, idx);
+        ClaimColliders(rb->gameObject(), b);
     }
 
     void RemoveBody(Rigidbody* rb) {
         if (rb->slot_ < 0) return;
+        bodyByObject.Erase(rb->gameObject(), rb->slot_);
         bodies[static_cast<size_t>(rb->slot_)] = BodySlot{};
         freeBodies.push_back(rb->slot_);
         rb->slot_ = -1;
@@ -415,31 +515,47 @@ struct PhysicsWorld::Impl {
         bool bodyStays = s.body < 0 || (bodies[static_cast<size_t>(s.body)].used &&
                                         bodies[static_cast<size_t>(s.body)].id == s.bodyId);
         if (sig == s.chainSig && bodyStays && !s.awaitingBody) return;
+        const bool wasAwaiting = s.awaitingBody;
         s.chainSig = sig;
         s.body = -1;
         s.bodyId = {};
         s.awaitingBody = false;
+        const bool lookForPending = !inStepSync || wasAwaiting;
         for (Transform* t = s.tr; t; t = t->parent()) {
-            Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>();
-            if (rb && rb->slot_ >= 0) {
-                s.body = rb->slot_;
-                s.bodyId = rb->Id();
+            GameObject* go = t->gameObject();
+            int b = bodyByObject.Find(go);
+            if (b >= 0) {
+                s.body = b;
+                s.bodyId = bodies[static_cast<size_t>(b)].id;
                 break;
             }
             // Switched on together with this collider but not registered yet: an
             // object's components switch on one by one.
-            if (rb && rb->isActiveAndEnabled()) {
-                s.awaitingBody = true;
-                break;
+            if (lookForPending) {
+                Rigidbody* rb = go->GetComponent<Rigidbody>();
+                if (rb && rb->isActiveAndEnabled()) {
+                    s.awaitingBody = true;
+                    break;
+                }
             }
         }
     }
 
     // A new body claims the colliders on its object and below: make them look again.
-    void ClaimColliders(GameObject* go) {
-        for (const auto& comp : go->components())
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->slot_ >= 0) slots[static_cast<size_t>(c->slot_)].chainSig = 0;
-        for (Transform* child : go->transform()->children()) ClaimColliders(child->gameObject());
+    // Its own colliders also join its chain now, so the next step syncs them
+    // while the body moves.
+    void ClaimColliders(GameObject* go, BodySlot& b) {
+        for (const auto& comp : go->components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (!c || c->slot_ < 0) continue;
+            Slot& s = slots[static_cast<size_t>(c->slot_)];
+            s.chainSig = 0;
+            if (go == b.go) {
+                s.nextInBody = b.firstCollider;
+                b.firstCollider = c->slot_;
+            }
+        }
+        for (Transform* child : go->transform()->children()) ClaimColliders(child->gameObject(), b);
     }
 
     // Brings one collider's shape, flags and broadphase entry up to date.
@@ -447,7 +563,7 @@ struct PhysicsWorld::Impl {
         Slot& s = slots[static_cast<size_t>(idx)];
         Collider* c = s.c;
         WorldShape ws = WorldShapeOf(*c, *s.tr);
-        s.syncStep = stepCount;
+        synced[static_cast<size_t>(idx)] = stepCount;
         int layer = s.go->layer();
         s.layer = layer >= 0 && layer < 32 ? layer : 0;
         s.trigger = !s.mover && c->isTrigger;
@@ -568,6 +684,7 @@ struct PhysicsWorld::Impl {
         ++listEpoch;
         fastList.clear();
         fastBoxes.clear();
+        treeBoxes.clear();
         fastLayers = 0;
         for (BodySlot& b : bodies) {
             b.lastFirst = b.firstCollider;
@@ -576,26 +693,44 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    void PutInBoxList(Slot& s, int idx) {
+        int kind = s.fast ? 1 : s.inBullet ? 2 : 0;
+        if (s.listEpoch == listEpoch && kind != s.listKind) {  // changed lists within the step
+            if (s.listKind == 1) fastBoxes[static_cast<size_t>(s.listIndex)].slot = -1;
+            if (s.listKind == 2) treeBoxes[static_cast<size_t>(s.listIndex)].slot = -1;
+            s.listKind = 0;
+        }
+        bool fresh = s.listKind == 0 || s.listEpoch != listEpoch;
+        if (kind == 1) {
+            FastBox f{s.exact.min, s.exact.max, s.shape.p0, s.shape.p1, s.shape.radius, idx, s.layer, s.body, s.go};
+            if (fresh) {
+                s.listIndex = static_cast<int>(fastBoxes.size());
+                fastBoxes.push_back(f);
+                fastList.push_back(idx);
+                fastLayers |= 1u << s.layer;
+            } else {
+                fastBoxes[static_cast<size_t>(s.listIndex)] = f;
+            }
+        } else if (kind == 2) {
+            TreeBox t{s.exact.min, s.exact.max, idx, s.layer, s.body, s.go};
+            if (fresh) {
+                s.listIndex = static_cast<int>(treeBoxes.size());
+                treeBoxes.push_back(t);
+            } else {
+                treeBoxes[static_cast<size_t>(s.listIndex)] = t;
+            }
+        }
+        s.listKind = kind;
+    }
+
     void List(Slot& s, int idx) {
         if (s.listEpoch == listEpoch) {  // synced again in the same step: refresh its box
-            if (s.fast && s.fastIndex < 0) {
-                s.fastIndex = static_cast<int>(fastBoxes.size());
-                fastList.push_back(idx);
-                fastBoxes.push_back({s.exact.min, s.exact.max, idx});
-                fastLayers |= 1u << s.layer;
-            } else if (s.fast) {
-                fastBoxes[static_cast<size_t>(s.fastIndex)] = {s.exact.min, s.exact.max, idx};
-            }
+            PutInBoxList(s, idx);
             return;
         }
+        s.listKind = 0;
+        PutInBoxList(s, idx);
         s.listEpoch = listEpoch;
-        s.fastIndex = -1;
-        if (s.fast) {
-            s.fastIndex = static_cast<int>(fastBoxes.size());
-            fastList.push_back(idx);
-            fastBoxes.push_back({s.exact.min, s.exact.max, idx});
-            fastLayers |= 1u << s.layer;
-        }
         if (s.body >= 0) {
             BodySlot& b = bodies[static_cast<size_t>(s.body)];
             s.nextInBody = b.firstCollider;
@@ -608,11 +743,12 @@ struct PhysicsWorld::Impl {
     void SyncAll(bool sweep) {
         CheckLayers();
         for (size_t i = 0; i < slots.size(); ++i) {
-            Slot& s = slots[i];
-            if (!s.used) continue;
+            uint64_t at = synced[i];
+            if (at == kUnusedSlot) continue;
             // Colliders of a body were mostly synced while it moved (Integrate).
-            if (sweep && s.syncStep == stepCount && !(s.body >= 0 && bodies[static_cast<size_t>(s.body)].resync))
-                continue;
+            if (sweep && at == stepCount && !anyResync) continue;
+            Slot& s = slots[i];
+            if (sweep && at == stepCount && !(s.body >= 0 && bodies[static_cast<size_t>(s.body)].resync)) continue;
             int idx = static_cast<int>(i);
             if (!Object::IsAlive(s.id)) {  // gone without switching off (the engine is being torn down)
                 DropSlot(idx);
@@ -649,7 +785,7 @@ struct PhysicsWorld::Impl {
             b.moved = false;
             b.displacement = Vec3(0.0f);
             b.stepVelocity = Vec3(0.0f);
-            if (!b.used || !Object::IsAlive(b.id)) continue;
+            if (!b.used) continue;  // a registered body is alive: it leaves the world when switched off
             Rigidbody* rb = b.rb;
             Transform* t = b.tr;
             b.resync = false;
@@ -718,7 +854,7 @@ struct PhysicsWorld::Impl {
                 Slot& s = slots[static_cast<size_t>(ci)];
                 int next = s.nextInBody;  // syncing links it into this step's chain
                 if (s.listEpoch == listEpoch) break;
-                if (s.used && s.go == b.go && s.body == idx && Object::IsAlive(s.id)) SyncSlot(ci, true);
+                if (s.used && s.go == b.go && (s.body == idx || s.chainSig == 0)) SyncSlot(ci, true);
                 ci = next;
             }
         }
@@ -807,12 +943,12 @@ struct PhysicsWorld::Impl {
                 if (!(newQa == qa)) {
                     qa = newQa;
                     ta->SetRotation(qa);
-                    A.slot->moved = A.slot->resync = true;
+                    A.slot->moved = A.slot->resync = anyResync = true;
                 }
                 if (B.rb && !(newQb == qb)) {
                     qb = newQb;
                     B.rb->transform()->SetRotation(qb);
-                    B.slot->moved = B.slot->resync = true;
+                    B.slot->moved = B.slot->resync = anyResync = true;
                 }
             }
             Vec3 target = pb + qb * j->relativePosition_;
@@ -831,12 +967,12 @@ struct PhysicsWorld::Impl {
             if (moveA != Vec3(0.0f)) {
                 ta->SetPosition(pa + moveA);
                 A.slot->displacement += moveA;
-                A.slot->moved = A.slot->resync = true;
+                A.slot->moved = A.slot->resync = anyResync = true;
             }
             if (B.rb && moveB != Vec3(0.0f)) {
                 B.rb->transform()->SetPosition(pb + moveB);
                 B.slot->displacement += moveB;
-                B.slot->moved = B.slot->resync = true;
+                B.slot->moved = B.slot->resync = anyResync = true;
             }
             // One rigid piece moves with one velocity.
             Vec3 vb = B.rb ? (B.dynamic ? B.rb->velocity : B.slot->stepVelocity) : Vec3(0.0f);
@@ -985,6 +1121,15 @@ struct PhysicsWorld::Impl {
         return {a->order, b->order, a->serial, b->serial, ia, ib};
     }
 
+    // A swept trigger against a tree collider: the trigger side of the rule
+    // always holds (a trigger on a body), so only the rest is checked.
+    void CandidateFromGrid(const FastBox& f, const TreeBox& t) {
+        ++stats.candidatePairs;
+        if (t.go == f.go || (f.body >= 0 && f.body == t.body) || !LayersMeet(f.layer, t.layer)) return;
+        if (!Touch(WorldShape::Capsule(f.p0, f.p1, f.radius), slots[static_cast<size_t>(t.slot)].shape)) return;
+        cur.push_back(MakeKey(f.slot, t.slot));
+    }
+
     void Candidate(int ia, int ib) {
         ++stats.candidatePairs;
         const Slot& a = slots[static_cast<size_t>(ia)];
@@ -1000,10 +1145,7 @@ struct PhysicsWorld::Impl {
     struct QueryGrid {
         static constexpr uint32_t kBuckets = 4096;
         static constexpr int kMaxCells = 64;  // larger boxes go on a list every query checks
-        struct Entry {
-            Vec3 min, max;
-            int slot;
-        };
+        using Entry = TreeBox;
         std::vector<Entry> entries;
         std::vector<int> big;
         std::vector<uint32_t> start;
@@ -1018,13 +1160,19 @@ struct PhysicsWorld::Impl {
                     static_cast<uint32_t>(z) * 83492791u) &
                    (kBuckets - 1);
         }
+        // std::floor is a library call on the baseline instruction set; this is not.
+        static int Floor(float v) {
+            v = std::clamp(v, -1e9f, 1e9f);
+            int i = static_cast<int>(v);
+            return v < static_cast<float>(i) ? i - 1 : i;
+        }
         void Range(const Vec3& mn, const Vec3& mx, int r[6]) const {
-            r[0] = static_cast<int>(std::floor(mn.x * inv));
-            r[1] = static_cast<int>(std::floor(mn.y * inv));
-            r[2] = static_cast<int>(std::floor(mn.z * inv));
-            r[3] = static_cast<int>(std::floor(mx.x * inv));
-            r[4] = static_cast<int>(std::floor(mx.y * inv));
-            r[5] = static_cast<int>(std::floor(mx.z * inv));
+            r[0] = Floor(mn.x * inv);
+            r[1] = Floor(mn.y * inv);
+            r[2] = Floor(mn.z * inv);
+            r[3] = Floor(mx.x * inv);
+            r[4] = Floor(mx.y * inv);
+            r[5] = Floor(mx.z * inv);
         }
         static long long Cells(const int r[6]) {
             return static_cast<long long>(r[3] - r[0] + 1) * (r[4] - r[1] + 1) * (r[5] - r[2] + 1);
@@ -1041,11 +1189,10 @@ struct PhysicsWorld::Impl {
             big.clear();
             float sum = 0.0f;
             int counted = 0;
-            for (size_t i = 0; i < w.slots.size(); ++i) {
-                const Slot& s = w.slots[i];
-                if (!s.used || !s.inBullet) continue;
-                entries.push_back({s.exact.min, s.exact.max, static_cast<int>(i)});
-                Vec3 size = s.exact.size();
+            for (const TreeBox& t : w.treeBoxes) {
+                if (t.slot < 0) continue;
+                entries.push_back(t);
+                Vec3 size = t.max - t.min;
                 float e = std::max({size.x, size.y, size.z});
                 if (e < 16.0f) {
                     sum += e;
@@ -1053,7 +1200,7 @@ struct PhysicsWorld::Impl {
                 }
             }
             // Cells about the size of a typical box keep each box in a few cells.
-            cell = std::clamp(counted ? sum / static_cast<float>(counted) : 2.0f, 1.0f, 8.0f);
+            cell = std::clamp(counted ? sum / static_cast<float>(counted) : 2.0f, 1.0f, 16.0f);
             inv = 1.0f / cell;
             start.assign(kBuckets + 1, 0);
             int r[6];
@@ -1083,13 +1230,25 @@ struct PhysicsWorld::Impl {
                    e.max.z >= mn.z;
         }
 
-        void Query(Impl& w, const Vec3& mn, const Vec3& mx, int self) {
-            ++query;
+        void Query(Impl& w, const FastBox& f) {
+            const Vec3& mn = f.min;
+            const Vec3& mx = f.max;
             int r[6];
             Range(mn, mx, r);
+            if (r[0] == r[3] && r[1] == r[4] && r[2] == r[5]) {  // one cell: nothing is met twice
+                uint32_t h = Hash(r[0], r[1], r[2]);
+                for (uint32_t k = start[h]; k < start[h + 1]; ++k) {
+                    const Entry& e = entries[static_cast<size_t>(items[k])];
+                    if (Overlaps(e, mn, mx)) w.CandidateFromGrid(f, e);
+                }
+                for (int e : big)
+                    if (Overlaps(entries[static_cast<size_t>(e)], mn, mx)) w.CandidateFromGrid(f, entries[static_cast<size_t>(e)]);
+                return;
+            }
+            ++query;
             if (Cells(r) > kMaxCells) {
                 for (const Entry& e : entries)
-                    if (Overlaps(e, mn, mx)) w.Candidate(self, e.slot);
+                    if (Overlaps(e, mn, mx)) w.CandidateFromGrid(f, e);
                 return;
             }
             EachCell(r, [&](uint32_t h) {
@@ -1097,11 +1256,11 @@ struct PhysicsWorld::Impl {
                     int e = items[k];
                     if (seen[static_cast<size_t>(e)] == query) continue;  // met in another cell already
                     seen[static_cast<size_t>(e)] = query;
-                    if (Overlaps(entries[static_cast<size_t>(e)], mn, mx)) w.Candidate(self, entries[static_cast<size_t>(e)].slot);
+                    if (Overlaps(entries[static_cast<size_t>(e)], mn, mx)) w.CandidateFromGrid(f, entries[static_cast<size_t>(e)]);
                 }
             });
             for (int e : big)
-                if (Overlaps(entries[static_cast<size_t>(e)], mn, mx)) w.Candidate(self, entries[static_cast<size_t>(e)].slot);
+                if (Overlaps(entries[static_cast<size_t>(e)], mn, mx)) w.CandidateFromGrid(f, entries[static_cast<size_t>(e)]);
         }
     };
     QueryGrid grid;
@@ -1116,7 +1275,8 @@ struct PhysicsWorld::Impl {
             Candidate(a, b);
         }
         grid.Build(*this);
-        for (const FastBox& f : fastBoxes) grid.Query(*this, f.min, f.max, f.slot);
+        for (const FastBox& f : fastBoxes)
+            if (f.slot >= 0) grid.Query(*this, f);
         // Swept triggers against each other, only for layers whose matrix lets them meet.
         uint32_t meeting = 0;
         for (int l = 0; l < 32; ++l)
@@ -1125,7 +1285,7 @@ struct PhysicsWorld::Impl {
             sap.clear();
             for (int f : fastList) {
                 const Slot& s = slots[static_cast<size_t>(f)];
-                if ((meeting >> s.layer) & 1u) sap.push_back({s.exact.min.x, f});
+                if (s.used && s.fast && ((meeting >> s.layer) & 1u)) sap.push_back({s.exact.min.x, f});
             }
             std::sort(sap.begin(), sap.end(), [](const SapEntry& a, const SapEntry& b) {
                 return a.minX < b.minX || (a.minX == b.minX && a.slot < b.slot);
@@ -1172,7 +1332,25 @@ struct PhysicsWorld::Impl {
         stats.exits = static_cast<int>(exits.size());
     }
 
-    static void Deliver(EventKind kind, Collider* receiver, ObjectId receiverId, Collider* other, ObjectId otherId) {
+    // Engine types that never handle reports; the many calls to them would add up.
+    const TypeInfo* silent[8] = {};
+    void FindSilentTypes() {
+        silent[0] = TypeRegistry::Of<Transform>();
+        silent[1] = TypeRegistry::Of<SphereCollider>();
+        silent[2] = TypeRegistry::Of<BoxCollider>();
+        silent[3] = TypeRegistry::Of<CapsuleCollider>();
+        silent[4] = TypeRegistry::Of<CharacterMover>();
+        silent[5] = TypeRegistry::Of<Rigidbody>();
+        silent[6] = TypeRegistry::Of<FixedJoint>();
+    }
+    bool Silent(const TypeInfo* t) const {
+        if (!t) return false;
+        for (const TypeInfo* s : silent)
+            if (s == t) return true;
+        return false;
+    }
+
+    void Deliver(EventKind kind, Collider* receiver, ObjectId receiverId, Collider* other, ObjectId otherId) {
         if (!Object::IsAlive(receiverId) || !Object::IsAlive(otherId)) return;
         GameObject* go = receiver->gameObject();
         ObjectId goId = go->Id();
@@ -1183,7 +1361,7 @@ struct PhysicsWorld::Impl {
             const auto& comps = go->components();
             if (i >= comps.size()) return;
             Component* c = comps[i].get();
-            if (!c->IsAlive()) continue;
+            if (!c->IsAlive() || Silent(c->Type())) continue;
             Object* prevHolder = Engine::SetCurrentHolder(c);
             switch (kind) {
                 case EventKind::Enter: c->OnTriggerEnter(*other); break;
@@ -1202,6 +1380,7 @@ struct PhysicsWorld::Impl {
     }
 
     void Dispatch() {
+        FindSilentTypes();  // types may be registered after the world was made
         DispatchList(EventKind::Enter, enters);
         DispatchList(EventKind::Stay, stays);
         DispatchList(EventKind::Exit, exits);
@@ -1212,14 +1391,17 @@ struct PhysicsWorld::Impl {
     void Step(float dt) {
         stats = Stats{};
         ++stepCount;
+        anyResync = false;
         CheckLayers();
         RebuildOrders();
         PrepareJoints();
         BeginListing();
+        inStepSync = true;
         Integrate(dt);
         SolveJoints(dt);
         SyncAll(true);
         ResolveContacts();
+        inStepSync = false;
         broadphase.calculateOverlappingPairs(&dispatcher);
         FindOverlaps();
         Diff();
