@@ -4,6 +4,8 @@
 #define COPTERS_COUNT_ALLOCATIONS
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -142,14 +144,19 @@ void PhysicsStep(benchmark::State& state, bool kinematic) {
     }
     long long allocs = 0, libraryAllocs = 0, steps = 0, enters = 0, pairs = 0;
     long long relaunchesBefore = run.relaunches;
+    std::vector<double> stepTimes;
+    stepTimes.reserve(1 << 16);
     for (auto _ : state) {
         state.PauseTiming();
         run.Game();
         long long a0 = benchutil::Allocations();
         uint64_t l0 = PhysicsWorld::LibraryAllocations();
         state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
         run.physics->OnPhysicsStep(kDt);
+        auto t1 = std::chrono::steady_clock::now();
         state.PauseTiming();
+        if (stepTimes.size() < stepTimes.capacity()) stepTimes.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         allocs += benchutil::Allocations() - a0;
         libraryAllocs += static_cast<long long>(PhysicsWorld::LibraryAllocations() - l0);
         enters += run.physics->stats().enters;
@@ -158,6 +165,12 @@ void PhysicsStep(benchmark::State& state, bool kinematic) {
         state.ResumeTiming();
     }
     double n = steps ? static_cast<double>(steps) : 1.0;
+    // The machine is shared: the median step says more than the mean.
+    if (!stepTimes.empty()) {
+        std::sort(stepTimes.begin(), stepTimes.end());
+        state.counters["step_median_us"] = stepTimes[stepTimes.size() / 2];
+        state.counters["step_p90_us"] = stepTimes[stepTimes.size() * 9 / 10];
+    }
     state.counters["bullets"] = static_cast<double>(state.range(0));
     state.counters["enters_per_step"] = static_cast<double>(enters) / n;
     state.counters["pairs_tested_per_step"] = static_cast<double>(pairs) / n;

@@ -311,8 +311,7 @@ struct PhysicsWorld::Impl {
     // What the swept-trigger pass needs, packed: the box, the round shape and
     // what the reporting rule looks at. slot -1: dropped from the list.
     struct FastBox {
-        Vec3 min, max;
-        Vec3 p0, p1;
+        Vec3 p0, p1;  // the swept segment; the box is rebuilt from it
         float radius;
         int slot, layer, body;
         const GameObject* go;
@@ -562,7 +561,20 @@ struct PhysicsWorld::Impl {
     void SyncSlot(int idx, bool sweep) {
         Slot& s = slots[static_cast<size_t>(idx)];
         Collider* c = s.c;
-        WorldShape ws = WorldShapeOf(*c, *s.tr);
+        const bool sphere = c->shape() == ColliderShape::Sphere;
+        WorldShape ws;
+        if (sphere && !s.tr->parent()) {
+            // The common case (every bullet): no matrix and no full shape to build.
+            const auto* sc = static_cast<const SphereCollider*>(c);
+            const Transform& t = *s.tr;
+            Vec3 scale = glm::abs(t.localScale());
+            ws.p1 = t.localPosition() + t.localRotation() * (sc->center * t.localScale());
+            ws.p0 = ws.p1;
+            ws.center = ws.p1;
+            ws.radius = std::fabs(sc->radius) * std::max({scale.x, scale.y, scale.z});
+        } else {
+            ws = WorldShapeOf(*c, *s.tr);
+        }
         synced[static_cast<size_t>(idx)] = stepCount;
         int layer = s.go->layer();
         s.layer = layer >= 0 && layer < 32 ? layer : 0;
@@ -571,7 +583,6 @@ struct PhysicsWorld::Impl {
         bool hasBody = s.body >= 0 || s.awaitingBody;
         s.bodyOrMover = hasBody || s.mover;
         s.swept = false;
-        bool sphere = c->shape() == ColliderShape::Sphere;
         if (sweep && sphere && s.body >= 0) {
             const BodySlot& b = bodies[static_cast<size_t>(s.body)];
             if (b.moved) {
@@ -702,7 +713,7 @@ struct PhysicsWorld::Impl {
         }
         bool fresh = s.listKind == 0 || s.listEpoch != listEpoch;
         if (kind == 1) {
-            FastBox f{s.exact.min, s.exact.max, s.shape.p0, s.shape.p1, s.shape.radius, idx, s.layer, s.body, s.go};
+            FastBox f{s.shape.p0, s.shape.p1, s.shape.radius, idx, s.layer, s.body, s.go};
             if (fresh) {
                 s.listIndex = static_cast<int>(fastBoxes.size());
                 fastBoxes.push_back(f);
@@ -779,8 +790,37 @@ struct PhysicsWorld::Impl {
 
     // ------------------------------------------------------------ bodies
 
+    // The step walks objects scattered over the heap; asking for the next few
+    // bodies' memory early hides most of the wait for it.
+    void PrefetchBody(size_t k) const {
+        if (k >= bodyOrder.size()) return;
+        const BodySlot& b = bodies[static_cast<size_t>(bodyOrder[k])];
+        if (!b.used) return;
+        const char* rb = reinterpret_cast<const char*>(b.rb);
+        const char* tr = reinterpret_cast<const char*>(b.tr);
+        __builtin_prefetch(rb);
+        __builtin_prefetch(rb + 64);
+        __builtin_prefetch(rb + 128);
+        __builtin_prefetch(tr);
+        __builtin_prefetch(tr + 64);
+        __builtin_prefetch(b.go);
+        __builtin_prefetch(reinterpret_cast<const char*>(b.go) + 64);
+        if (b.lastFirst >= 0) {  // Integrate runs on the previous listing's chains
+            const Slot& s = slots[static_cast<size_t>(b.lastFirst)];
+            __builtin_prefetch(&s);
+            __builtin_prefetch(reinterpret_cast<const char*>(&s) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(&s) + 128);
+            __builtin_prefetch(s.c);
+            __builtin_prefetch(reinterpret_cast<const char*>(s.c) + 64);
+        }
+    }
+
     void Integrate(float dt) {
-        for (int idx : bodyOrder) {
+        constexpr size_t kAhead = 4;
+        for (size_t k = 0; k < kAhead; ++k) PrefetchBody(k);
+        for (size_t k = 0; k < bodyOrder.size(); ++k) {
+            PrefetchBody(k + kAhead);
+            const int idx = bodyOrder[k];
             BodySlot& b = bodies[static_cast<size_t>(idx)];
             b.moved = false;
             b.displacement = Vec3(0.0f);
@@ -1231,8 +1271,8 @@ struct PhysicsWorld::Impl {
         }
 
         void Query(Impl& w, const FastBox& f) {
-            const Vec3& mn = f.min;
-            const Vec3& mx = f.max;
+            const Vec3 mn = glm::min(f.p0, f.p1) - Vec3(f.radius);
+            const Vec3 mx = glm::max(f.p0, f.p1) + Vec3(f.radius);
             int r[6];
             Range(mn, mx, r);
             if (r[0] == r[3] && r[1] == r[4] && r[2] == r[5]) {  // one cell: nothing is met twice
@@ -1355,13 +1395,15 @@ struct PhysicsWorld::Impl {
         GameObject* go = receiver->gameObject();
         ObjectId goId = go->Id();
         size_t n = go->components().size();
+        bool handlerRan = false;
         for (size_t i = 0; i < n; ++i) {
             // A handler may have destroyed either side.
-            if (!Object::IsAlive(goId) || !Object::IsAlive(otherId)) return;
+            if (handlerRan && (!Object::IsAlive(goId) || !Object::IsAlive(otherId))) return;
             const auto& comps = go->components();
             if (i >= comps.size()) return;
             Component* c = comps[i].get();
             if (!c->IsAlive() || Silent(c->Type())) continue;
+            handlerRan = true;
             Object* prevHolder = Engine::SetCurrentHolder(c);
             switch (kind) {
                 case EventKind::Enter: c->OnTriggerEnter(*other); break;
@@ -1373,7 +1415,17 @@ struct PhysicsWorld::Impl {
     }
 
     void DispatchList(EventKind kind, const std::vector<Event>& list) {
-        for (const Event& e : list) {
+        for (size_t k = 0; k < list.size(); ++k) {
+            // As in Integrate: fetch the colliders a few reports ahead, their objects nearer.
+            if (k + 8 < list.size()) {
+                __builtin_prefetch(list[k + 8].a);
+                __builtin_prefetch(list[k + 8].b);
+            }
+            if (k + 4 < list.size() && Object::IsAlive(list[k + 4].aId) && Object::IsAlive(list[k + 4].bId)) {
+                __builtin_prefetch(list[k + 4].a->gameObject());
+                __builtin_prefetch(list[k + 4].b->gameObject());
+            }
+            const Event& e = list[k];
             if (Valid(e.slotA, e.serialA)) Deliver(kind, e.a, e.aId, e.b, e.bId);
             if (Valid(e.slotB, e.serialB)) Deliver(kind, e.b, e.bId, e.a, e.aId);
         }
