@@ -40,6 +40,10 @@ struct CountCase {
     int vertices;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.length << " long in segments of " << c.segmentLength << (c.lineWidth > 0 ? " with dashes" : "");
+}
+
 class TrackRoadCountTest : public TrackRoadTest, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(TrackRoadCountTest, VerticesGrowWithTheLengthInWholeSegments) {
