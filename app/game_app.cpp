@@ -16,6 +16,7 @@
 #include "engine/render/scene/render_system.h"
 #include "engine/services/analytics_reporter.h"
 #include "engine/setup/content_seams.h"
+#include "engine/setup/material_catalog.h"
 #include "engine/setup/engine_types.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/stores.h"
@@ -73,6 +74,7 @@ int GameApp::Start() {
                          contentDir_.string().c_str());
             return result.ExitStatus();
         }
+        DefineCatalogMaterials();
     } else {
         demo_ = true;
         std::printf("copters: no game content in %s yet; showing the demo scene\n", contentDir_.string().c_str());
