@@ -12,7 +12,9 @@
 //   - the two objects' layers meet in the collision matrix (PhysicsLayers), and
 //   - they are on different objects and not attached to the same Rigidbody.
 // Touching (distance 0) counts as overlapping. Switching a collider or its
-// object off, or destroying it, ends its pairs without an exit report.
+// object off, or destroying it, ends its pairs without an exit report; a pair
+// that stops meeting these rules while both stay on (a layer or the matrix
+// changed, the body went) exits as usual.
 #include "engine/core/component.h"
 #include "engine/physics/aabb.h"
 

@@ -291,6 +291,7 @@ struct PhysicsWorld::Impl {
     // looks for slots still to sync reads a few bytes per slot, not a Slot.
     static constexpr uint64_t kUnusedSlot = ~0ull;
     std::vector<uint64_t> synced;
+    std::vector<uint32_t> liveSerial;  // per slot, 0 when free
     bool anyResync = false;
     bool inStepSync = false;  // no object switches on while the step syncs
     int liveSlots = 0;
@@ -366,9 +367,9 @@ struct PhysicsWorld::Impl {
         if (a.body >= 0 && a.body == b.body) return false;
         return LayersMeet(a.layer, b.layer);
     }
+    // Whether the collider registered as serial still holds the slot.
     bool Valid(int slot, uint32_t serial) const {
-        return slot >= 0 && static_cast<size_t>(slot) < slots.size() && slots[static_cast<size_t>(slot)].used &&
-               slots[static_cast<size_t>(slot)].serial == serial;
+        return slot >= 0 && static_cast<size_t>(slot) < liveSerial.size() && liveSerial[static_cast<size_t>(slot)] == serial;
     }
     static uint64_t FilterSig(const Slot& s) {
         return static_cast<uint64_t>(s.layer) | (static_cast<uint64_t>(s.trigger) << 5) |
@@ -391,6 +392,7 @@ struct PhysicsWorld::Impl {
             idx = static_cast<int>(slots.size());
             slots.emplace_back();
             synced.push_back(0);
+            liveSerial.push_back(0);
             parts.emplace_back();
         }
         Slot& s = slots[static_cast<size_t>(idx)];
@@ -401,6 +403,8 @@ struct PhysicsWorld::Impl {
         s.tr = s.go->transform();
         s.order = c->creationOrder();
         s.serial = ++nextSerial;
+        if (nextSerial == 0) s.serial = ++nextSerial;  // 0 marks a free slot
+        liveSerial[static_cast<size_t>(idx)] = s.serial;
         s.used = true;
         ++liveSlots;
         s.mover = c->shape() == ColliderShape::Character;
@@ -415,6 +419,7 @@ struct PhysicsWorld::Impl {
         s.inBullet = false;
         s.used = false;
         synced[static_cast<size_t>(idx)] = kUnusedSlot;
+        liveSerial[static_cast<size_t>(idx)] = 0;
         --liveSlots;
         s.c = nullptr;
         freeSlots.push_back(idx);
