@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "tests/engine/services/env_guard.h"
-#include "tests/engine/services/temp_folder.h"
+#include "engine/testing/temp_folder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -45,7 +45,7 @@ protected:
 
     fs::path File() const { return dir.Path() / "analytics.jsonl"; }
 
-    copters_test::TempFolder dir;
+    engine::TempFolder dir;
 };
 
 TEST_F(AnalyticsTest, FlushWritesBufferedEventsAsJsonLinesInOrder) {
@@ -175,7 +175,7 @@ TEST_F(AnalyticsTest, ALineCutShortEarlierDoesNotSwallowTheNextEvent) {
 
 TEST(AnalyticsDefaultFolder, IsTheUsersDataFolderCreatedOnFlush) {
     Log::SetEcho(false);
-    copters_test::TempFolder dir;
+    engine::TempFolder dir;
     copters_test::EnvGuard xdg("XDG_DATA_HOME");
     xdg.Set(dir.Path().string());
     AnalyticsReporter::ClearForTests();

@@ -40,7 +40,7 @@ bool ReadAck(int fd, int32_t& value, int timeoutMs) {
 
 TEST(StoreDurability, EveryAcknowledgedWriteSurvivesAKill) {
     engine::Log::SetEcho(false);
-    copters_test::TempFolder dir;
+    engine::TempFolder dir;
     Stores::Close();
     std::mt19937 rng(20240611);
     constexpr int kRounds = 30;

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/stores.h"
-#include "tests/engine/store/temp_folder.h"
+#include "engine/testing/temp_folder.h"
 
 namespace copters_test {
 
@@ -49,7 +49,7 @@ protected:
     }
     std::filesystem::path DbFile() const { return dir.Path() / "save.db"; }
 
-    TempFolder dir;
+    engine::TempFolder dir;
 };
 
 }  // namespace copters_test

@@ -41,7 +41,7 @@ std::string Garbage(size_t size, unsigned seed) {
 
 // A real database of several pages, as bytes.
 std::string RealDatabase() {
-    copters_test::TempFolder tmp;
+    engine::TempFolder tmp;
     Stores::Open(tmp.Path());
     for (int i = 0; i < 300; ++i) SettingsStore::SetString("k" + std::to_string(i), std::string(200, 'a' + i % 26));
     SaveStore::SetInt("level", 12);
@@ -69,7 +69,7 @@ protected:
         Log::ClearCapture();
     }
     void TearDown() override { Stores::Close(); }
-    copters_test::TempFolder dir;
+    engine::TempFolder dir;
 };
 
 TEST_P(DamagedStoreTest, KeepsACopyLogsOnceAndStartsFromDefaults) {
@@ -143,7 +143,7 @@ std::string StampAt(std::time_t t) {
 TEST(DamagedStoreCopies, NeverOverwriteAnEarlierCopy) {
     Log::SetEcho(false);
     Stores::Close();
-    copters_test::TempFolder dir;
+    engine::TempFolder dir;
     // Copies already taken this second and the next.
     const std::time_t now = std::time(nullptr);
     std::vector<fs::path> decoys;
@@ -191,7 +191,7 @@ protected:
         EXPECT_EQ(ErrorCount(), 1) << "logged once, not per write";
     }
 
-    copters_test::TempFolder dir;
+    engine::TempFolder dir;
 };
 
 TEST_F(UnwritableStoreTest, FolderThatCannotBeCreated) {

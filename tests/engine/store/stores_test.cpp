@@ -25,7 +25,7 @@ TEST(DataFolderTest, DefaultsToTheUsersDataFolderUntilSet) {
 
 TEST(StoresLazyOpen, FirstUseOpensTheDataFolderCreatingIt) {
     engine::Log::SetEcho(false);
-    copters_test::TempFolder dir;
+    engine::TempFolder dir;
     const fs::path folder = dir.Path() / "nested" / "data";
     Stores::Close();
     DataFolder::Set(folder);
@@ -46,7 +46,7 @@ TEST(StoresLazyOpen, FirstUseOpensTheDataFolderCreatingIt) {
 
 TEST(StoresLazyOpen, OpeningAnotherFolderSwitchesStores) {
     engine::Log::SetEcho(false);
-    copters_test::TempFolder a, b;
+    engine::TempFolder a, b;
     ASSERT_EQ(Stores::Open(a.Path()), Stores::OpenResult::Opened);
     SettingsStore::SetString("who", "a");
     ASSERT_EQ(Stores::Open(b.Path()), Stores::OpenResult::Opened);

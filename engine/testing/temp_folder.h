@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <string>
 
-namespace copters_test {
+namespace engine {
 
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "copters-services-XXXXXX").string();
+    explicit TempFolder(const std::string& prefix = "copters") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path = pattern;
     }
@@ -33,4 +33,4 @@ private:
     std::filesystem::path path;
 };
 
-}  // namespace copters_test
+}  // namespace engine
