@@ -5,33 +5,33 @@
 
 namespace engine {
 namespace {
-DeviceSpecs& Specs() {
-    static DeviceSpecs specs = DeviceInfo::Detect();
-    return specs;
+DeviceProfile& Profile() {
+    static DeviceProfile profile = DeviceInfo::Detect();
+    return profile;
 }
 }  // namespace
 
-DeviceSpecs DeviceInfo::Detect() {
-    DeviceSpecs specs;
+DeviceProfile DeviceInfo::Detect() {
+    DeviceProfile profile;
     // hardware_concurrency may report 0 when it cannot tell.
-    specs.processorCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return specs;
+    profile.processorCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return profile;
 }
 
-int DeviceInfo::ShaderLevel() { return Specs().shaderLevel; }
-int DeviceInfo::GraphicsMemoryMB() { return Specs().graphicsMemoryMB; }
-int DeviceInfo::ProcessorCount() { return Specs().processorCount; }
-int DeviceInfo::ScreenWidth() { return Specs().screenWidth; }
-int DeviceInfo::ScreenHeight() { return Specs().screenHeight; }
-const DeviceSpecs& DeviceInfo::Current() { return Specs(); }
+int DeviceInfo::ShaderLevel() { return Profile().shaderLevel; }
+int DeviceInfo::GraphicsMemoryMB() { return Profile().graphicsMemoryMB; }
+int DeviceInfo::ProcessorCount() { return Profile().processorCount; }
+int DeviceInfo::ScreenWidth() { return Profile().screenWidth; }
+int DeviceInfo::ScreenHeight() { return Profile().screenHeight; }
+const DeviceProfile& DeviceInfo::Current() { return Profile(); }
 
-void DeviceInfo::Set(const DeviceSpecs& specs) { Specs() = specs; }
+void DeviceInfo::Set(const DeviceProfile& profile) { Profile() = profile; }
 
 void DeviceInfo::SetScreenSize(int width, int height) {
-    Specs().screenWidth = width;
-    Specs().screenHeight = height;
+    Profile().screenWidth = width;
+    Profile().screenHeight = height;
 }
 
-void DeviceInfo::Reset() { Specs() = Detect(); }
+void DeviceInfo::Reset() { Profile() = Detect(); }
 
 }  // namespace engine

@@ -3,14 +3,14 @@
 // level. Desktop values stand in for the phone's, and tests can set any.
 namespace engine {
 
-struct DeviceSpecs {
+struct DeviceProfile {
     int shaderLevel = 45;        // 45 = GLES 3 class hardware
     int graphicsMemoryMB = 2048;
     int processorCount = 1;
     int screenWidth = 1080;      // pixels, portrait
     int screenHeight = 1920;
 
-    bool operator==(const DeviceSpecs&) const = default;
+    bool operator==(const DeviceProfile&) const = default;
 };
 
 class DeviceInfo {
@@ -20,13 +20,13 @@ public:
     static int ProcessorCount();
     static int ScreenWidth();
     static int ScreenHeight();
-    static const DeviceSpecs& Current();
+    static const DeviceProfile& Current();
 
     // The machine's values: processor count from the hardware, the rest
     // fixed desktop defaults.
-    static DeviceSpecs Detect();
+    static DeviceProfile Detect();
 
-    static void Set(const DeviceSpecs& specs);
+    static void Set(const DeviceProfile& profile);
     // The window reports its real size once it exists.
     static void SetScreenSize(int width, int height);
     // Back to Detect().

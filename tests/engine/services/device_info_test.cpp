@@ -6,7 +6,7 @@
 
 namespace {
 using engine::DeviceInfo;
-using engine::DeviceSpecs;
+using engine::DeviceProfile;
 
 class DeviceInfoTest : public testing::Test {
 protected:
@@ -25,7 +25,7 @@ TEST_F(DeviceInfoTest, DefaultsAreThisMachineAndADesktopProfile) {
 
 TEST_F(DeviceInfoTest, SetValuesReachEveryAccessorUntilReset) {
     // Distinct values so a swapped field shows.
-    const DeviceSpecs low{.shaderLevel = 30, .graphicsMemoryMB = 512, .processorCount = 2, .screenWidth = 720,
+    const DeviceProfile low{.shaderLevel = 30, .graphicsMemoryMB = 512, .processorCount = 2, .screenWidth = 720,
                           .screenHeight = 1280};
     DeviceInfo::Set(low);
     EXPECT_EQ(DeviceInfo::ShaderLevel(), 30);
@@ -35,7 +35,7 @@ TEST_F(DeviceInfoTest, SetValuesReachEveryAccessorUntilReset) {
     EXPECT_EQ(DeviceInfo::ScreenHeight(), 1280);
 
     DeviceInfo::SetScreenSize(1440, 2560);
-    DeviceSpecs expected = low;
+    DeviceProfile expected = low;
     expected.screenWidth = 1440;
     expected.screenHeight = 2560;
     EXPECT_EQ(DeviceInfo::Current(), expected);

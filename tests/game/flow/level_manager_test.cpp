@@ -252,7 +252,7 @@ TEST(LevelManagerTest, NoStartReportInTheLoadingScene) {
 
 TEST(LevelManagerTest, QualityEstimate) {
     struct Case {
-        DeviceSpecs device;
+        DeviceProfile device;
         eQualityLevel level;
         const char* line;
     };
