@@ -61,20 +61,9 @@ private:
     size_t e_ = 0;
 };
 
-class Remap final : public FieldVisitor {
+class Remap final : public ReferenceVisitor {
 public:
     explicit Remap(const RemapTable& t) : t_(t) {}
-    void Bool(const char*, bool&) override {}
-    void Int(const char*, int32_t&) override {}
-    void Float(const char*, float&) override {}
-    void String(const char*, std::string&) override {}
-    void Vector2(const char*, Vec2&) override {}
-    void Vector3(const char*, Vec3&) override {}
-    void Vector4(const char*, Vec4&) override {}
-    void Rotation(const char*, Quat&) override {}
-    void ColorValue(const char*, Color&) override {}
-    void CurveValue(const char*, Curve&) override {}
-    void Enum(const char*, EnumAccess&) override {}
     void Reference(const char*, RefBase& r) override {
         if (!r.IsSet()) return;
         auto it = t_.find(r.Id());

@@ -98,6 +98,23 @@ public:
     virtual void Struct(const char* name, StructAccess& s) = 0;
 };
 
+// A visitor that looks only at references and at the lists and structs that
+// hold them; plain values pass by untouched.
+class ReferenceVisitor : public FieldVisitor {
+public:
+    void Bool(const char*, bool&) override {}
+    void Int(const char*, int32_t&) override {}
+    void Float(const char*, float&) override {}
+    void String(const char*, std::string&) override {}
+    void Vector2(const char*, Vec2&) override {}
+    void Vector3(const char*, Vec3&) override {}
+    void Vector4(const char*, Vec4&) override {}
+    void Rotation(const char*, Quat&) override {}
+    void ColorValue(const char*, Color&) override {}
+    void CurveValue(const char*, Curve&) override {}
+    void Enum(const char*, EnumAccess&) override {}
+};
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>

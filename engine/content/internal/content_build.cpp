@@ -93,7 +93,7 @@ bool HasComponent(GameObject* go, const TypeInfo& t, bool inChildren) {
 
 // The per-field checks that need the finished objects: set references, list
 // lengths, what a referenced template carries.
-class Validator final : public FieldVisitor {
+class Validator final : public ReferenceVisitor {
 public:
     struct Env {
         ErrorList& errors;
@@ -105,18 +105,6 @@ public:
     Validator(Env& env, const std::vector<FieldSource>* sources) : env_(env), sources_(sources) {}
     Validator(Env& env, const std::string* file, std::string path, std::string fieldPath, bool element)
         : env_(env), file_(file), path_(std::move(path)), fieldPath_(std::move(fieldPath)), element_(element) {}
-
-    void Bool(const char*, bool&) override {}
-    void Int(const char*, int32_t&) override {}
-    void Float(const char*, float&) override {}
-    void String(const char*, std::string&) override {}
-    void Vector2(const char*, Vec2&) override {}
-    void Vector3(const char*, Vec3&) override {}
-    void Vector4(const char*, Vec4&) override {}
-    void Rotation(const char*, Quat&) override {}
-    void ColorValue(const char*, Color&) override {}
-    void CurveValue(const char*, Curve&) override {}
-    void Enum(const char*, EnumAccess&) override {}
 
     void Reference(const char* name, RefBase& r) override {
         std::string fp = FieldPathOf(name);
