@@ -48,7 +48,6 @@ TEST_F(AnalyticsEventsTest, LevelEventsCarryTheirParametersInOrderAndAreSentAtOn
     };
     for (const Case& c : cases) {
         TestWorld w;
-        AnalyticsReporter::SetFolder(w.dataFolder());  // the test world forgets the one it chose
         c.send();
         ASSERT_EQ(AnalyticsReporter::Reported().size(), 1u) << c.what;
         EXPECT_EQ(AnalyticsReporter::Reported()[0], c.expected) << c.what;

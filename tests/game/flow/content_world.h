@@ -24,7 +24,6 @@ struct ContentWorld {
         engine::RegisterEngineTypes();
         RegisterGameTypes();
         engine::InstallContentSeams();
-        engine::AnalyticsReporter::SetFolder(w.dataFolder());  // the test world forgets the one it chose
         ResetGameStatics();
         loaded = engine::LoadContent(std::filesystem::path(COPTERS_SOURCE_DIR) / "content");
     }

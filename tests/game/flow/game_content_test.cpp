@@ -65,7 +65,6 @@ TEST(GameContentTest, AGameSceneMissingALayoutIsRefused) {
 TEST(GameContentTest, TheProgramPlaysFromTheLoadingScreenToTheSecondLevel) {
     RegisterTypes();
     TestWorld w;
-    AnalyticsReporter::SetFolder(w.dataFolder());  // the test world forgets the one it chose
     copters_test::ResetGameStatics();
     TweenManager tweens;
     InputSystem input;

@@ -91,8 +91,6 @@ public:
 
     GameFixture() {
         ResetGameStatics();
-        // The test world forgets the analytics folder it chose; keep the file in its folder.
-        engine::AnalyticsReporter::SetFolder(world.dataFolder());
         StoredTime::SetNowForTests(StoredTime::Moment{std::chrono::seconds{1798000000}});
         for (int i = 0; i < kLayouts; ++i) {
             engine::GameObject* layout = world.engine().templates().CreateGameObject("Layout " + std::to_string(i));

@@ -22,13 +22,6 @@ using squadtest::SquadWorld;
 
 namespace {
 
-std::string ReadContent(const std::string& relative) {
-    std::ifstream in(std::string(COPTERS_SOURCE_DIR) + "/content/" + relative);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The layers the squad needs, numbered as the test fixture sets them in the physics world.
 const char* kLayers = R"({"layers": {"Default": 0, "Copter": 8, "Bullet": 9, "Squad": 10, "Enemy": 11,
                                       "Detector": 12, "Gate": 13},
@@ -49,11 +42,11 @@ struct SquadPrefabs : ::testing::Test {
         RegisterGameTypes();
         ContentFiles files;
         files.files["physics.json"] = kLayers;
-        files.files["records/CopterStatsData.json"] = ReadContent("records/CopterStatsData.json");
+        files.files["records/CopterStatsData.json"] = squadtest::ReadContent("records/CopterStatsData.json");
         for (const char* p : {"Bullet", "PlayerSquad", "Copter0", "Copter1", "Copter2", "Copter3", "Copter4",
                               "Copter5", "Copter6", "Copter7"}) {
             std::string name = std::string("prefabs/") + p + ".json";
-            files.files[name] = ReadContent(name);
+            files.files[name] = squadtest::ReadContent(name);
         }
         loaded = LoadContentFiles(files);
     }

@@ -2,7 +2,9 @@
 // A squad in the test world, built in code as the game scene lays it out:
 // Player/BottomMover carries the squad's volume and, turned round, the mover the
 // copters hang under, so joined copters face and fire along world +z.
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,14 @@
 #include "game/ui/ui_instance.h"
 
 namespace squadtest {
+
+// A file of the game's content folder, as text.
+inline std::string ReadContent(const std::string& relative) {
+    std::ifstream in(std::string(COPTERS_SOURCE_DIR) + "/content/" + relative);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // Layers as the game content names them.
 enum Layer { kCopter = 8, kBullet = 9, kSquad = 10, kEnemy = 11, kDetector = 12, kGate = 13 };
