@@ -94,7 +94,10 @@ void MeshLibrary::RegisterToyMeshes() {
     const glm::vec4 white(1.0f);
     Add("Enemy", ToyModels::Enemy());
     Add("Boss", ToyModels::Boss());
-    Add("Obstacle", ToyModels::Obstacle({2, 1, 1}));
+    Add("BossEnemy", ToyModels::BossEnemy());
+    Add("Obstacle", ToyModels::Obstacle({2, 2.2f, 0.6f}));
+    Add("FinishLine", ToyModels::FinishLine(9));
+    Add("Arena", ToyModels::Arena(9));
     Add("Barrel", ToyModels::Barrel());
     Add("Coin", ToyModels::Coin());
     Add("HexTile", ToyModels::HexTile(white));
