@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/services/haptics.h"
 #include "engine/tween/tween.h"
+#include "game/combat/enemy.h"
 #include "game/flow/level_manager.h"
 
 int32_t ExplodiveBarrel::RollHealth(int32_t layout) {
@@ -38,6 +39,11 @@ void ExplodiveBarrel::SlowDie() {
     if (dieVFX) {
         dieVFX->SetActive(true);
         dieVFX->transform()->SetParent(nullptr, true);
+    }
+    for (engine::Collider* found : engine::Physics::OverlapSphere(transform()->position(), kRadius, _mask)) {
+        // Bosses, of the finish or the tenth level, shrug the blast off.
+        Enemy* enemy = found->gameObject()->GetComponent<Enemy>();
+        if (enemy && !enemy->boss) enemy->Die();
     }
     gameObject()->SetActive(false);
 }
