@@ -11,14 +11,12 @@
 #include "engine/routine/routine.h"
 #include "game/combat/spawn_data.h"
 
-class Copter;
-class CopterStacking;
-class EnemyBoss;
-class EnemySpawner;
-class GameCamera;
-namespace Controllers {
-class Controller;
-}
+#include "game/combat/enemy_boss.h"
+#include "game/combat/enemy_spawner.h"
+#include "game/combat/game_camera.h"
+#include "game/squad/controller.h"
+#include "game/squad/copter.h"
+#include "game/squad/copter_stacking.h"
 
 class FinishTrigger : public engine::Component {
 public:
