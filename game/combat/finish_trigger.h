@@ -44,6 +44,8 @@ public:
         v("_bossText", _bossText);
     }
 
+    // The most bosses a layout may ask for; a finish line holds this many points.
+    static constexpr int kMaxBosses = 5;
     static constexpr float kMinScale = 0.6f;
     static constexpr float kMaxScale = 1.6f;
 
