@@ -1,5 +1,6 @@
 #include "app/bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -194,32 +195,38 @@ void Bot::Count() {
 
 float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffsets, float current, float left,
                       float right) {
-    // The nearest good gate within reach sets the aim; without one, the nearest
-    // thing to shoot; without that, stay.
-    float aim = current;
-    float aimWeight = 0.2f;
-    float nearest = std::numeric_limits<float>::infinity();
-    for (const Vec2& g : ahead.goodGates)
-        if (g.y > 1.0f && g.y < 60.0f && g.y < nearest) {
-            nearest = g.y;
-            aim = g.x;
-            aimWeight = 1.0f;
-        }
-    if (aimWeight < 1.0f || nearest > 25.0f) {
-        float closest = std::numeric_limits<float>::infinity();
-        for (const Vec2& t : ahead.targets)
-            if (t.y > 3.0f && t.y < 30.0f && t.y < closest && t.y < nearest) {
-                closest = t.y;
-                aim = t.x;
-                aimWeight = 0.5f;
-            }
-    }
     std::vector<float> offsets = copterOffsets;
     if (offsets.empty()) offsets.push_back(0.0f);
+    // How far the nearest copter's lane is from x.
+    auto lineUp = [&offsets](float lane, float x) {
+        float d = std::numeric_limits<float>::infinity();
+        for (float off : offsets) d = std::min(d, std::fabs(lane + off - x));
+        return d;
+    };
+    auto nearest = [](const std::vector<Vec2>& list, float from, float to) -> const Vec2* {
+        const Vec2* best = nullptr;
+        for (const Vec2& p : list)
+            if (p.y > from && p.y < to && (!best || p.y < best->y)) best = &p;
+        return best;
+    };
+    // A good gate close ahead is the first call (it grows the squad), unless an
+    // enemy is about to arrive; then the nearest enemy, shot down before it
+    // rams; then a gate further on; then a barrel.
+    const Vec2* enemy = nearest(ahead.enemies, 0.5f, 24.0f);
+    const Vec2* gate = nearest(ahead.goodGates, 1.0f, 60.0f);
+    const Vec2* barrel = nearest(ahead.barrels, 3.0f, 30.0f);
+    auto aimCost = [&](float lane) {
+        if (gate && gate->y < 15.0f && (!enemy || enemy->y > 5.0f))
+            return std::fabs(lane - gate->x) + (enemy ? 0.3f * lineUp(lane, enemy->x) : 0.0f);
+        if (enemy) return 1.5f * lineUp(lane, enemy->x) + (gate ? 0.2f * std::fabs(lane - gate->x) : 0.0f);
+        if (gate) return std::fabs(lane - gate->x);
+        if (barrel) return 0.5f * lineUp(lane, barrel->x);
+        return 0.2f * std::fabs(lane - current);
+    };
     float best = current;
     float bestCost = std::numeric_limits<float>::infinity();
     for (float x = left; x <= right + 1e-4f; x += 0.25f) {
-        float cost = aimWeight * std::fabs(x - aim) + 0.05f * std::fabs(x - current);
+        float cost = aimCost(x) + 0.05f * std::fabs(x - current);
         for (const Vec3& o : ahead.obstacles) {
             if (o.y < -1.0f || o.y > 18.0f) continue;
             for (float off : offsets)
@@ -262,11 +269,12 @@ void Bot::Steer() {
     }
     for (Enemy* e : scene.FindObjectsOfType<Enemy>()) {
         Vec3 p = local(e->transform()->position());
-        ahead.targets.push_back({p.x, p.z});
+        ahead.enemies.push_back({p.x, p.z});
     }
     for (ExplodiveBarrel* b : scene.FindObjectsOfType<ExplodiveBarrel>()) {
+        if (!b->Alive()) continue;
         Vec3 p = local(b->transform()->position());
-        ahead.targets.push_back({p.x, p.z});
+        ahead.barrels.push_back({p.x, p.z});
     }
     std::vector<float> offsets;
     if (CopterStacking* squad = FindSquad())
@@ -276,7 +284,8 @@ void Bot::Steer() {
     const float target = ChooseLane(ahead, offsets, moverX, c->boundLeft, c->boundRight);
     const float width = static_cast<float>(Screen::width());
     float step = (target - moverX) / c->bottomMoveSpeed * width;
-    step = Mathf::Clamp(step, -12.0f, 12.0f);
+    // A quick flick, as a player dodging would make; no jump across the screen.
+    step = Mathf::Clamp(step, -40.0f, 40.0f);
     pointer_.x = Mathf::Clamp(pointer_.x + step, 1.0f, width - 1.0f);
     input_.scripted().MoveTo(pointer_);
 }

@@ -51,7 +51,8 @@ public:
         std::vector<engine::Vec2> goodGates;      // (x, z)
         std::vector<engine::Vec2> badGates;       // (x, z)
         std::vector<engine::Vec3> obstacles;      // (x, z, half width)
-        std::vector<engine::Vec2> targets;        // enemies and barrels to shoot, (x, z)
+        std::vector<engine::Vec2> enemies;        // (x, z)
+        std::vector<engine::Vec2> barrels;        // (x, z)
     };
     static float ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffsets, float current, float left,
                             float right);
