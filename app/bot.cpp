@@ -210,9 +210,9 @@ float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffset
         return best;
     };
     // A good gate close ahead is the first call (it grows the squad), unless an
-    // enemy is about to arrive; then the nearest enemy, shot down before it
-    // rams; then a gate further on; then a barrel.
-    const Vec2* enemy = nearest(ahead.enemies, 0.5f, 24.0f);
+    // enemy is about to arrive; then the nearest enemy still far enough to be
+    // shot down before it rams; then a gate further on; then a barrel.
+    const Vec2* enemy = nearest(ahead.enemies, 3.5f, 24.0f);
     const Vec2* gate = nearest(ahead.goodGates, 1.0f, 60.0f);
     const Vec2* barrel = nearest(ahead.barrels, 3.0f, 30.0f);
     auto aimCost = [&](float lane) {
@@ -231,6 +231,12 @@ float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffset
             if (o.y < -1.0f || o.y > 18.0f) continue;
             for (float off : offsets)
                 if (std::fabs(x + off - o.x) < o.z + kCopterHalfWidth) cost += 100.0f;
+        }
+        // Too close to shoot down in time: keep every copter out of its way.
+        for (const Vec2& e : ahead.enemies) {
+            if (e.y < -1.0f || e.y > 3.5f) continue;
+            for (float off : offsets)
+                if (std::fabs(x + off - e.x) < 1.8f) cost += 30.0f;
         }
         // The squad's detector takes a gate where its centre passes.
         for (const Vec2& g : ahead.badGates)
