@@ -158,6 +158,11 @@ void Bot::Count() {
     for (ExplodiveBarrel* b : scene.FindObjectsOfType<ExplodiveBarrel>())
         barrels_[IdKey(b->Id())] = Seen{b->Id(), b->transform()->position()};
 
+    for (ObstacleDetector* o : scene.FindObjectsOfType<ObstacleDetector>()) {
+        if (o->enter && obstacles_.erase(IdKey(o->Id()))) ++tally_.obstacles;
+        if (!o->enter) obstacles_[IdKey(o->Id())] = Seen{o->Id(), o->transform()->position()};
+    }
+
     // An enemy that is gone was shot (its health ran out), blown up (a barrel went
     // off beside it) or spent on a copter.
     for (auto it = enemies_.begin(); it != enemies_.end();) {
@@ -213,7 +218,11 @@ float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffset
     // enemy is about to arrive; then the nearest enemy still far enough to be
     // shot down before it rams; then a gate further on; then a barrel.
     const Vec2* enemy = nearest(ahead.enemies, 3.5f, 24.0f);
-    const Vec2* gate = nearest(ahead.goodGates, 1.0f, 60.0f);
+    // Of the gates side by side at the nearest row, the one worth most.
+    const Vec3* gate = nullptr;
+    for (const Vec3& g : ahead.goodGates)
+        if (g.y > 1.0f && g.y < 60.0f && (!gate || g.y < gate->y - 3.0f || (g.y < gate->y + 3.0f && g.z > gate->z)))
+            gate = &g;
     const Vec2* barrel = nearest(ahead.barrels, 3.0f, 30.0f);
     auto aimCost = [&](float lane) {
         if (gate && gate->y < 15.0f && (!enemy || enemy->y > 5.0f))
@@ -260,7 +269,20 @@ void Bot::Steer() {
     Ahead ahead;
     for (Collectible::GatesBase* g : scene.FindObjectsOfType<Collectible::GatesBase>()) {
         Vec3 p = local(g->transform()->position());
-        (g->_gatesType == Collectible::GatesType::Good ? ahead.goodGates : ahead.badGates).push_back({p.x, p.z});
+        if (g->_gatesType == Collectible::GatesType::Bad) {
+            ahead.badGates.push_back({p.x, p.z});
+            continue;
+        }
+        // What its labels promise: more copters first, then a higher rank, then more shots.
+        float worth = 1.0f;
+        switch (g->_increaceType) {
+            case Collectible::IncreaceType::IncrementCopterCount: worth = 4.0f + static_cast<float>(g->multiply); break;
+            case Collectible::IncreaceType::IncrementCopterRank: worth = 3.0f; break;
+            case Collectible::IncreaceType::DoubleShot: worth = 2.5f; break;
+            case Collectible::IncreaceType::SpreadShot: worth = 2.0f; break;
+            case Collectible::IncreaceType::ShootSpeed: worth = 1.0f + 0.1f * static_cast<float>(g->multiply); break;
+        }
+        ahead.goodGates.push_back({p.x, p.z, worth});
     }
     for (ObstacleDetector* o : scene.FindObjectsOfType<ObstacleDetector>()) {
         if (o->enter) continue;  // it has had its copter
@@ -362,9 +384,9 @@ std::string Bot::Describe(const std::string& outcome) const {
     char line[512];
     std::snprintf(line, sizeof line,
                   "level %d (layout %d): %s; %.1f s; kills %d (%d shot, %d blown up, %d bosses), %d spent on copters, "
-                  "%d barrels; %d copters left; money %d (%+d)",
+                  "%d lost to obstacles, %d barrels; %d copters left; money %d (%+d)",
                   level_, layout_, outcome.c_str(), Time::timeAsDouble() - runStart_, tally_.Kills(), tally_.shot,
-                  tally_.blown, tally_.bosses, tally_.spent, tally_.barrels, lastCopters_, money,
+                  tally_.blown, tally_.bosses, tally_.spent, tally_.obstacles, tally_.barrels, lastCopters_, money,
                   money - moneyAtStart_);
     return line;
 }

@@ -40,6 +40,7 @@ public:
         int spent = 0;    // enemies that rammed a copter
         int bosses = 0;   // bosses of the finish shot down
         int barrels = 0;  // barrels shot and exploded
+        int obstacles = 0;  // copters taken by obstacles
         int Kills() const { return shot + blown + bosses; }
     };
     const Tally& tally() const { return tally_; }
@@ -48,7 +49,7 @@ public:
     // given the copters' offsets from that centre, and what lies ahead in the
     // player's own frame (x sideways, z ahead). Exposed for the tests.
     struct Ahead {
-        std::vector<engine::Vec2> goodGates;      // (x, z)
+        std::vector<engine::Vec3> goodGates;      // (x, z, worth: how much the squad gains)
         std::vector<engine::Vec2> badGates;       // (x, z)
         std::vector<engine::Vec3> obstacles;      // (x, z, half width)
         std::vector<engine::Vec2> enemies;        // (x, z)
@@ -86,5 +87,5 @@ private:
         engine::Vec3 position{0.0f};
     };
     // Enemies, bosses and barrels being watched, by object id.
-    std::unordered_map<uint64_t, Seen> enemies_, bosses_, barrels_;
+    std::unordered_map<uint64_t, Seen> enemies_, bosses_, barrels_, obstacles_;
 };
