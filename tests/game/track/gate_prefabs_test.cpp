@@ -24,10 +24,6 @@ using Collectible::IncreaceType;
 
 namespace {
 
-const char* kLayers = R"({"layers": {"Default": 0, "Copter": 8, "Bullet": 9, "Squad": 10, "Enemy": 11,
-                                      "Detector": 12, "Gate": 13},
-    "collisions": [["Copter", "Squad"], ["Copter", "Copter"], ["Bullet", "Enemy"], ["Detector", "Gate"]]})";
-
 struct GatePrefabs : ::testing::Test {
     squadtest::SquadWorld s;
     ContentCheckResult loaded;
@@ -40,7 +36,7 @@ struct GatePrefabs : ::testing::Test {
         RegisterAudioSourceTypes();
         RegisterGameTypes();
         ContentFiles files;
-        files.files["physics.json"] = kLayers;
+        files.files["physics.json"] = squadtest::ReadContent("physics.json");
         files.files["records/CopterStatsData.json"] = squadtest::ReadContent("records/CopterStatsData.json");
         for (const char* p : {"Gate", "GateBad", "GatePair", "GatePairGood", "PlayerSquad", "Bullet", "Copter0",
                               "Copter1", "Copter2", "Copter3", "Copter4", "Copter5", "Copter6", "Copter7"}) {
