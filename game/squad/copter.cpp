@@ -139,16 +139,25 @@ void Copter::RotateTowards(const engine::Component* enemyBoss) {
 }
 
 void Copter::ComeToSquad(int32_t count) {
-    Tween::LocalMove(transform(), {static_cast<float>(count), 1, 0}, 0.15f)
-        .SetEase(Ease::Linear)
-        .OnComplete([this] { StartShoot(); });
+    // The slot (x) slides on its own, so a repacking that comes while the copter
+    // is still on its way can take it over; height and depth finish regardless.
+    constexpr float kSlide = 0.15f;
+    _slotMove.Kill();
+    _slotMove = Tween::LocalMoveX(transform(), static_cast<float>(count), kSlide).SetEase(Ease::Linear);
+    Tween::LocalMoveY(transform(), 1, kSlide).SetEase(Ease::Linear);
+    Tween::LocalMoveZ(transform(), 0, kSlide).SetEase(Ease::Linear).OnComplete([this] { StartShoot(); });
     Tween::LocalRotate(transform(), {0, 180, 0}, 0.1f);
 }
 
 void Copter::MoveToStack(Vec3 centerPos, float time) {
+    _slotMove.Kill();
     Tween::LocalMove(transform(), centerPos, time).SetEase(Ease::Linear);
 }
 
-void Copter::MoveTo(int32_t v) { Tween::LocalMoveX(transform(), static_cast<float>(v), 0.1f).SetEase(Ease::Linear); }
+void Copter::MoveTo(int32_t v) {
+    // The latest placement wins: an earlier slide to another slot stops here.
+    _slotMove.Kill();
+    _slotMove = Tween::LocalMoveX(transform(), static_cast<float>(v), 0.1f).SetEase(Ease::Linear);
+}
 
 void Copter::Setup(CopterStacking* copterStacking) { _copterStacking = copterStacking; }

@@ -87,6 +87,8 @@ protected:
 
 private:
     bool _dying = false;
+    // The slide that owns the copter's slot (its local x) right now.
+    engine::Tween _slotMove;
     void Shoot(const engine::Vec3& direction);
     int32_t DamageLevel() const;
     int32_t FireRateLevel() const;
