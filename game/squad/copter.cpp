@@ -20,7 +20,9 @@ int32_t Copter::FireRateLevel() const { return _statsData ? _statsData->FireRate
 
 int32_t Copter::Attack() const { return copterBase._attack * DamageLevel(); }
 
-float Copter::Firerate() const { return copterBase._fireRate + static_cast<float>(FireRateLevel()) * -0.03f; }
+float Copter::Firerate() const {
+    return copterBase._fireRate + static_cast<float>(FireRateLevel()) * -kLevelFireRateStep;
+}
 
 void Copter::Start() { bullets.assign(kPoolSize, {}); }
 
@@ -56,7 +58,7 @@ void Copter::Shoot(const Vec3& direction) {
 
 engine::Routine Copter::FireRoutine() {
     for (;;) {
-        float f = std::clamp(Firerate(), 0.02f, 1.0f);
+        float f = std::clamp(Firerate(), kMinFirePeriod, kMaxFirePeriod);
         if (_stopShooting) co_return;
         Transform* fp = FirePoint() ? FirePoint() : transform();
         Shoot(fp->forward());
@@ -79,7 +81,7 @@ engine::Routine Copter::PlaySound() {
     for (;;) {
         if (_stopShooting) co_return;
         if (_source) _source->Play();
-        co_await engine::Seconds(std::max(0.1f, 0.5f - 0.02f * static_cast<float>(FireRateLevel())));
+        co_await engine::Seconds(std::max(0.1f, 0.5f - kLevelSoundStep * static_cast<float>(FireRateLevel())));
     }
 }
 
