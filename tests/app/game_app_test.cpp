@@ -9,7 +9,9 @@
 #include <iterator>
 
 #include "app/headless_runner.h"
+#include "app/render_host.h"
 #include "app/run_modes.h"
+#include "app/window_loop.h"
 #include "engine/input/screen.h"
 #include "engine/render/scene/render_system.h"
 #include "screenshot_run.h"
@@ -141,6 +143,35 @@ TEST(ScreenshotMode, WritesAPortraitPngAfterTheFrames) {
     EXPECT_EQ(be(20), 960u);
     EXPECT_EQ(app.framesRun(), 4);
     std::filesystem::remove_all(out);
+}
+
+// The window's loop body stands alone, so a caller that may not block (a
+// browser's frame callback) drives the game frame by frame.
+TEST(WindowLoop, EachTickRunsOneFrameUntilTheFramesRunOut) {
+    const auto data = TempDir("tick-data");
+    Options o;
+    o.demo = true;
+    o.dataDir = data.string();
+    o.frames = 3;
+    GameApp app(o);
+    ASSERT_EQ(app.Start(), 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string why;
+    engine::WindowOptions wo;
+    wo.vsync = false;
+    std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &why);
+    if (!host) GTEST_SKIP() << "no offscreen GL here: " << why;
+    {
+        WindowLoop loop(app, *host, o);
+        EXPECT_TRUE(loop.Tick());
+        EXPECT_EQ(app.framesRun(), 1);
+        EXPECT_TRUE(loop.Tick());
+        EXPECT_FALSE(loop.Tick()) << "the third of three frames ends the loop";
+        EXPECT_EQ(app.framesRun(), 3);
+    }
+    host.reset();
+    engine::Screen::Reset();
+    std::filesystem::remove_all(data);
 }
 
 TEST(InputScript, ABadLineStopsTheRunNamingFileAndLine) {
