@@ -30,5 +30,6 @@ fi
 
 preset="${1:-release}"
 if [[ ! -f "build/$preset/build.ninja" ]]; then
+  echo "setup: configuring the $preset build (once)" >&2
   cmake --preset "$preset" >/dev/null
 fi
