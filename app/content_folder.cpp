@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "engine/render/cpu/font.h"
+
 namespace fs = std::filesystem;
 
 fs::path ProgramFile() {
@@ -29,7 +31,7 @@ fs::path FindContentFolder(const fs::path& programFile) {
     return {};
 }
 
-fs::path ContentFontFile(const fs::path& contentDir) { return contentDir / "fonts" / "DejaVuSans.ttf"; }
+fs::path ContentFontFile(const fs::path& contentDir) { return contentDir / engine::Font::kContentFile; }
 
 std::string ContentFolderProblem(const fs::path& dir) {
     if (dir.empty()) {
