@@ -41,7 +41,7 @@ struct GateEffects : ::testing::Test {
         MeshLibrary::RegisterToyMeshes();
         ContentFiles files;
         files.files["physics.json"] = kLayers;
-        for (const char* p : {"prefabs/Gate.json", "prefabs/GateBad.json", "records/Materials.json"})
+        for (const char* p : {"prefabs/Gate.json", "prefabs/GateBad.json", "prefabs/GatePair.json", "records/Materials.json"})
             files.files[p] = squadtest::ReadContent(p);
         loaded = LoadContentFiles(files);
         DefineCatalogMaterials();
@@ -101,6 +101,24 @@ TEST_F(GateEffects, TheLightsSwellAsTheSweepClimbsThePostsAndTakeTheBadGatesColo
     s.w.Step();
     auto* bulb = bad->transform()->Find("Lights")->Find("BulbR2")->gameObject()->GetComponent<MeshRenderer>();
     EXPECT_EQ(bulb->sharedMaterial()->Name(), "GateBad");
+}
+
+// A pair moves its gates when it is set up; the lights measure from where the
+// gates end up, so both still light.
+TEST_F(GateEffects, GatesThatTradePlacesInAPairStillLightUp) {
+    ASSERT_TRUE(loaded.ok()) << loaded.Report();
+    int swapped = 0;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* pair = Place("GatePair");
+        s.w.StepSeconds(0.25f);
+        swapped += pair->transform()->Find("Left")->localPosition().x > 0 ? 1 : 0;
+        for (const char* side : {"Left", "Right"}) {
+            SCOPED_TRACE(side);
+            EXPECT_GT(BulbScale(pair->transform()->Find(side)->gameObject(), "BulbL0"), 0.25f);
+        }
+        Destroy(pair);
+    }
+    EXPECT_GT(swapped, 0) << "the seed gave no swap to check";
 }
 
 }  // namespace
