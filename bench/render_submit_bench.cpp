@@ -45,7 +45,7 @@ struct Scene {
                 std::fprintf(stderr, "render_submit_bench: %s\n", error.c_str());
                 std::exit(1);
             }
-            s->font = Font::Load(Font::kDefaultPath);
+            s->font = Font::Load(std::string(COPTERS_SOURCE_DIR) + "/content/" + Font::kContentFile);
             if (s->font) s->fontHandle = s->device->AddFont(*s->font);
             for (int r = 0; r < ToyModels::kCopterRanks; ++r) {
                 s->copters[r] = s->device->UploadMesh(ToyModels::Copter(r));

@@ -9,6 +9,7 @@
 #include "engine/render/cpu/mesh_builder.h"
 #include "gl_test_context.h"
 #include "stand_in_models.h"
+#include "tests/support/game_font.h"
 
 namespace engine {
 namespace {
@@ -24,7 +25,7 @@ protected:
         GlTest::SetUpTestSuite();
         if (!device_) return;
         std::string error;
-        font_ = Font::Load(Font::kDefaultPath, {}, &error).release();
+        font_ = Font::Load(GameFontPath(), {}, &error).release();
         ASSERT_NE(font_, nullptr) << error;
         fontHandle_ = device_->AddFont(*font_);
         box_ = device_->UploadMesh(MeshBuilder::Box({2, 2, 2}, glm::vec4(1)));

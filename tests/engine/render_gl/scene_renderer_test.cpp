@@ -22,6 +22,7 @@
 #include "engine/ui/world_text.h"
 #include "gl_test_context.h"
 #include "stand_in_models.h"
+#include "tests/support/game_font.h"
 
 namespace engine {
 namespace {
@@ -32,7 +33,7 @@ class SceneRendererTest : public gltest::GlTest {
 protected:
     static void SetUpTestSuite() {
         GlTest::SetUpTestSuite();
-        font_ = Font::Load(Font::kDefaultPath).release();
+        font_ = Font::Load(GameFontPath()).release();
     }
     static void TearDownTestSuite() {
         GlTest::TearDownTestSuite();
