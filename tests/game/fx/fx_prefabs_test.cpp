@@ -12,6 +12,7 @@
 #include "engine/setup/material_catalog.h"
 #include "engine/tween/tween_types.h"
 #include "engine/ui/ui_types.h"
+#include "game/art/game_meshes.h"
 #include "game/fx/curve_shape_deformer.h"
 #include "game/fx/effector_reach.h"
 #include "game/fx/object_scale_effector_deformer.h"
@@ -38,7 +39,7 @@ struct GateEffects : ::testing::Test {
         RegisterAudioSourceTypes();
         RegisterMaterialCatalogType();
         RegisterGameTypes();
-        MeshLibrary::RegisterToyMeshes();
+        RegisterGameMeshes();
         ContentFiles files;
         files.files["physics.json"] = kLayers;
         for (const char* p : {"prefabs/Gate.json", "prefabs/GateBad.json", "prefabs/GatePair.json", "records/Materials.json"})
