@@ -23,10 +23,6 @@ using namespace engine;
 
 namespace {
 
-const char* kLayers = R"({"layers": {"Default": 0, "Copter": 8, "Bullet": 9, "Squad": 10, "Enemy": 11,
-                                      "Detector": 12, "Gate": 13},
-    "collisions": [["Detector", "Gate"]]})";
-
 struct GateEffects : ::testing::Test {
     squadtest::SquadWorld s;
     ContentCheckResult loaded;
@@ -41,7 +37,7 @@ struct GateEffects : ::testing::Test {
         RegisterGameTypes();
         RegisterGameMeshes();
         ContentFiles files;
-        files.files["physics.json"] = kLayers;
+        files.files["physics.json"] = squadtest::ReadContent("physics.json");
         for (const char* p : {"prefabs/Gate.json", "prefabs/GateBad.json", "prefabs/GatePair.json", "records/Materials.json"})
             files.files[p] = squadtest::ReadContent(p);
         loaded = LoadContentFiles(files);
