@@ -63,6 +63,7 @@ struct Barrels : ::testing::Test {
 
     ExplodiveBarrel* MakeBarrel(Vec3 at) {
         GameObject* go = s.w.Create("Barrel");
+        go->SetLayer(PhysicsLayers::NameToLayer("Barrel"));
         go->transform()->SetPosition(at);
         auto* b = go->AddComponent<ExplodiveBarrel>();
         b->_mask = 1 << squadtest::kEnemy;

@@ -26,6 +26,7 @@ struct Pickups : ::testing::Test {
 
     Money* MakeCoin(Vec3 at, int32_t pays) {
         GameObject* go = s.w.Create("Coin");
+        go->SetLayer(PhysicsLayers::NameToLayer("Pickup"));
         go->transform()->SetPosition(at);
         auto* box = go->AddComponent<BoxCollider>();
         box->isTrigger = true;
@@ -72,6 +73,15 @@ TEST_F(Pickups, ALoneCopterOrAnythingButTheSquadLeavesTheCoin) {
     Copter* lone = s.Spawn(0, {20, 1, -3});
     for (float z = -3; z < 3; z += 0.2f) {
         lone->transform()->SetPosition({20, 1, z});
+        s.w.Step();
+    }
+    // Something on the squad's layer that is not the squad.
+    GameObject* other = s.w.Create("NotTheSquad");
+    other->SetLayer(squadtest::kSquad);
+    other->AddComponent<Rigidbody>()->isKinematic = true;
+    other->AddComponent<BoxCollider>();
+    for (float z = -3; z < 3; z += 0.2f) {
+        other->transform()->SetPosition({20, 1, z});
         s.w.Step();
     }
     EXPECT_TRUE(coin->gameObject()->activeSelf());

@@ -33,6 +33,7 @@ struct Obstacles : ::testing::Test {
 
     ObstacleDetector* MakeObstacle(Vec3 at, Vec3 size) {
         GameObject* go = s.w.Create("Obstacle");
+        go->SetLayer(PhysicsLayers::NameToLayer("Obstacle"));
         go->transform()->SetPosition(at);
         auto* box = go->AddComponent<BoxCollider>();
         box->isTrigger = true;
@@ -68,7 +69,9 @@ TEST_F(Obstacles, OnlyACopterArmsTheObstacleNotItsSensorOrOtherColliders) {
     Copter* c = s.Members().at(0);
     // The copter's merge sensor is larger than its body and reaches the obstacle first.
     ObstacleDetector* o = MakeObstacle(c->transform()->position() + Vec3(0, 0, 3), {0.2f, 0.2f, 0.2f});
+    // On the copters' layer, which obstacles meet, but no copter.
     GameObject* other = s.w.Create("Crate");
+    other->SetLayer(squadtest::kCopter);
     other->transform()->SetPosition(o->transform()->position());
     other->AddComponent<Rigidbody>()->isKinematic = true;
     other->AddComponent<SphereCollider>()->radius = 0.5f;
