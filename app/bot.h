@@ -31,7 +31,7 @@ public:
     std::optional<std::string> AfterFrame();
 
     // Game seconds a run may last before the bot gives it up and restarts.
-    static constexpr float kRunLimit = 300.0f;
+    static constexpr float kRunLimit = 150.0f;
 
     // What the bot has counted in the run so far.
     struct Tally {
