@@ -31,9 +31,8 @@ struct Stress {
             setenv("SDL_AUDIODRIVER", "dummy", 0);
             auto* st = new Stress();
             const auto dir = std::filesystem::temp_directory_path() / "copters-scene-render-bench";
-            std::filesystem::create_directories(dir / "no-content");
             Options o;
-            o.contentDir = (dir / "no-content").string();
+            o.demo = true;  // no game content: the stress scene replaces the demo's
             o.dataDir = (dir / "data").string();
             st->app = std::make_unique<GameApp>(o);
             if (st->app->Start() != 0) std::exit(1);

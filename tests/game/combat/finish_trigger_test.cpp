@@ -60,6 +60,7 @@ struct FinishRun {
         cameras->virtualCamera_3 = bossCam;
 
         GameObject* line = s.w.Create("Finish");
+        line->SetLayer(PhysicsLayers::NameToLayer("Finish"));
         line->transform()->SetPosition({0, 0, 30});
         finish = line->AddComponent<FinishTrigger>();
         auto* body = line->AddComponent<Rigidbody>();
