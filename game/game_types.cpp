@@ -3,6 +3,7 @@
 #include "game/analytics/analytics_types.h"
 #include "game/combat/combat_types.h"
 #include "game/flow/flow_types.h"
+#include "game/fx/fx_types.h"
 #include "game/squad/squad_types.h"
 #include "game/track/track_types.h"
 #include "game/ui/ui_types.h"
@@ -14,4 +15,5 @@ void RegisterGameTypes() {
     RegisterTrackTypes();
     RegisterUiGameTypes();
     RegisterCombatTypes();
+    RegisterFxTypes();
 }

@@ -10,7 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/signal.h"
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 #include "engine/spline/spline_follower.h"
 #include "game/combat/attacker.h"
 #include "game/combat/enemy_stats.h"
