@@ -33,6 +33,16 @@ void Mesh::SetColors(std::vector<Vec4> colors) {
     Changed(false);
 }
 
+void Mesh::AssignVertices(std::span<const Vec3> vertices) {
+    data_.positions.assign(vertices.begin(), vertices.end());
+    Changed(true);
+}
+
+void Mesh::AssignNormals(std::span<const Vec3> normals) {
+    data_.normals.assign(normals.begin(), normals.end());
+    Changed(false);
+}
+
 void Mesh::SetTriangles(std::vector<uint32_t> triangles) {
     data_.indices = std::move(triangles);
     Changed(false);

@@ -5,6 +5,7 @@
 // bumps version(), so a backend re-uploads only what changed.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     void SetNormals(std::vector<Vec3> normals);
     void SetColors(std::vector<Vec4> colors);
     void SetTriangles(std::vector<uint32_t> triangles);
+    // Copy into the arrays the mesh already has, so a deformer rewriting them
+    // every step allocates nothing; same rules as SetVertices / SetNormals.
+    void AssignVertices(std::span<const Vec3> vertices);
+    void AssignNormals(std::span<const Vec3> normals);
     // Normals from the triangles, area weighted; the vertices stay as they are.
     void RecalculateNormals();
     void RecalculateBounds();

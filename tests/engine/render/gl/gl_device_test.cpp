@@ -267,6 +267,32 @@ TEST_F(GlDeviceTest, UpdatedMeshDrawsItsNewShapeAndDestroyedHandlesAreRefused) {
     Log::SetEcho(true);
 }
 
+// An offscreen surface's swap does nothing, so only the device's own fences
+// keep the driver from queueing every frame (and the buffer copies each one
+// holds) for the whole run.
+TEST_F(GlDeviceTest, FramesInFlightStayBoundedAndUnchangedMeshesMakeNoBuffers) {
+    MeshHandle m = device_->UploadMesh(MeshBuilder::Box({1, 1, 1}, glm::vec4(1)));
+    ASSERT_TRUE(m);
+    const std::uint64_t buffers = device_->buffersCreated();
+    const std::uint64_t writes = device_->meshWrites();
+    const MeshData grown = MeshBuilder::Box({2, 2, 2}, glm::vec4(1));
+    for (int frame = 0; frame < 3 * GlDevice::kMaxFramesInFlight + 2; ++frame) {
+        device_->BeginFrame(SkyFrame());
+        EXPECT_LT(device_->framesInFlight(), GlDevice::kMaxFramesInFlight) << "frame " << frame;
+        device_->SetCamera(Camera());
+        device_->SubmitMesh(m, glm::mat4(1));
+        device_->SubmitBillboard({});
+        device_->SubmitText(fontHandle_, "12", {10, 10}, 20, glm::vec4(1));
+        if (frame % 2 == 1) device_->UpdateMesh(m, grown);  // a deformer rewriting it
+        device_->EndFrame();
+        EXPECT_GE(device_->framesInFlight(), 1) << "every frame ends with a fence";
+        EXPECT_LE(device_->framesInFlight(), GlDevice::kMaxFramesInFlight);
+    }
+    EXPECT_EQ(device_->buffersCreated(), buffers) << "drawing and rewriting a mesh reuse its buffers";
+    EXPECT_EQ(device_->meshWrites(), writes + 4);
+    device_->DestroyMesh(m);
+}
+
 TEST_F(GlDeviceTest, ScreenshotWritesThePng) {
     device_->BeginFrame(SkyFrame());
     device_->EndFrame();

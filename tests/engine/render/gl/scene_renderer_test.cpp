@@ -176,6 +176,16 @@ TEST_F(SceneRendererTest, AMeshIsUploadedOnceAndAgainOnlyWhenADeformerChangesIt)
     own->SetVertices(own->vertices());
     EXPECT_EQ(Frame().meshUploads, 1) << "every edit counts, even one that changes nothing";
 
+    // Rewritten every frame, the copy keeps its GL buffers; the shared mesh is not touched again.
+    const std::uint64_t buffers = device_->buffersCreated();
+    const std::uint64_t writes = device_->meshWrites();
+    for (int f = 0; f < 5; ++f) {
+        own->SetVertices(own->vertices());
+        EXPECT_EQ(Frame().meshUploads, 1);
+    }
+    EXPECT_EQ(device_->buffersCreated(), buffers);
+    EXPECT_EQ(device_->meshWrites(), writes + 5);
+
     // A copy nobody draws any more is let go after a while.
     Destroy(a->gameObject());
     world_->Step(300);
