@@ -81,6 +81,8 @@ public:
     void RemoveSpline(Enemy* enemy);
 
 private:
+    // The kill bonus's current value and the display it flies to.
+    void TakeKillMoney();
     // Died or spent: Die and Kill act once.
     bool _gone = false;
     // The copy the enemy rides in (its mover's object), removed after the death.

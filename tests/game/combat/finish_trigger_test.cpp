@@ -60,7 +60,6 @@ struct FinishRun {
         cameras->virtualCamera_3 = bossCam;
 
         GameObject* line = s.w.Create("Finish");
-        // On the layer the squad's volume meets, as the game's finish line is.
         line->SetLayer(PhysicsLayers::NameToLayer("Finish"));
         line->transform()->SetPosition({0, 0, 30});
         finish = line->AddComponent<FinishTrigger>();
