@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "game/analytics/analytics_types.h"
+#include "game/base/base_types.h"
 #include "game/flow/flow_types.h"
 #include "game/squad/squad_types.h"
 #include "game/track/track_types.h"
@@ -12,4 +13,5 @@ void RegisterGameTypes() {
     RegisterSquadTypes();
     RegisterTrackTypes();
     RegisterUiGameTypes();
+    RegisterBaseTypes();
 }
