@@ -2,6 +2,7 @@
 
 #include "game/analytics/analytics_types.h"
 #include "game/base/base_types.h"
+#include "game/combat/combat_types.h"
 #include "game/flow/flow_types.h"
 #include "game/squad/squad_types.h"
 #include "game/track/track_types.h"
@@ -13,5 +14,6 @@ void RegisterGameTypes() {
     RegisterSquadTypes();
     RegisterTrackTypes();
     RegisterUiGameTypes();
+    RegisterCombatTypes();
     RegisterBaseTypes();
 }

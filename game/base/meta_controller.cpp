@@ -58,6 +58,7 @@ void MetaController::StartMoving() {
     }
 
     if (squad) engine::Destroy(squad->gameObject(), 0.0f);
+    if (_cam) _cam->EnableSecondCam();
     StartRoutine(Check(s));
 }
 

@@ -13,6 +13,7 @@
 #include "engine/routine/routine.h"
 #include "engine/ui/joystick.h"
 #include "game/base/upgrade_start_point.h"
+#include "game/combat/game_camera.h"
 #include "game/squad/stack_visual_ui.h"
 
 class Copter;
@@ -24,6 +25,7 @@ public:
     // Highest rank first; the first is the kept copter.
     std::vector<engine::Ref<Copter>> _copters;
     engine::Ref<engine::Joystick> variableJoystick;
+    engine::Ref<GameCamera> _cam;
     // The load label copied onto the kept copter.
     engine::Ref<StackVisualUI> _visual;
     int32_t count = 0;
@@ -34,6 +36,7 @@ public:
     void Fields(V& v) {
         v("copterStacking", copterStacking);
         v("variableJoystick", variableJoystick);
+        v("_cam", _cam);
         v("_visual", _visual);
         v("col", col);
         v("psl", psl);

@@ -87,6 +87,8 @@ protected:
 
 private:
     bool _dying = false;
+    engine::RoutineHandle _fire{};
+    engine::RoutineHandle _sound{};
     void Shoot(const engine::Vec3& direction);
     int32_t DamageLevel() const;
     int32_t FireRateLevel() const;

@@ -2,6 +2,7 @@
 
 #include "engine/content/record.h"
 #include "engine/core/type_registry.h"
+#include "game/combat/enemy_spawner.h"
 #include "game/squad/bullet.h"
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"

@@ -16,6 +16,7 @@ struct Arrival {
     Transform* landing = nullptr;
     GameObject* col = nullptr;
     GameObject* winPanel = nullptr;
+    GameObject* baseView = nullptr;
 
     explicit Arrival(const std::vector<int>& ranks) {
         b.MakeTable(4, false);  // no merge sensors: equal ranks stay apart
@@ -41,7 +42,14 @@ struct Arrival {
         winPanel = b.w.Create("WinPanel", b.wallet->transform());
         winPanel->SetActive(false);
         b.wallet->winPanel = winPanel;
+        GameObject* run = b.w.Create("RunCamera");
+        run->AddComponent<VirtualCamera>();
+        auto* cam = run->AddComponent<GameCamera>();
+        baseView = b.w.Create("BaseCamera");
+        cam->virtualCamera_2 = baseView->AddComponent<VirtualCamera>();
+        baseView->SetActive(false);
         meta = b.w.Create("Meta")->AddComponent<MetaController>();
+        meta->_cam = cam;
         meta->copterStacking = b.player->transform();
         meta->variableJoystick = b.joystick;
         meta->_visual = visual;
@@ -65,6 +73,7 @@ TEST(MetaControllerTest, CoptersLandInFallingRankAndGrowTheKeptOneWhichBecomesTh
     EXPECT_EQ(kept->Rank(), 2);
     EXPECT_EQ(second->Rank(), 1);
     EXPECT_EQ(kept->transform()->parent(), a.landing) << "under the landing point at once";
+    EXPECT_TRUE(a.baseView->activeSelf()) << "the base's camera takes over";
     a.b.w.Step();
     EXPECT_FALSE(squadObject) << "the squad object is gone";
 
