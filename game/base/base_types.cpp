@@ -2,6 +2,7 @@
 
 #include "engine/content/content_rules.h"
 #include "engine/core/type_registry.h"
+#include "game/base/base_entry_button.h"
 #include "game/base/cost_upgrade_show.h"
 #include "game/base/gate_visual_upgrade.h"
 #include "game/base/hexagon.h"
@@ -25,6 +26,7 @@ void RegisterBaseTypes() {
     TypeRegistry::RegisterComponent<CostUpgradeShow>("CostUpgradeShow");
     TypeRegistry::RegisterComponent<GateVisualUpgrade>("GateVisualUpgrade");
     TypeRegistry::RegisterComponent<Offline>("Offline");
+    TypeRegistry::RegisterComponent<BaseEntryButton>("BaseEntryButton");
 
     using engine::ContentRules;
     // A zone without its record has no price; one without a buy volume can never open.
