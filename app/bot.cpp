@@ -57,7 +57,7 @@ int CopterCount() {
 
 }  // namespace
 
-Bot::Bot(InputSystem& input) : input_(input) {}
+Bot::Bot(InputSystem& input) : input_(input), baseVisit_(input) {}
 
 void Bot::BeforeFrame() {
     UIInstance* wallet = UIInstance::instance.Get();
@@ -71,6 +71,7 @@ void Bot::BeforeFrame() {
         level_ = LevelManager::_passedLevel;
         layout_ = LevelManager::_numberOfLevel;
         moneyAtStart_ = wallet->money;
+        baseVisit_.Reset();
         if (pressed_) {
             input_.scripted().Release();
             pressed_ = false;
@@ -89,7 +90,7 @@ void Bot::BeforeFrame() {
         case Phase::Running:
             lastCopters_ = CopterCount();
             HandlePanels();
-            if (phase_ == Phase::Running) Steer();
+            if (phase_ == Phase::Running && !baseVisit_.Busy()) Steer();
             break;
         case Phase::Ended:
             break;
@@ -137,6 +138,11 @@ void Bot::Steer() {
 void Bot::HandlePanels() {
     UIInstance* wallet = UIInstance::instance.Get();
     const double now = Time::timeAsDouble();
+    if (baseVisit_.Busy()) {
+        baseVisit_.Step();
+        endSeen_ = now;  // the win panel opens after NEXT
+        return;
+    }
     const bool won = (wallet->winPanel && wallet->winPanel->activeInHierarchy()) ||
                      (wallet->choosePanel && wallet->choosePanel->activeInHierarchy());
     const bool lost = wallet->loosePanel && wallet->loosePanel->activeInHierarchy();
@@ -157,6 +163,7 @@ void Bot::HandlePanels() {
     if (won) {
         outcome_ = "won";
         if (wallet->choosePanel && wallet->choosePanel->activeInHierarchy()) {
+            if (baseVisit_.Begin()) return;
             ClickButtonIn(wallet->choosePanel);
             endSeen_ = now;  // the win panel opens next
             return;
@@ -184,6 +191,7 @@ std::string Bot::Describe(const char* outcome) const {
     char line[256];
     std::snprintf(line, sizeof line, "level %d (layout %d): %s; %d copters; money %d (%+d); %.1f s", level_, layout_,
                   outcome, lastCopters_, money, money - moneyAtStart_, Time::timeAsDouble() - runStart_);
+    if (!baseVisit_.summary().empty()) return std::string(line) + "; " + baseVisit_.summary();
     return line;
 }
 
