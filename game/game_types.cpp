@@ -4,6 +4,7 @@
 #include "game/base/base_types.h"
 #include "game/combat/combat_types.h"
 #include "game/flow/flow_types.h"
+#include "game/fx/fx_types.h"
 #include "game/squad/squad_types.h"
 #include "game/track/track_types.h"
 #include "game/ui/ui_types.h"
@@ -16,4 +17,5 @@ void RegisterGameTypes() {
     RegisterUiGameTypes();
     RegisterCombatTypes();
     RegisterBaseTypes();
+    RegisterFxTypes();
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "tests/support/game_font.h"
+
 namespace engine {
 namespace {
 
@@ -12,7 +14,7 @@ class FontTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        font_ = Font::Load(Font::kDefaultPath, {}, &error).release();
+        font_ = Font::Load(GameFontPath(), {}, &error).release();
         ASSERT_NE(font_, nullptr) << error;
     }
     static void TearDownTestSuite() {
@@ -112,7 +114,7 @@ TEST_F(FontTest, GlyphUvPointsAtItsInkAndTheWhiteBlockIsSolid) {
 
 TEST(FontLoadTest, CoverageAtlasAlsoInksItsGlyphs) {
     std::string error;
-    auto font = Font::Load(Font::kDefaultPath, FontOptions{24.0f, FontAtlasKind::Coverage, 2}, &error);
+    auto font = Font::Load(GameFontPath(), FontOptions{24.0f, FontAtlasKind::Coverage, 2}, &error);
     ASSERT_NE(font, nullptr) << error;
     TextLayout l = font->Layout("I", 24);
     ASSERT_EQ(l.quads.size(), 1u);

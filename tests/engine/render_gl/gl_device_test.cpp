@@ -7,8 +7,9 @@
 
 #include "engine/core/log.h"
 #include "engine/render/cpu/mesh_builder.h"
-#include "engine/render/cpu/toy_models.h"
 #include "gl_test_context.h"
+#include "stand_in_models.h"
+#include "tests/support/game_font.h"
 
 namespace engine {
 namespace {
@@ -24,7 +25,7 @@ protected:
         GlTest::SetUpTestSuite();
         if (!device_) return;
         std::string error;
-        font_ = Font::Load(Font::kDefaultPath, {}, &error).release();
+        font_ = Font::Load(GameFontPath(), {}, &error).release();
         ASSERT_NE(font_, nullptr) << error;
         fontHandle_ = device_->AddFont(*font_);
         box_ = device_->UploadMesh(MeshBuilder::Box({2, 2, 2}, glm::vec4(1)));
@@ -96,12 +97,12 @@ TEST_F(GlDeviceTest, DrawsSkyInstancedBoxesAndTextWhereTheyBelong) {
 
 TEST_F(GlDeviceTest, FrameOfBulletsCoptersAndEnemiesTakesOneDrawPerMesh) {
     std::vector<MeshHandle> copters, rotors;
-    for (int r = 0; r < ToyModels::kCopterRanks; ++r) {
-        copters.push_back(device_->UploadMesh(ToyModels::Copter(r)));
-        rotors.push_back(device_->UploadMesh(ToyModels::Rotor(r)));
+    for (int r = 0; r < stand_in::kRanks; ++r) {
+        copters.push_back(device_->UploadMesh(stand_in::Copter(r)));
+        rotors.push_back(device_->UploadMesh(stand_in::Rotor(r)));
     }
-    MeshHandle bullet = device_->UploadMesh(ToyModels::Bullet());
-    MeshHandle enemy = device_->UploadMesh(ToyModels::Enemy());
+    MeshHandle bullet = device_->UploadMesh(stand_in::Bullet());
+    MeshHandle enemy = device_->UploadMesh(stand_in::Enemy());
 
     device_->BeginFrame(SkyFrame());
     device_->SetCamera(Camera());
@@ -264,6 +265,32 @@ TEST_F(GlDeviceTest, UpdatedMeshDrawsItsNewShapeAndDestroyedHandlesAreRefused) {
     Log::SetEcho(false);
     EXPECT_FALSE(device_->UploadMesh(broken));
     Log::SetEcho(true);
+}
+
+// An offscreen surface's swap does nothing, so only the device's own fences
+// keep the driver from queueing every frame (and the buffer copies each one
+// holds) for the whole run.
+TEST_F(GlDeviceTest, FramesInFlightStayBoundedAndUnchangedMeshesMakeNoBuffers) {
+    MeshHandle m = device_->UploadMesh(MeshBuilder::Box({1, 1, 1}, glm::vec4(1)));
+    ASSERT_TRUE(m);
+    const std::uint64_t buffers = device_->buffersCreated();
+    const std::uint64_t writes = device_->meshWrites();
+    const MeshData grown = MeshBuilder::Box({2, 2, 2}, glm::vec4(1));
+    for (int frame = 0; frame < 3 * GlDevice::kMaxFramesInFlight + 2; ++frame) {
+        device_->BeginFrame(SkyFrame());
+        EXPECT_LT(device_->framesInFlight(), GlDevice::kMaxFramesInFlight) << "frame " << frame;
+        device_->SetCamera(Camera());
+        device_->SubmitMesh(m, glm::mat4(1));
+        device_->SubmitBillboard({});
+        device_->SubmitText(fontHandle_, "12", {10, 10}, 20, glm::vec4(1));
+        if (frame % 2 == 1) device_->UpdateMesh(m, grown);  // a deformer rewriting it
+        device_->EndFrame();
+        EXPECT_GE(device_->framesInFlight(), 1) << "every frame ends with a fence";
+        EXPECT_LE(device_->framesInFlight(), GlDevice::kMaxFramesInFlight);
+    }
+    EXPECT_EQ(device_->buffersCreated(), buffers) << "drawing and rewriting a mesh reuse its buffers";
+    EXPECT_EQ(device_->meshWrites(), writes + 4);
+    device_->DestroyMesh(m);
 }
 
 TEST_F(GlDeviceTest, ScreenshotWritesThePng) {

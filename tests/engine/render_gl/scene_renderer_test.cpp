@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/input/screen.h"
-#include "engine/render/cpu/toy_models.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/material.h"
 #include "engine/render/scene/mesh.h"
@@ -22,6 +21,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/world_text.h"
 #include "gl_test_context.h"
+#include "stand_in_models.h"
+#include "tests/support/game_font.h"
 
 namespace engine {
 namespace {
@@ -32,7 +33,7 @@ class SceneRendererTest : public gltest::GlTest {
 protected:
     static void SetUpTestSuite() {
         GlTest::SetUpTestSuite();
-        font_ = Font::Load(Font::kDefaultPath).release();
+        font_ = Font::Load(GameFontPath()).release();
     }
     static void TearDownTestSuite() {
         GlTest::TearDownTestSuite();
@@ -44,7 +45,7 @@ protected:
         if (IsSkipped()) return;
         Screen::SetSize(kWidth, kHeight);
         RegisterRenderTypes();
-        MeshLibrary::RegisterToyMeshes();
+        stand_in::RegisterMeshes();
         world_ = std::make_unique<TestWorld>();
         renderer_ = std::make_unique<SceneRenderer>(*device_, font_);
         render_ = std::make_unique<RenderSystem>(renderer_.get());
@@ -116,10 +117,10 @@ TEST_F(SceneRendererTest, TheStressFrameStaysFarUnderAHundredDrawCalls) {
         t->fontSize = 0.5f;
     };
     for (int i = 0; i < 64; ++i) {
-        const int rank = i % ToyModels::kCopterRanks;
+        const int rank = i % stand_in::kRanks;
         MeshRenderer* c = Model("Copter" + std::to_string(rank), {float(i % 8) * 1.1f - 3.85f, 1.3f, float(i / 8) * 1.1f});
         GameObject* rotor = world_->Create("rotor", c->transform());
-        rotor->transform()->SetLocalPosition(ToyModels::RotorMount(rank));
+        rotor->transform()->SetLocalPosition(stand_in::RotorMount(rank));
         rotor->AddComponent<MeshRenderer>()->meshName = "Rotor" + std::to_string(rank);
         label(c->transform(), std::to_string(1 << rank));
     }
@@ -174,6 +175,16 @@ TEST_F(SceneRendererTest, AMeshIsUploadedOnceAndAgainOnlyWhenADeformerChangesIt)
     EXPECT_GT(img.At(other.x, other.y).r, 170);
     own->SetVertices(own->vertices());
     EXPECT_EQ(Frame().meshUploads, 1) << "every edit counts, even one that changes nothing";
+
+    // Rewritten every frame, the copy keeps its GL buffers; the shared mesh is not touched again.
+    const std::uint64_t buffers = device_->buffersCreated();
+    const std::uint64_t writes = device_->meshWrites();
+    for (int f = 0; f < 5; ++f) {
+        own->SetVertices(own->vertices());
+        EXPECT_EQ(Frame().meshUploads, 1);
+    }
+    EXPECT_EQ(device_->buffersCreated(), buffers);
+    EXPECT_EQ(device_->meshWrites(), writes + 5);
 
     // A copy nobody draws any more is let go after a while.
     Destroy(a->gameObject());
@@ -257,7 +268,7 @@ TEST_F(SceneRendererTest, TheSkyIsTheCameraBackgroundsGradient) {
 
 TEST(BlobShadow, OnlyThingsFlyingClearOfTheGroundCastOne) {
     TestWorld w;
-    MeshLibrary::RegisterToyMeshes();
+    stand_in::RegisterMeshes();
     SceneRendererOptions o;
     struct Case {
         const char* name;

@@ -21,13 +21,14 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/world_text.h"
+#include "tests/support/game_font.h"
 
 using namespace engine;
 
 namespace {
 
 const Font& TheFont() {
-    static std::unique_ptr<Font> font = Font::Load(Font::kDefaultPath);
+    static std::unique_ptr<Font> font = Font::Load(GameFontPath());
     return *font;
 }
 

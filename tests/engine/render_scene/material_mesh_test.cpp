@@ -109,13 +109,29 @@ TEST_F(RendererTest, AMeshInstanceIsEditedAloneAndNormalsFollowTheVertices) {
     EXPECT_EQ(a->drawnMesh(), own);
 }
 
+TEST_F(RendererTest, AssigningVerticesReusesTheArraysAndCountsAsAnEdit) {
+    Mesh* own = AddRenderer("a")->mesh();
+    const Vec3* storage = own->vertices().data();
+    const std::vector<Vec3> raised{{0, 2, 0}, {1, 2, 0}, {0, 2, 1}};
+    uint64_t v = own->version();
+    own->AssignVertices(raised);
+    EXPECT_EQ(own->vertices(), raised);
+    EXPECT_EQ(own->vertices().data(), storage) << "same count: rewritten in place";
+    EXPECT_GT(own->version(), v);
+    EXPECT_NEAR(own->bounds().min.y, 2.0f, 1e-6f) << "bounds follow";
+    v = own->version();
+    own->AssignNormals(std::vector<Vec3>(3, Vec3(0, 1, 0)));
+    EXPECT_EQ(own->normals()[2], Vec3(0, 1, 0));
+    EXPECT_GT(own->version(), v);
+}
+
 TEST_F(RendererTest, MeshesComeFromTheLibraryByName) {
-    MeshLibrary::RegisterToyMeshes();
-    ASSERT_NE(MeshLibrary::Find("Copter3"), nullptr);
-    EXPECT_GT(MeshLibrary::Find("Copter3")->vertexCount(), 0);
+    MeshLibrary::RegisterPrimitives();
+    ASSERT_NE(MeshLibrary::Find("Cylinder"), nullptr);
+    EXPECT_GT(MeshLibrary::Find("Cylinder")->vertexCount(), 0);
     auto* r = w.Create("thing")->AddComponent<MeshRenderer>();
-    r->meshName = "Copter3";
-    EXPECT_EQ(r->sharedMesh(), MeshLibrary::Find("Copter3").get());
+    r->meshName = "Cylinder";
+    EXPECT_EQ(r->sharedMesh(), MeshLibrary::Find("Cylinder").get());
     r->meshName = "Copter9";
     EXPECT_EQ(r->sharedMesh(), nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Warning,

@@ -1,4 +1,4 @@
-#include "engine/render/cpu/toy_models.h"
+#include "game/art/toy_models.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <set>
 
-#include "mesh_test_util.h"
+#include "tests/engine/render_cpu/mesh_test_util.h"
 
 namespace engine {
 namespace {
@@ -108,6 +108,16 @@ TEST(ToyModelsTest, GatePanelTakesTheCallersColourAndTheFrameStaysOpaque) {
     EXPECT_FALSE(ToyModels::GateFrame({2, 3}).HasTranslucency());
     EXPECT_NEAR(panel.ComputeBounds().Size().x, 2.0f, 1e-4f);
     EXPECT_NEAR(panel.ComputeBounds().Size().y, 3.0f, 1e-4f);
+    // Bands up the height for a bend to act on, every face pointing out of the slab.
+    std::set<int> heights;
+    for (std::size_t i = 0; i < panel.positions.size(); ++i) {
+        const glm::vec3 p = panel.positions[i] - glm::vec3(0, 1.5f, 0);
+        heights.insert(static_cast<int>(std::lround(panel.positions[i].y * 100)));
+        const glm::vec3& n = panel.normals[i];
+        const glm::vec3 outward = std::fabs(p.z) > 0.019f && std::fabs(n.z) > 0.5f ? glm::vec3(0, 0, p.z) : p;
+        EXPECT_GT(glm::dot(n, outward), 0.0f) << "vertex " << i;
+    }
+    EXPECT_GE(heights.size(), 7u);
 }
 
 TEST(ToyModelsTest, BlobShadowFadesToClearAtTheRim) {

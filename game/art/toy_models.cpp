@@ -1,11 +1,11 @@
-#include "engine/render/cpu/toy_models.h"
+#include "game/art/toy_models.h"
 
 #include <algorithm>
 #include <array>
 
 #include "engine/render/cpu/mesh_builder.h"
 
-namespace engine {
+using namespace engine;
 
 namespace {
 
@@ -160,8 +160,21 @@ MeshData ToyModels::Boss() {
 }
 
 MeshData ToyModels::GatePanel(const glm::vec2& size, const glm::vec4& color) {
+    // A thin slab in bands up its height, so a bend over the height shows; one
+    // skin with no faces inside, since the panel is seen through.
+    constexpr int kBands = 8;
+    constexpr float kThickness = 0.04f;
+    const float band = size.y / kBands;
     MeshData m;
-    Add(m, MB::Box({size.x, size.y, 0.04f}, color), {0, size.y * 0.5f, 0});
+    for (int i = 0; i < kBands; ++i) {
+        const float y = band * (static_cast<float>(i) + 0.5f);
+        Add(m, MB::Quad({size.x, band}, color), {0, y, -kThickness * 0.5f});
+        Add(m, MB::Quad({size.x, band}, color), {0, y, kThickness * 0.5f}, {0, 180, 0});
+        Add(m, MB::Quad({kThickness, band}, color), {-size.x * 0.5f, y, 0}, {0, 90, 0});
+        Add(m, MB::Quad({kThickness, band}, color), {size.x * 0.5f, y, 0}, {0, -90, 0});
+    }
+    Add(m, MB::Quad({size.x, kThickness}, color), {0, size.y, 0}, {90, 0, 0});
+    Add(m, MB::Quad({size.x, kThickness}, color), {0, 0, 0}, {-90, 0, 0});
     return m;
 }
 
@@ -268,4 +281,3 @@ MeshData ToyModels::BlobShadow() {
     return MB::Disc(1.0f, 16, glm::vec4(0, 0, 0, 0.45f), glm::vec4(0, 0, 0, 0.0f));
 }
 
-}  // namespace engine
