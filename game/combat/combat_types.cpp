@@ -35,13 +35,20 @@ void RegisterCombatTypes() {
     engine::RegisterRecordType<EnemyStats>("EnemyStats");
     engine::RegisterRecordType<SpawnData>("SpawnData");
 
-    // A health table for every layout, and a boss record for every layout.
-    ContentRules::For("EnemyStats").PerLevel("HealthOnLevel");
+    // A health table and a boss record for every layout; lists the code reads
+    // by index hold what it reads. "PerLevel(field, n)" asks for at least n entries.
+    ContentRules::For("EnemyStats").PerLevel("HealthOnLevel").PerLevel("moveSpeed", 2).PerLevel("HealthOnLevel._health", 1);
     ContentRules::For("SpawnData")
         .PerLevel("_bossesOnLevel")
+        .PerLevel("_spawnData", 1)
+        .PerLevel("_spawnData._enemiesToSpawn", 1)
         .Required("_spawnData._enemiesToSpawn")
         .TargetHas("_spawnData._enemiesToSpawn", "Enemy", true)
-        .Required("_bossesOnLevel._enemiesToSpawn");
+        .PerLevel("_bossesOnLevel._enemiesToSpawn", 1)
+        .Required("_bossesOnLevel._enemiesToSpawn")
+        .PerLevel("_bossesOnLevel._maxMinHealth", 2)
+        // Every finish line has kMaxBosses points to stand them on.
+        .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses);
     ContentRules::For("Enemy").Required("stats").Required("_upgradable");
     ContentRules::For("EnemyBoss").Required("stats");
     ContentRules::For("EnemySpawner")
@@ -49,5 +56,8 @@ void RegisterCombatTypes() {
         .Required("_player")
         .Required("_BossEnemy")
         .TargetHas("_BossEnemy", "Enemy", true);
-    ContentRules::For("FinishTrigger").Required("data").Required("spawnPoints");
+    ContentRules::For("FinishTrigger")
+        .Required("data")
+        .Required("spawnPoints")
+        .PerLevel("spawnPoints", FinishTrigger::kMaxBosses);
 }

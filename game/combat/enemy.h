@@ -17,10 +17,10 @@
 #include "game/flow/upgradable.h"
 #include "game/squad/copter_stats_data.h"
 
-class Copter;
-class CopterStacking;
-class MoneyShow;
-class Ragdoll;
+#include "game/combat/ragdoll.h"
+#include "game/squad/copter.h"
+#include "game/squad/copter_stacking.h"
+#include "game/ui/money_show.h"
 
 class Enemy : public Attacker {
 public:

@@ -13,7 +13,8 @@
 #include "game/combat/spawn_data.h"
 #include "game/squad/copter_stats_data.h"
 
-class DamageShowing;
+#include "game/combat/damage_showing.h"
+
 namespace Controllers {
 class Controller;
 }
@@ -50,3 +51,6 @@ public:
     void SlowDie();
     engine::Routine MoveToPlayer();
 };
+
+// Complete for the code that holds a boss; the controller's header leads here too.
+#include "game/squad/controller.h"

@@ -13,8 +13,9 @@
 #include "engine/spline/spline_follower.h"
 #include "game/combat/spawn_data.h"
 
-class Enemy;
-class CopterStacking;
+#include "game/combat/enemy.h"
+#include "game/squad/copter_stacking.h"
+
 namespace Controllers {
 class Controller;
 }
@@ -86,3 +87,6 @@ private:
     CopterStacking* Squad() const;
     engine::RoutineHandle _waves{};
 };
+
+// Complete for the code that holds a spawner; the controller's header includes this one.
+#include "game/squad/controller.h"

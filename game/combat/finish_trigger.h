@@ -11,14 +11,12 @@
 #include "engine/routine/routine.h"
 #include "game/combat/spawn_data.h"
 
-class Copter;
-class CopterStacking;
-class EnemyBoss;
-class EnemySpawner;
-class GameCamera;
-namespace Controllers {
-class Controller;
-}
+#include "game/combat/enemy_boss.h"
+#include "game/combat/enemy_spawner.h"
+#include "game/combat/game_camera.h"
+#include "game/squad/controller.h"
+#include "game/squad/copter.h"
+#include "game/squad/copter_stacking.h"
 
 class FinishTrigger : public engine::Component {
 public:
@@ -46,6 +44,8 @@ public:
         v("_bossText", _bossText);
     }
 
+    // The most bosses a layout may ask for; a finish line holds this many points.
+    static constexpr int kMaxBosses = 5;
     static constexpr float kMinScale = 0.6f;
     static constexpr float kMaxScale = 1.6f;
 

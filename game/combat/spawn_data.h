@@ -60,3 +60,6 @@ public:
     // The boss record of a layout; past the end of the table, the last one. nullptr when empty.
     const SpawnBossData* BossesFor(int32_t numberOfLevel) const;
 };
+
+// Complete for the code that holds the record; the boss's header includes this one.
+#include "game/combat/enemy_boss.h"

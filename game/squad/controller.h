@@ -7,10 +7,9 @@
 #include "engine/math/math.h"
 #include "engine/routine/routine.h"
 #include "engine/spline/spline_follower.h"
-// Complete, so that code holding a controller can copy and reflect its spawner reference.
-#include "game/combat/enemy_spawner.h"
 
 class CopterStacking;
+class EnemySpawner;
 
 namespace Controllers {
 
@@ -66,3 +65,6 @@ private:
 };
 
 }  // namespace Controllers
+
+// Complete, so that code holding a controller can copy and reflect its spawner reference.
+#include "game/combat/enemy_spawner.h"

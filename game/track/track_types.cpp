@@ -2,6 +2,8 @@
 
 #include "engine/content/content_rules.h"
 #include "engine/core/type_registry.h"
+#include "game/squad/stack_visual_ui.h"
+#include "game/track/explodive_barrel.h"
 #include "game/track/gate_pair.h"
 #include "game/track/gates_base.h"
 #include "game/track/money.h"
@@ -14,6 +16,7 @@ void RegisterTrackTypes() {
     TypeRegistry::RegisterComponent<GatePair>("GatePair");
     TypeRegistry::RegisterComponent<ObstacleDetector>("ObstacleDetector");
     TypeRegistry::RegisterComponent<ObstacleParent>("ObstacleParent");
+    TypeRegistry::RegisterComponent<ExplodiveBarrel>("ExplodiveBarrel");
     TypeRegistry::RegisterComponent<Money>("Money");
 
     using engine::ContentRules;

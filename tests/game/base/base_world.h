@@ -102,6 +102,7 @@ public:
 
     Money* MakeCoinTemplate() {
         engine::GameObject* go = templates().CreateGameObject("Coin");
+        go->SetLayer(engine::PhysicsLayers::NameToLayer("Pickup"));
         auto* box = go->AddComponent<engine::BoxCollider>();
         box->isTrigger = true;
         box->size = {0.5f, 0.5f, 0.5f};
@@ -123,6 +124,7 @@ public:
         engine::GameObject* base = w.Create("Base");
         base->transform()->SetPosition({0, floor, 0});
         engine::GameObject* landing = w.Create("Landing", base->transform());
+        landing->SetLayer(engine::PhysicsLayers::NameToLayer("Carrier"));
         landing->transform()->SetPosition(at + engine::Vec3(0, floor, 0));
         engine::GameObject* body = w.Create("Body", landing->transform());
         engine::GameObject* label = w.Create("Label", body->transform());

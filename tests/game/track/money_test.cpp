@@ -26,6 +26,7 @@ struct Pickups : ::testing::Test {
 
     Money* MakeCoin(Vec3 at, int32_t pays) {
         GameObject* go = s.w.Create("Coin");
+        go->SetLayer(PhysicsLayers::NameToLayer("Pickup"));
         go->transform()->SetPosition(at);
         auto* box = go->AddComponent<BoxCollider>();
         box->isTrigger = true;

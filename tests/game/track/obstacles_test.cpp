@@ -80,6 +80,20 @@ TEST_F(Obstacles, OnlyACopterArmsTheObstacleNotItsSensorOrOtherColliders) {
     EXPECT_TRUE(s.Members().empty());
 }
 
+TEST_F(Obstacles, ACopterRammedByAnEnemyAsItHitsAnObstacleDiesOnce) {
+    MakeSquadOf({0.0f, 0.4f});
+    Copter* c = s.Members().at(0);
+    ObstacleDetector* o = MakeObstacle(c->transform()->position(), {0.5f, 0.5f, 0.5f});
+    // The enemy's ram lands in the same step as the obstacle's report.
+    c->DestroyCopter(0.15f);
+    s.w.Step();
+    EXPECT_TRUE(o->enter);
+    EXPECT_EQ(deaths, 1);
+    s.w.StepSeconds(1.5f);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(s.CopterCount(), 1);
+}
+
 TEST_F(Obstacles, AGroupShowsExactlyOneOfItsMembersDrawnAtRandom) {
     constexpr int kGroups = 60;
     std::vector<ObstacleParent*> groups;
