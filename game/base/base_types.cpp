@@ -4,6 +4,7 @@
 #include "engine/core/type_registry.h"
 #include "game/base/base_entry_button.h"
 #include "game/base/cost_upgrade_show.h"
+#include "game/base/fill_sweep.h"
 #include "game/base/gate_visual_upgrade.h"
 #include "game/base/hexagon.h"
 #include "game/base/meta_controller.h"
@@ -27,6 +28,7 @@ void RegisterBaseTypes() {
     TypeRegistry::RegisterComponent<GateVisualUpgrade>("GateVisualUpgrade");
     TypeRegistry::RegisterComponent<Offline>("Offline");
     TypeRegistry::RegisterComponent<BaseEntryButton>("BaseEntryButton");
+    TypeRegistry::RegisterComponent<FillSweep>("FillSweep");
 
     using engine::ContentRules;
     // A zone without its record has no price; one without a buy volume can never open.
