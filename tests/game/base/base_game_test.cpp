@@ -80,6 +80,7 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
     EXPECT_TRUE(Find("UI/Joystick")->activeSelf());
     EXPECT_TRUE(Find("UI/BaseScreen")->activeSelf());
     EXPECT_TRUE(Find("Base/Site/BaseCamera")->activeSelf());
+    EXPECT_FALSE(Find("UI/LosePanel")->activeSelf()) << "the squad leaving for the base is no loss";
 
     // A big enough load to open the kill bonus, buy a level and pay part of the win bonus.
     carrier->multiplier = 6 + 4 + 5;
