@@ -13,6 +13,13 @@
 
 using engine::Vec3;
 
+void MetaController::OpenWinPanel() {
+    if (UIInstance* ui = UIInstance::instance.Get()) {
+        if (ui->choosePanel) ui->choosePanel->SetActive(false);
+        if (ui->winPanel) ui->winPanel->SetActive(true);
+    }
+}
+
 void MetaController::Start() {
     _copters.clear();
     startPoint = engine::FindObjectOfType<UpgradeStartPoint>();
@@ -35,10 +42,7 @@ void MetaController::StartMoving() {
 
     if (_copters.empty() || !startPoint) {
         // Nobody to land: the base has nothing to pay with, so the run goes on to its reward.
-        if (UIInstance* ui = UIInstance::instance.Get()) {
-            if (ui->choosePanel) ui->choosePanel->SetActive(false);
-            if (ui->winPanel) ui->winPanel->SetActive(true);
-        }
+        OpenWinPanel();
         return;
     }
 
@@ -67,7 +71,11 @@ engine::Routine MetaController::Check(int32_t summ) {
     engine::Ref<UpgradeStartPoint> landing = startPoint;
     kept->transform()->SetParent(landing->transform(), true);
     co_await engine::Seconds(HandOverDelay(count));
-    if (!kept || !landing) co_return;
+    if (!kept || !landing) {
+        // The body is gone before it could take over: no carrier, so on to the reward.
+        OpenWinPanel();
+        co_return;
+    }
 
     auto* carrier = landing->gameObject()->AddComponent<UpgradablePlayer>();
     if (variableJoystick) variableJoystick->gameObject()->SetActive(true);

@@ -52,5 +52,6 @@ public:
     static float HandOverDelay(int32_t copters) { return static_cast<float>(copters) * 0.33f + 1.0f; }
 
 private:
+    void OpenWinPanel();
     bool started_ = false;
 };

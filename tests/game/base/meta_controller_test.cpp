@@ -140,13 +140,25 @@ TEST(MetaControllerTest, ALoneCopterLandsAloneAndIsHandedOverAfterOneAndAThirdSe
     EXPECT_NEAR(kept->transform()->localScale().x, 1.0f, 1e-5f) << "nothing to grow by";
 }
 
-TEST(MetaControllerTest, AnEmptySquadGoesStraightToTheWinPanel) {
-    Arrival a({});
-    a.meta->StartMoving();
-    EXPECT_TRUE(a.winPanel->activeSelf());
-    a.b.w.StepSeconds(3.0f);
-    EXPECT_EQ(a.carrier(), nullptr);
-    EXPECT_FALSE(a.col->activeSelf());
+TEST(MetaControllerTest, WithNoBodyToTakeOverTheRunGoesOnToTheWinPanel) {
+    {
+        Arrival a({});
+        a.meta->StartMoving();
+        EXPECT_TRUE(a.winPanel->activeSelf()) << "an empty squad";
+        a.b.w.StepSeconds(3.0f);
+        EXPECT_EQ(a.carrier(), nullptr);
+        EXPECT_FALSE(a.col->activeSelf());
+    }
+    {
+        Arrival a({2});
+        a.meta->StartMoving();
+        EXPECT_FALSE(a.winPanel->activeSelf());
+        a.b.w.StepSeconds(0.5f);
+        Destroy(a.meta->_copters[0]->gameObject());
+        a.b.w.StepSeconds(1.0f);
+        EXPECT_TRUE(a.winPanel->activeSelf()) << "the kept copter gone before the hand-over";
+        EXPECT_EQ(a.carrier(), nullptr);
+    }
 }
 
 }  // namespace
