@@ -10,7 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/render/scene/particle_system.h"
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 #include "engine/ui/joystick.h"
 #include "game/base/upgrade_start_point.h"
 #include "game/combat/game_camera.h"

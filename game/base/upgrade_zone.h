@@ -12,7 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/math.h"
 #include "engine/physics/collider.h"
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 #include "game/base/hexagon.h"
 #include "game/base/upgrade_gate.h"
 #include "game/base/upgrade_zone_type.h"

@@ -72,9 +72,13 @@ void Enemy::SetupHealth(int32_t i) {
 void Enemy::Start() {
     _copters = engine::FindObjectOfType<CopterStacking>();
     Attacker::Start();
+    TakeKillMoney();
+    StartRoutine(MoveToPlayer());
+}
+
+void Enemy::TakeKillMoney() {
     if (_upgradable && !_upgradable->upgradeLevels.empty()) _dieMoney = _upgradable->upgradeLevels[0].CurrentValue();
     _moneyShow = engine::FindObjectOfType<MoneyShow>();
-    StartRoutine(MoveToPlayer());
 }
 
 engine::Routine Enemy::MoveToPlayer() {
@@ -137,6 +141,8 @@ void Enemy::Die() {
     // Once dead or spent, a barrel's blast finds nothing more to pay for.
     if (_gone) return;
     _gone = true;
+    // Blown up in the frame it was made, before its set-up: it still pays.
+    if (!started()) TakeKillMoney();
     if (OnDie.HasSubscribers()) OnDie.Invoke(this);
     OnDie.Clear();
     if (ragdoll) ragdoll->Die();

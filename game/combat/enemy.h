@@ -10,7 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/signal.h"
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 #include "engine/spline/spline_follower.h"
 #include "game/combat/attacker.h"
 #include "game/combat/enemy_stats.h"
@@ -81,6 +81,8 @@ public:
     void RemoveSpline(Enemy* enemy);
 
 private:
+    // The kill bonus's current value and the display it flies to.
+    void TakeKillMoney();
     // Died or spent: Die and Kill act once.
     bool _gone = false;
     // The copy the enemy rides in (its mover's object), removed after the death.

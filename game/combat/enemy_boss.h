@@ -8,7 +8,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/signal.h"
 #include "engine/core/transform.h"
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 #include "game/combat/attacker.h"
 #include "game/combat/spawn_data.h"
 #include "game/squad/copter_stats_data.h"

@@ -9,7 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/signal.h"
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 #include "engine/spline/spline_follower.h"
 #include "game/combat/spawn_data.h"
 

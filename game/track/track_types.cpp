@@ -20,6 +20,14 @@ void RegisterTrackTypes() {
     TypeRegistry::RegisterComponent<Money>("Money");
 
     using engine::ContentRules;
+    // A gate without its volume's relay never collects; without its labels and
+    // icon it shows nothing.
+    ContentRules::For("GatesBase")
+        .Required("_listener")
+        .Required("showImage")
+        .Required("_bonusText")
+        .Required("_descriptionText")
+        .Required("modelToChange");
     // One member is drawn from the group, so every entry must be there.
     ContentRules::For("ObstacleParent").Required("objs");
     ContentRules::For("Money").Required("_model");

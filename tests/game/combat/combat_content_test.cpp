@@ -37,7 +37,6 @@ TEST_F(RealRun, TheFirstTapSendsTheWavesAndAShotEnemyPaysTheKillBonus) {
     EXPECT_TRUE(spawner()->_aliveEnemies.empty());
     Tap();
     ASSERT_TRUE(c.w.StepUntil([&] { return spawner()->_aliveEnemies.size() >= 3; }, 60));
-    c.w.Step();  // the last one's set-up
     Enemy* first = spawner()->_aliveEnemies.front().Get();
     EXPECT_FALSE(first->boss);
     EXPECT_EQ(first->Health, 1) << "the first layout's enemies fall to one hit";

@@ -47,10 +47,7 @@ TEST(CombatContentRules, BrokenCombatContentIsRefusedNamingTheFileAndField) {
     const Case cases[] = {
         {"a layout without a boss record", "records/SpawnData.json", "\"_bossesOnLevel\": [\n    {",
          "\"_bossesOnLevel\": [\n    {", "_bossesOnLevel"},
-        {"an empty template list", "records/SpawnData.json",
-         "\"prefab:EnemyRider#SplineFollower\",\n        \"prefab:EnemyRiderSmall#SplineFollower\",\n        "
-         "\"prefab:EnemyRiderBig#SplineFollower\"",
-         "", "_enemiesToSpawn"},
+        {"an empty template list", "records/SpawnData.json", "", "", "_enemiesToSpawn"},
         {"a health table shorter than the layouts", "records/EnemyStats.json", "{\n      \"_health\": [\n        1\n      ]\n    },",
          "", "HealthOnLevel"},
         {"too few spawn points", "prefabs/FinishLine.json", ",\n        \"/FinishLine/Arena/Point4\"", "", "spawnPoints"},
@@ -68,6 +65,12 @@ TEST(CombatContentRules, BrokenCombatContentIsRefusedNamingTheFileAndField) {
             const size_t comma = text.rfind(',', last);
             const size_t end = text.find('}', last);
             text.erase(comma, end + 1 - comma);
+        } else if (std::string(c.what) == "an empty template list") {
+            // Empty the wave record's template list.
+            std::string& text = files.files["records/SpawnData.json"];
+            const size_t list = text.find('[', text.find("\"_enemiesToSpawn\"", text.find("\"_spawnData\"")));
+            ASSERT_NE(list, std::string::npos);
+            text.erase(list + 1, text.find(']', list) - list - 1);
         } else {
             Edit(files, c.file, c.from, c.to);
         }
