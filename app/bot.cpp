@@ -319,7 +319,7 @@ void Bot::HandlePanels() {
                      (wallet->choosePanel && wallet->choosePanel->activeInHierarchy());
     const bool lost = wallet->loosePanel && wallet->loosePanel->activeInHierarchy();
     Controllers::Controller* c = FindController();
-    const bool stopped = c && c->PlayerSplines && !c->PlayerSplines->isPlaying() && c->_gameStart;
+    const bool stopped = c && c->PlayerSplines && !c->PlayerSplines->IsPlaying() && c->_gameStart;
     const bool overTime = now - runStart_ > kRunLimit;
     // Past the finish line the fight decides, however still the squad stands.
     FinishTrigger* finish = FindObjectOfType<FinishTrigger>();
