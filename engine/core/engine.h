@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/facilities.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -39,8 +40,18 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // There is one engine at a time (a second one stops the program), so this is
+    // the one way to find the running world from calls that have no object.
     static Engine& Get();
     static Engine* Current() { return current_; }
+
+    // The running world's facilities; the world installs them in its fixed order.
+    FacilityTable& facilities() { return facilities_; }
+    // The running world's facility of a kind, or nullptr (no engine, or a bare one).
+    template <class T>
+    static T* Find() {
+        return current_ ? current_->facilities_.Find<T>() : nullptr;
+    }
 
     // Runs one frame; realDeltaSeconds is clamped to the maximum frame time.
     void Frame(float realDeltaSeconds);
@@ -120,6 +131,7 @@ private:
 
     TimeState time_;
     RoutineScheduler routines_;
+    FacilityTable facilities_;
     std::vector<EngineSystem*> systems_;
     std::vector<SceneEntry> sceneEntries_;
     std::unique_ptr<Scene> active_, persistent_, templates_;

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 namespace {
-struct ScreenState {
-    int width = Screen::kDefaultWidth;
-    int height = Screen::kDefaultHeight;
-    float dpi = Screen::kDefaultDpi;
-    uint64_t changes = 0;
-};
+static_assert(ScreenState{}.width == Screen::kDefaultWidth && ScreenState{}.height == Screen::kDefaultHeight);
+
+// The running world's screen; code that runs with no world (content tools) shares one default screen.
 ScreenState& S() {
-    static ScreenState s;
-    return s;
+    if (ScreenState* s = Engine::Find<ScreenState>()) return *s;
+    static ScreenState detached;
+    return detached;
 }
 }  // namespace
 

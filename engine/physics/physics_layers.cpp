@@ -2,25 +2,24 @@
 
 #include <array>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace engine {
+
+void PhysicsLayerState::SetDefaults() {
+    for (auto& n : names) n.clear();
+    names[0] = "Default";
+    matrix.fill(0xffffffffu);
+    ++revision;
+}
+
 namespace {
-struct LayerState {
-    std::array<std::string, PhysicsLayers::kCount> names;
-    std::array<uint32_t, PhysicsLayers::kCount> matrix;
-    uint64_t revision = 1;
-    LayerState() { SetDefaults(); }
-    void SetDefaults() {
-        for (auto& n : names) n.clear();
-        names[0] = "Default";
-        matrix.fill(0xffffffffu);
-        ++revision;
-    }
-};
-LayerState& State() {
-    static LayerState s;
-    return s;
+// The running world's layers; code that runs with no world (content tools) shares one default table.
+PhysicsLayerState& State() {
+    if (PhysicsLayerState* s = Engine::Find<PhysicsLayerState>()) return *s;
+    static PhysicsLayerState detached;
+    return detached;
 }
 bool InRange(int layer) { return layer >= 0 && layer < PhysicsLayers::kCount; }
 }  // namespace

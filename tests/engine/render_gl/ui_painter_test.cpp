@@ -45,16 +45,13 @@ float TriangleArea(const UiMesh& m, bool glyphs) {
 
 class UiPainterTest : public ::testing::Test {
 protected:
+    // The world's screen is 1080 x 1920: the canvas scale is 1.
     UiPainterTest() : painter(&TheFont()) {
-        Screen::Reset();  // 1080 x 1920: the canvas scale is 1
         canvasObject = w.Create("Canvas");
         canvas = canvasObject->AddComponent<Canvas>();
         UiPainter::InstallTextMeasure(&TheFont());
     }
-    ~UiPainterTest() override {
-        UiPainter::InstallTextMeasure(nullptr);
-        Screen::Reset();
-    }
+    ~UiPainterTest() override { UiPainter::InstallTextMeasure(nullptr); }
 
     // Centred on a canvas point, anchored bottom-left.
     RectTransform* Element(const std::string& name, Vec2 centre, Vec2 size, Transform* parent = nullptr) {
@@ -74,8 +71,7 @@ protected:
     }
 
     TestWorld w;
-    InputSystem input;
-    UiSystem ui;
+    InputSystem& input = w.input();
     UiPainter painter;
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;

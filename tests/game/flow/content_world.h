@@ -1,6 +1,6 @@
 #pragma once
 // The game's whole content folder loaded as the program loads it, in a test
-// world with the facilities a run needs (tweens, input, screen UI, physics).
+// test world, which has every facility a run needs.
 #include <filesystem>
 
 #include "engine/content/content_loader.h"
@@ -14,10 +14,10 @@ namespace copters_test {
 
 struct ContentWorld {
     engine::TestWorld w;
-    engine::TweenManager tweens;
-    engine::InputSystem input;
-    engine::UiSystem ui;
-    engine::PhysicsWorld physics;
+    engine::TweenManager& tweens = w.tweens();
+    engine::InputSystem& input = w.input();
+    engine::UiSystem& ui = w.ui();
+    engine::PhysicsWorld& physics = w.physics();
     engine::ContentCheckResult loaded;
 
     ContentWorld() {
