@@ -3,6 +3,8 @@
 //  1 input  2 time  3 pending starts  4 fixed steps (starts, FixedUpdate, physics,
 //  fixed-step routines)  5 Update  6 routines (next frame, seconds, conditions)
 //  7 tweens  8 LateUpdate, render  9 end-of-frame routines, destructions, scene load.
+// The facilities (input, UI, tweens, physics, render, audio) are made by the
+// World (engine/world/world.h) and found through the running engine's table.
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +53,14 @@ public:
     template <class T>
     static T* Find() {
         return current_ ? current_->facilities_.Find<T>() : nullptr;
+    }
+    // The running world's plain state of a kind (see FacilityTable::State). Code
+    // that runs with no engine at all (content tools) shares one of each.
+    template <class T>
+    static T& State() {
+        if (current_) return current_->facilities_.State<T>();
+        static T detached;
+        return detached;
     }
 
     // Runs one frame; realDeltaSeconds is clamped to the maximum frame time.

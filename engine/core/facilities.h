@@ -1,10 +1,15 @@
 #pragma once
 // The facilities of one running world (input, UI, tweens, physics, render,
-// audio, screen, layers...), one of each kind, found by type. The engine holds
-// the table; the world fills it in its fixed order and empties it as it goes.
+// audio...), one of each kind, found by type. The engine holds the table; the
+// world fills it in its fixed order and empties it as it goes. Plain state of
+// the world (the screen, the collision layers, the live canvases...) is made
+// by the table on first use and dies with it, so every world starts afresh.
+#include <cxxabi.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -23,8 +28,10 @@ public:
     void Install(T* facility) {
         void*& slot = At(Slot<T>());
         if (slot && slot != facility) {
+            int status = 0;
+            char* name = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
             std::fprintf(stderr, "fatal: this world has a %s already; reach it through the world instead of making another\n",
-                         typeid(T).name());
+                         status == 0 && name ? name : typeid(T).name());
             std::abort();
         }
         slot = facility;
@@ -38,6 +45,18 @@ public:
     void Remove(T* facility) {
         size_t i = Slot<T>();
         if (i < slots_.size() && slots_[i] == facility) slots_[i] = nullptr;
+    }
+
+    // The world's state of this kind, made (default-constructed) when first asked for.
+    template <class T>
+    T& State() {
+        void*& slot = At(Slot<T>());
+        if (!slot) {
+            auto made = std::make_unique<T>();
+            slot = made.get();
+            owned_.push_back(Owned(made.release(), [](void* p) { delete static_cast<T*>(p); }));
+        }
+        return *static_cast<T*>(slot);
     }
 
 private:
@@ -56,7 +75,9 @@ private:
         return slots_[i];
     }
 
+    using Owned = std::unique_ptr<void, void (*)(void*)>;
     std::vector<void*> slots_;
+    std::vector<Owned> owned_;
 };
 
 }  // namespace engine

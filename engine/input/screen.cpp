@@ -8,12 +8,7 @@ namespace engine {
 namespace {
 static_assert(ScreenState{}.width == Screen::kDefaultWidth && ScreenState{}.height == Screen::kDefaultHeight);
 
-// The running world's screen; code that runs with no world (content tools) shares one default screen.
-ScreenState& S() {
-    if (ScreenState* s = Engine::Find<ScreenState>()) return *s;
-    static ScreenState detached;
-    return detached;
-}
+ScreenState& S() { return Engine::State<ScreenState>(); }
 }  // namespace
 
 int Screen::width() { return S().width; }

@@ -15,12 +15,7 @@ void PhysicsLayerState::SetDefaults() {
 }
 
 namespace {
-// The running world's layers; code that runs with no world (content tools) shares one default table.
-PhysicsLayerState& State() {
-    if (PhysicsLayerState* s = Engine::Find<PhysicsLayerState>()) return *s;
-    static PhysicsLayerState detached;
-    return detached;
-}
+PhysicsLayerState& State() { return Engine::State<PhysicsLayerState>(); }
 bool InRange(int layer) { return layer >= 0 && layer < PhysicsLayers::kCount; }
 }  // namespace
 

@@ -8,11 +8,8 @@
 
 namespace engine {
 
-bool World::InstallState() {
-    FacilityTable& table = engine_.facilities();
-    table.Install(this);
-    table.Install(&screen_);
-    table.Install(&layers_);
+bool World::Register() {
+    engine_.facilities().Install(this);
     // The type registry is the process's (types are code); registering again changes nothing.
     RegisterEngineTypes();
     return true;
@@ -35,12 +32,10 @@ World::~World() {
         Stores::Close();
     }
     if (choseFolder_) DataFolder::Reset();
-    // Objects torn down with the engine find no screen, layers or sound of this world.
+    // Objects torn down with the engine find no sound or world that has gone.
     FacilityTable& table = engine_.facilities();
     table.Replace<AudioOutput>(nullptr);
     table.Remove(&silentAudio_);
-    table.Remove(&layers_);
-    table.Remove(&screen_);
     table.Remove(this);
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // World: one running game's engine and every facility, made in one fixed order
 // and taken down in the reverse one:
-//   engine, screen, collision layers, registries (engine types), input, screen
-//   UI, tweens, physics, render (null backend until a window gives one), audio
-//   (silent until a sound card is routed in), the random source, the data
-//   folder, the stores and analytics.
+//   engine, registries (engine types), input, screen UI, tweens, physics,
+//   render (null backend until a window gives one), audio (silent until a
+//   sound card is routed in), the random source, the data folder, the stores
+//   and analytics.
 // Components reach the facilities through the running engine (Engine::Find,
-// or each facility's Current()), never through pointers of their own. A new
-// facility is added here, and every program, test and benchmark gets it.
+// or each facility's Current()), never through pointers of their own. Plain
+// state (the screen, the collision layers, live canvases and labels, camera
+// shakes) the engine makes on first use (Engine::State), so it is the world's
+// too. A new facility is added here, and every program, test and benchmark gets it.
 //
 //   World world({.dataFolder = dir});
 //   world.engine().LoadScene(0);
@@ -18,8 +20,6 @@
 #include "engine/audio_source/audio_output.h"
 #include "engine/core/engine.h"
 #include "engine/input/input_system.h"
-#include "engine/input/screen.h"
-#include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/scene/render_system.h"
 #include "engine/tween/tween_manager.h"
@@ -64,12 +64,10 @@ public:
     void ReopenStores();
 
 private:
-    bool InstallState();
+    bool Register();
 
     Engine engine_;
-    ScreenState screen_;
-    PhysicsLayerState layers_;
-    bool stateInstalled_ = InstallState();  // before the systems, which may read it
+    bool registered_ = Register();  // before the systems, which may look types up
     InputSystem input_;
     UiSystem ui_;
     TweenManager tweens_;
