@@ -51,7 +51,6 @@ protected:
         canvas = canvasObject->AddComponent<Canvas>();
         UiPainter::InstallTextMeasure(&TheFont());
     }
-    ~UiPainterTest() override { UiPainter::InstallTextMeasure(nullptr); }
 
     // Centred on a canvas point, anchored bottom-left.
     RectTransform* Element(const std::string& name, Vec2 centre, Vec2 size, Transform* parent = nullptr) {
