@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/content_folder.h"
 #include "app/demo_scene.h"
+#include "app/start_requirements.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_output_device.h"
 #include "engine/content/content_loader.h"
@@ -15,11 +17,12 @@
 #include "engine/setup/content_seams.h"
 #include "engine/setup/material_catalog.h"
 #include "engine/setup/engine_types.h"
+#include "game/art/game_meshes.h"
 #include "game/game_types.h"
 
 using namespace engine;
 
-std::filesystem::path GameApp::DefaultContentDir() { return std::filesystem::path(COPTERS_SOURCE_DIR) / "content"; }
+std::filesystem::path GameApp::DefaultContentDir() { return FindContentFolder(ProgramFile()); }
 
 namespace {
 // The stores wait for the content check, so broken content writes nothing.
@@ -46,7 +49,7 @@ void GameApp::RegisterAllTypes() {
     RegisterEngineTypes();
     RegisterGameTypes();
     RegisterDemoSceneTypes();
-    MeshLibrary::RegisterToyMeshes();
+    RegisterGameMeshes();
     // Layouts build their tracks with the spline module; physics.json feeds the layers.
     InstallContentSeams();
 }
@@ -54,25 +57,12 @@ void GameApp::RegisterAllTypes() {
 int GameApp::Start() {
     RegisterAllTypes();
 
-    std::string why;
-    font_ = Font::Load(Font::kDefaultPath, {}, &why);
-    if (!font_) std::fprintf(stderr, "copters: %s; texts will not show\n", why.c_str());
-    // Headless runs lay texts out with the same font the window draws.
-    UiPainter::InstallTextMeasure(font_.get());
-
-    std::error_code ec;
-    if (std::filesystem::exists(contentDir_ / "build.json", ec)) {
-        ContentCheckResult result = LoadContent(contentDir_);
-        if (!result.ok()) {
-            std::fprintf(stderr, "%s", result.Report().c_str());
-            std::fprintf(stderr, "copters: the content in %s has errors; nothing was started\n",
-                         contentDir_.string().c_str());
-            return result.ExitStatus();
-        }
-        DefineCatalogMaterials();
-    } else {
+    if (!options_.demo) {
+        if (int status = LoadGameContent(); status != 0) return status;
+    }
+    LoadFont();
+    if (options_.demo) {
         demo_ = true;
-        std::printf("copters: no game content in %s yet; showing the demo scene\n", contentDir_.string().c_str());
         engine().SetScene(0, SceneEntry{"Demo", [](Scene& scene) { BuildDemoScene(scene); }});
     }
 
@@ -80,6 +70,39 @@ int GameApp::Start() {
 
     engine().LoadScene(0);
     return 0;
+}
+
+int GameApp::LoadGameContent() {
+    if (std::string problem = ContentFolderProblem(contentDir_); !problem.empty()) {
+        std::fprintf(stderr, "copters: %s\n", problem.c_str());
+        return 1;
+    }
+    ContentCheckResult result = LoadContent(contentDir_);
+    CheckStartRequirements(contentDir_, result);
+    if (!result.ok()) {
+        std::fprintf(stderr, "%s", result.Report().c_str());
+        std::fprintf(stderr, "copters: the content in %s has errors; nothing was started\n",
+                     contentDir_.string().c_str());
+        return result.ExitStatus();
+    }
+    DefineCatalogMaterials();
+    return 0;
+}
+
+void GameApp::LoadFont() {
+    // Content of its own (a test's, a modder's) may come without the font; the
+    // game's own content beside the program has it.
+    std::filesystem::path file = ContentFontFile(contentDir_);
+    std::error_code ec;
+    if (contentDir_.empty() || !std::filesystem::is_regular_file(file, ec)) {
+        const std::filesystem::path bundled = DefaultContentDir();
+        if (!bundled.empty()) file = ContentFontFile(bundled);
+    }
+    std::string why;
+    font_ = Font::Load(file.string(), {}, &why);
+    if (!font_) std::fprintf(stderr, "copters: %s; texts will not show\n", why.c_str());
+    // Headless runs lay texts out with the same font the window draws.
+    UiPainter::InstallTextMeasure(font_.get());
 }
 
 void GameApp::Frame(float seconds) {

@@ -23,7 +23,8 @@ class Font;
 
 class GameApp {
 public:
-    // The content folder of the source tree, used when --content is not given.
+    // The content folder found from the program's location, used when
+    // --content is not given; empty when there is none.
     static std::filesystem::path DefaultContentDir();
 
     explicit GameApp(Options options);
@@ -31,9 +32,11 @@ public:
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
-    // Registers the types, loads the content (stopping with status 2 and the
-    // content's messages on stderr before anything is written), opens the
-    // stores in the data folder and loads scene 0. 0 when the game is ready.
+    // Registers the types, loads the content (stopping before anything is
+    // written: status 1 when the folder is missing, 2 with the content's
+    // messages on stderr when it has errors or lacks the scenes the game
+    // starts from), opens the stores in the data folder and loads scene 0 (the
+    // demo scene's instead of the content with --demo). 0 when the game is ready.
     int Start();
 
     // One frame of seconds of real time (clamped and scaled by the engine).
@@ -52,7 +55,7 @@ public:
     // The game's font, also used to measure texts headless; null if it would not load.
     const engine::Font* font() const { return font_.get(); }
     const std::filesystem::path& contentDir() const { return contentDir_; }
-    // True when the content folder has no game yet and the built-in demo scene runs.
+    // True when --demo asked for the built-in demo scene instead of the game.
     bool runningDemoScene() const { return demo_; }
     long long framesRun() const { return frames_; }
 
@@ -60,6 +63,9 @@ public:
     static void RegisterAllTypes();
 
 private:
+    int LoadGameContent();
+    void LoadFont();
+
     Options options_;
     std::filesystem::path contentDir_;
     engine::World world_;

@@ -5,7 +5,6 @@
 #include "app/game_app.h"
 #include "app/headless_runner.h"
 #include "app/run_modes.h"
-#include "engine/content/content_loader.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,17 +18,7 @@ int main(int argc, char** argv) {
         std::printf("%s", UsageText());
         return 0;
     }
-    if (options->checkContent) {
-        GameApp::RegisterAllTypes();
-        const std::filesystem::path dir =
-            options->contentDir.empty() ? GameApp::DefaultContentDir() : std::filesystem::path(options->contentDir);
-        engine::ContentCheckResult result = engine::CheckContent(dir);
-        if (result.ok())
-            std::printf("copters: the content in %s holds\n", dir.string().c_str());
-        else
-            std::fprintf(stderr, "%s", result.Report().c_str());
-        return result.ExitStatus();
-    }
+    if (options->checkContent) return RunCheckContent(*options);
 
     GameApp app(*options);
     if (!PlayInputScript(app, *options)) return 1;

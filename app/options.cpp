@@ -18,11 +18,12 @@ const char* UsageText() {
            "  --autoplay N            let the built-in bot play N levels, one line per level\n"
            "  --seed S                seed of the random source (default 1)\n"
            "  --data-dir DIR          where the save data lives (default: the user's data folder)\n"
-           "  --content DIR           the game content to load (default: the bundled content)\n"
+           "  --content DIR           the game content to load (default: the content beside the program)\n"
+           "  --demo                  show the renderer's demo scene instead of the game\n"
            "  --screenshot FILE       render off screen and write a PNG after --frames N frames\n"
            "  --frames N              frames to run before the screenshot or before quitting\n"
            "  --input FILE            scripted taps and drags to replay\n"
-           "  --check-content [DIR]   check the content and exit (0 when all holds, 2 otherwise)\n"
+           "  --check-content [DIR]   check the content and exit (0 when it holds and can start, 2 otherwise)\n"
            "  --stats                 print frame timing and draw calls\n"
            "  --help                  this text\n";
 }
@@ -32,6 +33,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     auto need = [&](size_t& i, const char* what) -> const std::string* {
         if (i + 1 >= args.size()) {
             error = std::string(args[i]) + " needs " + what;
+            return nullptr;
+        }
+        if (args[i + 1].empty()) {
+            // `--screenshot ""` from a script with an unset variable: say so rather than guess.
+            error = std::string(args[i]) + " needs " + what + ", not an empty text";
             return nullptr;
         }
         return &args[++i];
@@ -85,7 +91,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.inputScript = *v;
         } else if (a == "--check-content") {
             o.checkContent = true;
-            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.contentDir = args[++i];
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                if (args[i + 1].empty()) {
+                    error = "--check-content needs a folder or nothing, not an empty text";
+                    return std::nullopt;
+                }
+                o.contentDir = args[++i];
+            }
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--help" || a == "-h") {

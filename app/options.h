@@ -11,7 +11,8 @@ struct Options {
     uint64_t seed = 1;
     bool seedGiven = false;
     std::string dataDir;     // empty: the user's data folder
-    std::string contentDir;  // empty: the content folder next to the program's sources
+    std::string contentDir;  // empty: the content folder found from the program's location
+    bool demo = false;       // the renderer's demo scene instead of the game; needs no content
     std::string screenshot;  // write a PNG after `frames` frames and quit
     int frames = 0;
     std::string inputScript;  // scripted taps and drags

@@ -16,3 +16,8 @@ int RunScreenshot(GameApp& app, const Options& options);
 // Loads options.inputScript (when given) and plays it from the next frame;
 // false with a message naming the file and line when it cannot be read.
 bool PlayInputScript(GameApp& app, const Options& options);
+
+// --check-content: checks the content folder alone (the content's rules and
+// what the game needs to start) and prints the verdict. 0 when it holds, 2
+// with one line per problem otherwise, 1 when the folder itself is missing.
+int RunCheckContent(const Options& options);

@@ -1,9 +1,9 @@
-#include <chrono>
+#include "app/window_loop.h"
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <thread>
-#include <vector>
 
 #include "app/game_app.h"
 #include "app/headless_runner.h"
@@ -11,14 +11,11 @@
 #include "app/run_modes.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
-#include "engine/input/window_input.h"
 #include "engine/store/data_folder.h"
 
 using namespace engine;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::filesystem::path ScreenshotPath() {
     const std::time_t now = std::time(nullptr);
@@ -31,34 +28,83 @@ std::filesystem::path ScreenshotPath() {
     return p;
 }
 
-// Frame time, render CPU time and draw calls, summed until printed.
-struct StatsWindow {
-    int frames = 0;
-    double frameMs = 0, renderMs = 0;
-    int drawCalls = 0, instances = 0;
-    Clock::time_point since = Clock::now();
-
-    void Add(double frame, const SceneFrameStats& s) {
-        ++frames;
-        frameMs += frame;
-        renderMs += s.cpuMilliseconds;
-        drawCalls = s.device.drawCalls;
-        instances = s.device.instances;
-    }
-    void PrintEvery(double seconds) {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - since).count();
-        if (elapsed < seconds || frames == 0) return;
-        Print(elapsed);
-    }
-    void Print(double elapsed) {
-        std::printf("stats: %.1f fps, frame %.2f ms, render CPU %.3f ms, %d draw calls, %d instances\n",
-                    frames / elapsed, frameMs / frames, renderMs / frames, drawCalls, instances);
-        std::fflush(stdout);
-        *this = {};
-    }
-};
-
 }  // namespace
+
+WindowLoop::WindowLoop(GameApp& app, RenderHost& host, const Options& options)
+    : app_(app), host_(host), options_(options) {
+    app_.input().AddSource(&windowInput_);
+}
+
+WindowLoop::~WindowLoop() {
+    if (options_.stats && stats_.frames > 0)
+        stats_.Print(std::chrono::duration<double>(Clock::now() - stats_.since).count());
+    app_.input().RemoveSource(&windowInput_);
+}
+
+void WindowLoop::Stats::Print(double elapsedSeconds) {
+    std::printf("stats: %.1f fps, frame %.2f ms, render CPU %.3f ms, %d draw calls, %d instances\n",
+                frames / elapsedSeconds, frameMs / frames, renderMs / frames, drawCalls, instances);
+    std::fflush(stdout);
+    *this = {};
+}
+
+bool WindowLoop::Tick() {
+    const Clock::time_point frameStart = Clock::now();
+    for (Key k : pressed_) windowInput_.PushKeyUp(k);
+    pressed_.clear();
+    bool quit = false;
+    bool screenshot = false;
+    for (const WindowEvent& e : host_.window().PollEvents()) {
+        switch (e.type) {
+            case WindowEvent::Type::Quit: quit = true; break;
+            case WindowEvent::Type::Resize: host_.Resize(e.size); break;
+            case WindowEvent::Type::KeyDown:
+                if (e.key == Key::Escape) quit = true;
+                if (e.key == Key::F12) screenshot = true;
+                // R and F11 are the game's: it reads them through Input.
+                windowInput_.PushKeyDown(e.key);
+                pressed_.push_back(e.key);
+                break;
+            case WindowEvent::Type::Pointer:
+                switch (e.pointer.phase) {
+                    case PointerPhase::Down: windowInput_.PushPointerDown(e.pointer.position, e.pointer.touch); break;
+                    case PointerPhase::Move: windowInput_.PushPointerMove(e.pointer.position, e.pointer.touch); break;
+                    case PointerPhase::Up: windowInput_.PushPointerUp(e.pointer.position, e.pointer.touch); break;
+                }
+                break;
+        }
+    }
+    if (quit) return false;
+
+    const Clock::time_point now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    app_.Frame(dt);
+    if (screenshot) SaveScreenshot();
+    host_.Present();
+    if (options_.stats) {
+        stats_.frames++;
+        stats_.frameMs += std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
+        const SceneFrameStats& s = host_.renderer().lastFrame();
+        stats_.renderMs += s.cpuMilliseconds;
+        stats_.drawCalls = s.device.drawCalls;
+        stats_.instances = s.device.instances;
+        const double elapsed = std::chrono::duration<double>(Clock::now() - stats_.since).count();
+        if (elapsed >= 2.0) stats_.Print(elapsed);
+    }
+    return !(options_.frames > 0 && app_.framesRun() >= options_.frames);
+}
+
+void WindowLoop::SaveScreenshot() {
+    std::error_code ec;
+    std::filesystem::create_directories(DataFolder::Get(), ec);
+    const std::string path = ScreenshotPath().string();
+    std::string why;
+    if (host_.SaveScreenshot(path, &why))
+        std::printf("copters: saved %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "copters: %s\n", why.c_str());
+}
 
 bool PlayInputScript(GameApp& app, const Options& options) {
     if (options.inputScript.empty()) return true;
@@ -87,68 +133,15 @@ int RunWindow(GameApp& app, const Options& options) {
         return RunHeadless(app, options);
     }
     app.EnableSound();
-    WindowInput windowInput;
-    app.input().AddSource(&windowInput);
-
-    std::vector<Key> pressed;  // the window reports presses only; each is released the frame after
-    StatsWindow stats;
-    Clock::time_point last = Clock::now();
-    bool quit = false;
-    while (!quit) {
-        const Clock::time_point frameStart = Clock::now();
-        for (Key k : pressed) windowInput.PushKeyUp(k);
-        pressed.clear();
-        bool screenshot = false;
-        for (const WindowEvent& e : host->window().PollEvents()) {
-            switch (e.type) {
-                case WindowEvent::Type::Quit: quit = true; break;
-                case WindowEvent::Type::Resize: host->Resize(e.size); break;
-                case WindowEvent::Type::KeyDown:
-                    if (e.key == Key::Escape) quit = true;
-                    if (e.key == Key::F12) screenshot = true;
-                    // R and F11 are the game's: it reads them through Input.
-                    windowInput.PushKeyDown(e.key);
-                    pressed.push_back(e.key);
-                    break;
-                case WindowEvent::Type::Pointer:
-                    switch (e.pointer.phase) {
-                        case PointerPhase::Down: windowInput.PushPointerDown(e.pointer.position, e.pointer.touch); break;
-                        case PointerPhase::Move: windowInput.PushPointerMove(e.pointer.position, e.pointer.touch); break;
-                        case PointerPhase::Up: windowInput.PushPointerUp(e.pointer.position, e.pointer.touch); break;
-                    }
-                    break;
-            }
-        }
-        if (quit) break;
-
-        const Clock::time_point now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        app.Frame(dt);
-        if (screenshot) {
-            std::error_code ec;
-            std::filesystem::create_directories(DataFolder::Get(), ec);
-            const std::string path = ScreenshotPath().string();
-            std::string why;
-            if (host->SaveScreenshot(path, &why))
-                std::printf("copters: saved %s\n", path.c_str());
-            else
-                std::fprintf(stderr, "copters: %s\n", why.c_str());
-        }
-        host->Present();
-        if (options.stats) {
-            stats.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
-                      host->renderer().lastFrame());
-            stats.PrintEvery(2.0);
-        }
-        if (options.frames > 0 && app.framesRun() >= options.frames) break;
+    WindowLoop loop(app, *host, options);
+    for (;;) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        if (!loop.Tick()) break;
         // With vsync the swap waits for the display; where it does not (a driver
         // that ignores it), keep from spinning faster than any screen shows.
         const auto minFrame = std::chrono::microseconds(1000000 / 240);
-        const auto spent = Clock::now() - frameStart;
+        const auto spent = std::chrono::steady_clock::now() - frameStart;
         if (spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
     }
-    if (options.stats && stats.frames > 0) stats.Print(std::chrono::duration<double>(Clock::now() - stats.since).count());
-    app.input().RemoveSource(&windowInput);
     return 0;
 }

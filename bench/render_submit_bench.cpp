@@ -11,9 +11,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/cpu/toy_models.h"
 #include "engine/render/gl/gl_device.h"
 #include "engine/render/gl/window.h"
+#include "game/art/toy_models.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ struct Scene {
                 std::fprintf(stderr, "render_submit_bench: %s\n", error.c_str());
                 std::exit(1);
             }
-            s->font = Font::Load(Font::kDefaultPath);
+            s->font = Font::Load(std::string(COPTERS_SOURCE_DIR) + "/content/" + Font::kContentFile);
             if (s->font) s->fontHandle = s->device->AddFont(*s->font);
             for (int r = 0; r < ToyModels::kCopterRanks; ++r) {
                 s->copters[r] = s->device->UploadMesh(ToyModels::Copter(r));

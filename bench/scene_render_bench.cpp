@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "app/demo_scene.h"
 #include "app/game_app.h"
@@ -31,9 +33,8 @@ struct Stress {
             setenv("SDL_AUDIODRIVER", "dummy", 0);
             auto* st = new Stress();
             const auto dir = std::filesystem::temp_directory_path() / "copters-scene-render-bench";
-            std::filesystem::create_directories(dir / "no-content");
             Options o;
-            o.contentDir = (dir / "no-content").string();
+            o.demo = true;  // no game content: the stress scene replaces the demo's
             o.dataDir = (dir / "data").string();
             st->app = std::make_unique<GameApp>(o);
             if (st->app->Start() != 0) std::exit(1);
@@ -134,6 +135,34 @@ void BM_StressFrame_WholeFrame(benchmark::State& state) {
     s.Counters(state);
 }
 BENCHMARK(BM_StressFrame_WholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Resident size of this process now, in MiB (Linux).
+double ResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Frames as the window and screenshot loops run them: presented, never waited
+// for. Resident size must stay flat; it once grew by a quarter of a megabyte a
+// frame while an offscreen surface let the driver queue frames unbounded.
+void BM_StressFrame_ResidentGrowth(benchmark::State& state) {
+    Stress& s = Stress::Get();
+    for (int i = 0; i < 60; ++i) {  // settle the pools and caches first
+        s.app->Frame(1.0f / 60.0f);
+        s.host->Present();
+    }
+    const double before = ResidentMiB();
+    for (auto _ : state) {
+        s.app->Frame(1.0f / 60.0f);
+        s.host->Present();
+    }
+    const double after = ResidentMiB();
+    state.counters["residentMiB"] = after;
+    state.counters["growthKiBPerFrame"] = (after - before) * 1024.0 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StressFrame_ResidentGrowth)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 }  // namespace
 

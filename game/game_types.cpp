@@ -2,6 +2,7 @@
 
 #include "game/analytics/analytics_types.h"
 #include "game/flow/flow_types.h"
+#include "game/fx/fx_types.h"
 #include "game/squad/squad_types.h"
 #include "game/track/track_types.h"
 #include "game/ui/ui_types.h"
@@ -12,4 +13,5 @@ void RegisterGameTypes() {
     RegisterSquadTypes();
     RegisterTrackTypes();
     RegisterUiGameTypes();
+    RegisterFxTypes();
 }

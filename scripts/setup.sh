@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libgl-dev libgles-dev libegl-dev libbullet-dev nlohmann-json3-dev
-  libsqlite3-dev libglm-dev libstb-dev fonts-dejavu-core
+  libsqlite3-dev libglm-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev)
 
 missing=()
@@ -30,5 +30,6 @@ fi
 
 preset="${1:-release}"
 if [[ ! -f "build/$preset/build.ninja" ]]; then
+  echo "setup: configuring the $preset build (once)" >&2
   cmake --preset "$preset" >/dev/null
 fi

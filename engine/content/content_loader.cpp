@@ -93,6 +93,7 @@ ContentCheckResult CheckContentFiles(const ContentFiles& files) {
     content::BuildContent(files, templates, staged, out, errors);
     ContentCheckResult result;
     result.errors = errors.Take();
+    result.scenes = out.buildList;
     return result;
 }
 
@@ -158,6 +159,7 @@ ContentCheckResult LoadContentFiles(const ContentFiles& files) {
                 engine->SetScene(static_cast<int>(i), StagedEntry(s));
                 break;
             }
+    result.scenes = out.buildList;
     lib.stagedScenes = std::move(staged);
     if (lib.physicsHandler) lib.physicsHandler(lib.layers);
     return result;

@@ -24,6 +24,8 @@ struct ContentError {
 
 struct ContentCheckResult {
     std::vector<ContentError> errors;
+    // Scene names by build index as build.json lists them (empty without one).
+    std::vector<std::string> scenes;
     bool ok() const { return errors.empty(); }
     // All error lines, each ending in a newline.
     std::string Report() const;

@@ -1,7 +1,9 @@
 #include "engine/input/input_script.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -19,11 +21,34 @@ std::vector<std::string_view> Words(std::string_view line) {
     return out;
 }
 
+// A finite number that also fits a float: "nan", "inf" and 1e39 would send
+// the pointer, and whatever it steers, off to nowhere for the rest of the run.
 bool ParseNumber(std::string_view s, double& out) {
     if (s.empty()) return false;
     if (s.front() == '+') s.remove_prefix(1);
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && ptr == s.data() + s.size();
+    return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out) &&
+           std::fabs(out) <= std::numeric_limits<float>::max();
+}
+
+// A word of the script as a message shows it: bytes that are not printable
+// ASCII (a binary file given by mistake) as \xNN, so the terminal stays sane.
+std::string Shown(std::string_view word) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    constexpr size_t kMaxShown = 40;
+    std::string out;
+    for (size_t i = 0; i < word.size() && i < kMaxShown; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    if (word.size() > kMaxShown) out += "...";
+    return out;
 }
 
 struct Command {
@@ -71,24 +96,24 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
         if (when.size() > 2 && (when.substr(0, 2) == "t=" || when.substr(0, 2) == "f=")) {
             out.clock = when[0] == 't' ? InputScriptLine::Clock::Seconds : InputScriptLine::Clock::Frame;
             if (!ParseNumber(when.substr(2), out.at) || out.at < 0)
-                return fail("bad time '" + std::string(when) + "'; expected t=SECONDS or f=FRAME, not negative");
+                return fail("bad time '" + Shown(when) + "'; expected t=SECONDS or f=FRAME, a finite number, not negative");
             if (out.clock == InputScriptLine::Clock::Frame && out.at != static_cast<double>(static_cast<int64_t>(out.at)))
-                return fail("frame '" + std::string(when) + "' is not a whole number");
+                return fail("frame '" + Shown(when) + "' is not a whole number");
         } else {
-            return fail("line starts with '" + std::string(when) +
+            return fail("line starts with '" + Shown(when) +
                         "'; expected a time first (t=SECONDS or f=FRAME), e.g. t=0.5 press 270 300");
         }
         double& last = out.clock == InputScriptLine::Clock::Seconds ? lastSeconds : lastFrame;
-        if (out.at < last) return fail("time " + std::string(when) + " is earlier than a line before it; lines run in order");
+        if (out.at < last) return fail("time " + Shown(when) + " is earlier than a line before it; lines run in order");
         last = out.at;
 
-        if (w.size() < 2) return fail("missing action after " + std::string(when) +
+        if (w.size() < 2) return fail("missing action after " + Shown(when) +
                                       "; expected press, drag, move, release, tap, key, keydown or keyup");
         const Command* cmd = nullptr;
         for (const Command& c : kCommands)
             if (w[1] == c.name) cmd = &c;
         if (!cmd)
-            return fail("unknown action '" + std::string(w[1]) +
+            return fail("unknown action '" + Shown(w[1]) +
                         "'; expected press, drag, move, release, tap, key, keydown or keyup");
         out.action = cmd->action;
         size_t argc = w.size() - 2;
@@ -98,7 +123,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
                 if (cmd->args == Command::Args::OptionalPoint && argc == 0) break;
                 double x = 0, y = 0;
                 if (argc != 2 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y))
-                    return fail(std::string(cmd->name) + " needs a screen point: two numbers X Y in pixels");
+                    return fail(std::string(cmd->name) + " needs a screen point: two finite numbers X Y in pixels");
                 out.position = Vec2(static_cast<float>(x), static_cast<float>(y));
                 out.hasPosition = true;
                 break;
@@ -106,7 +131,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             case Command::Args::KeyName: {
                 if (argc != 1) return fail(std::string(cmd->name) + " needs one key name, e.g. key R");
                 std::optional<Key> k = KeyFromName(w[2]);
-                if (!k) return fail("unknown key '" + std::string(w[2]) + "'; e.g. R, F11, Escape, Space, UpArrow, 0");
+                if (!k) return fail("unknown key '" + Shown(w[2]) + "'; e.g. R, F11, Escape, Space, UpArrow, 0");
                 out.key = *k;
                 break;
             }

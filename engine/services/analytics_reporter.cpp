@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -107,8 +108,10 @@ void AppendJsonValue(std::string& out, const AnalyticsValue& value) {
 struct State {
     std::mutex mutex;
     std::vector<AnalyticsEvent> reported;
-    std::vector<AnalyticsEvent> pending;
+    std::deque<AnalyticsEvent> pending;
     std::optional<std::filesystem::path> folder;
+    bool failing = false;      // the last flush could not write; said once
+    std::size_t dropped = 0;   // oldest unsent events let go since writing last worked
 };
 
 State& S() {
@@ -174,6 +177,10 @@ void AnalyticsReporter::Report(std::string_view event, const AnalyticsParams& pa
     AnalyticsEvent e{std::string(event), params};
     s.reported.push_back(e);
     s.pending.push_back(std::move(e));
+    if (s.pending.size() > AnalyticsReporter::kMaxPending) {
+        s.pending.pop_front();
+        ++s.dropped;
+    }
 }
 
 bool AnalyticsReporter::Flush() {
@@ -194,10 +201,20 @@ bool AnalyticsReporter::Flush() {
         error = ec.message();
     } else if (AppendToFile(file, text, error)) {
         s.pending.clear();
+        if (s.failing) {
+            Log::Info("Analytics: writing " + file.string() + " again" +
+                      (s.dropped ? "; the oldest " + std::to_string(s.dropped) + " events were lost meanwhile"
+                                 : std::string()));
+            s.failing = false;
+        }
+        s.dropped = 0;
         return true;
     }
-    Log::Error("Analytics: could not write " + file.string() + " (" + error + "); " +
-               std::to_string(s.pending.size()) + " events kept for the next flush");
+    if (!s.failing) {
+        Log::Error("Analytics: could not write " + file.string() + " (" + error + "); keeping the newest " +
+                   std::to_string(kMaxPending) + " events for a later flush");
+        s.failing = true;
+    }
     return false;
 }
 
@@ -229,6 +246,8 @@ void AnalyticsReporter::ClearForTests() {
     s.reported.clear();
     s.pending.clear();
     s.folder.reset();
+    s.failing = false;
+    s.dropped = 0;
 }
 
 }  // namespace engine

@@ -46,10 +46,17 @@ class AnalyticsReporter {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
 
+    // Unsent events kept at most. Past it the oldest go: once the file can be
+    // written again, what the player did last is what tells most, and a folder
+    // that stays unwritable must not cost memory without end.
+    static constexpr std::size_t kMaxPending = 1000;
+
     static void Report(std::string_view event, const AnalyticsParams& params = {});
 
     // Sends the buffered events now: appends them to the file. On failure they
-    // stay buffered for the next flush and one error names the file.
+    // stay buffered for the next flush; the first failure in a row logs one
+    // error naming the file, and the first success after it one line saying
+    // how many events were lost meanwhile.
     static bool Flush();
     static std::size_t PendingCount();
 

@@ -1,20 +1,16 @@
 #pragma once
 // Internal to the store module: the key-value tables the facades read and
-// write. Keys are always bound as parameters.
+// write, served by the current StoreBackend (opened on first use).
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "engine/store/store_backend.h"
+
 namespace engine::store_detail {
 
-enum class Table { Settings, Save };
-
-struct Stored {
-    enum class Kind { Missing, Integer, Text, Other };
-    Kind kind = Kind::Missing;
-    std::int64_t integer = 0;
-    std::string text;
-};
+using Table = StoreTable;
+using Stored = StoredValue;
 
 Stored Read(Table table, std::string_view key);
 void WriteInt(Table table, std::string_view key, std::int64_t value);

@@ -1,21 +1,23 @@
 #pragma once
-// The one database behind SettingsStore and SaveStore: save.db in the data
-// folder. Every write is on disk when the call returns. A damaged file is set
-// aside (never overwritten) and play starts from defaults; a folder that cannot
-// be written keeps the session's changes in memory so the game stays playable.
+// The storage behind SettingsStore and SaveStore. By default one SQLite
+// database, save.db in the data folder (sqlite_store_backend.h); another
+// backend can take its place (SetBackend) without the game changing. Every
+// write is durable when it returns. A damaged file is set aside (never
+// overwritten) and play starts from defaults; a folder that cannot be written
+// keeps the session's changes in memory so the game stays playable.
 #include <filesystem>
+#include <memory>
+
+#include "engine/store/sqlite_store_backend.h"
+#include "engine/store/store_backend.h"
 
 namespace engine {
 
 class Stores {
 public:
-    static constexpr const char* kFileName = "save.db";
+    static constexpr const char* kFileName = SqliteStoreBackend::kFileName;
 
-    enum class OpenResult {
-        Opened,               // the file is in use (it may have just been created)
-        RecoveredFromDamage,  // the damaged file was kept aside; a new one is in use
-        InMemory,             // no usable file: changes last until the process ends
-    };
+    using OpenResult = StoreOpenResult;
 
     // Opens (creating as needed) dataFolder/save.db, closing any store open
     // before. The stores open DataFolder::Get() by themselves on first use.
@@ -28,6 +30,10 @@ public:
     static bool IsPersistent();
     // dataFolder/save.db of the last open; empty while closed.
     static std::filesystem::path DatabasePath();
+
+    // Serves the stores from backend from now on, closing the one before;
+    // nullptr brings back the SQLite backend.
+    static void SetBackend(std::unique_ptr<StoreBackend> backend);
 };
 
 }  // namespace engine

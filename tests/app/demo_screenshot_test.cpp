@@ -15,7 +15,7 @@ namespace {
 
 Options DemoOptions() {
     Options o;
-    o.contentDir = ScreenshotRun::EmptyContentDir().string();
+    o.demo = true;
     return o;
 }
 

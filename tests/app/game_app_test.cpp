@@ -9,7 +9,9 @@
 #include <iterator>
 
 #include "app/headless_runner.h"
+#include "app/render_host.h"
 #include "app/run_modes.h"
+#include "app/window_loop.h"
 #include "engine/input/screen.h"
 #include "engine/render/scene/render_system.h"
 #include "screenshot_run.h"
@@ -46,10 +48,10 @@ TEST(GameAppStart, BrokenContentStopsWithStatusTwoNamingTheFileAndWritesNothing)
     std::filesystem::remove_all(data);
 }
 
-TEST(GameAppStart, WithoutContentTheDemoRunsHeadlessAndOpensTheStoresInTheDataFolder) {
+TEST(GameAppStart, TheDemoOptionRunsHeadlessAndOpensTheStoresInTheDataFolder) {
     const auto data = TempDir("demo-data");
     Options o;
-    o.contentDir = ScreenshotRun::EmptyContentDir().string();
+    o.demo = true;
     o.dataDir = data.string();
     o.frames = 30;
     GameApp app(o);
@@ -61,10 +63,65 @@ TEST(GameAppStart, WithoutContentTheDemoRunsHeadlessAndOpensTheStoresInTheDataFo
     std::filesystem::remove_all(data);
 }
 
+// Content the game cannot start from: the check says so with the same status
+// a start would end with, and neither runs anything nor writes a store.
+struct UnstartableCase {
+    const char* name;
+    const char* buildJson;  // nullptr: no build.json; "-": no content folder at all
+    int status;
+    const char* says;
+};
+
+class UnstartableContentTest : public testing::TestWithParam<UnstartableCase> {};
+
+TEST_P(UnstartableContentTest, CheckAndStartRefuseItAlike) {
+    const UnstartableCase& c = GetParam();
+    const auto root = TempDir(std::string("unstartable-") + c.name);
+    const auto content = root / "content";
+    if (std::string(c.buildJson ? c.buildJson : "") != "-") {
+        std::filesystem::copy(std::filesystem::path(COPTERS_SOURCE_DIR) / "content", content,
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove(content / "build.json");
+        if (c.buildJson) Write(content / "build.json", c.buildJson);
+    }
+    Options o;
+    o.checkContent = true;
+    o.contentDir = content.string();
+    o.dataDir = (root / "data").string();
+
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunCheckContent(o), c.status);
+    const std::string checkOut = testing::internal::GetCapturedStdout();
+    const std::string checkErr = testing::internal::GetCapturedStderr();
+    EXPECT_NE((checkErr + checkOut).find(c.says), std::string::npos) << checkErr << checkOut;
+
+    if (c.status != 0) {
+        GameApp app(o);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app.Start(), c.status);
+        const std::string startErr = testing::internal::GetCapturedStderr();
+        EXPECT_NE(startErr.find(c.says), std::string::npos) << startErr;
+        EXPECT_FALSE(app.runningDemoScene());
+        EXPECT_FALSE(std::filesystem::exists(root / "data")) << "no store was opened";
+    }
+    std::filesystem::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, UnstartableContentTest,
+    testing::Values(UnstartableCase{"TheGame", "{\"scenes\": [\"Loading\", \"Game\"]}", 0, "holds"},
+                    UnstartableCase{"NoFolder", "-", 1, "does not exist"},
+                    UnstartableCase{"NoBuildList", nullptr, 2, "build.json: missing"},
+                    UnstartableCase{"OnlyTheLoadingScreen", "{\"scenes\": [\"Loading\"]}", 2,
+                                    "build.json: scenes: lists 1 scene;"},
+                    UnstartableCase{"NoScenes", "{\"scenes\": []}", 2, "build.json: scenes: lists 0 scenes"}),
+    [](const testing::TestParamInfo<UnstartableCase>& info) { return std::string(info.param.name); });
+
 TEST(ScreenshotMode, WritesAPortraitPngAfterTheFrames) {
     const auto out = TempDir("shot");
     Options o;
-    o.contentDir = ScreenshotRun::EmptyContentDir().string();
+    o.demo = true;
     o.dataDir = (out / "data").string();
     o.screenshot = (out / "shot.png").string();
     o.frames = 4;
@@ -87,6 +144,34 @@ TEST(ScreenshotMode, WritesAPortraitPngAfterTheFrames) {
     std::filesystem::remove_all(out);
 }
 
+// The window's loop body stands alone, so a caller that may not block (a
+// browser's frame callback) drives the game frame by frame.
+TEST(WindowLoop, EachTickRunsOneFrameUntilTheFramesRunOut) {
+    const auto data = TempDir("tick-data");
+    Options o;
+    o.demo = true;
+    o.dataDir = data.string();
+    o.frames = 3;
+    GameApp app(o);
+    ASSERT_EQ(app.Start(), 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string why;
+    engine::WindowOptions wo;
+    wo.vsync = false;
+    std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &why);
+    if (!host) GTEST_SKIP() << "no offscreen GL here: " << why;
+    {
+        WindowLoop loop(app, *host, o);
+        EXPECT_TRUE(loop.Tick());
+        EXPECT_EQ(app.framesRun(), 1);
+        EXPECT_TRUE(loop.Tick());
+        EXPECT_FALSE(loop.Tick()) << "the third of three frames ends the loop";
+        EXPECT_EQ(app.framesRun(), 3);
+    }
+    host.reset();
+    std::filesystem::remove_all(data);
+}
+
 TEST(InputScript, ABadLineStopsTheRunNamingFileAndLine) {
     const auto dir = TempDir("script");
     Write(dir / "taps.txt", "t=0.1 press 10 10\nt=0.2 wiggle 3\n");
@@ -105,7 +190,7 @@ TEST(InputScript, DrivesTheScreenshotRunFrameForFrame) {
     const auto dir = TempDir("press");
     Write(dir / "press.txt", "t=0.25 press 270 115\n");
     Options o;
-    o.contentDir = ScreenshotRun::EmptyContentDir().string();
+    o.demo = true;
     o.inputScript = (dir / "press.txt").string();
     ScreenshotRun run(o);
     if (!run.ready()) GTEST_SKIP() << run.why();

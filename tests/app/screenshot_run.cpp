@@ -17,18 +17,6 @@ std::filesystem::path FreshTempDir(const char* prefix) {
 }
 }  // namespace
 
-std::filesystem::path ScreenshotRun::EmptyContentDir() {
-    struct Folder {
-        std::filesystem::path path = FreshTempDir("copters-no-content-");
-        ~Folder() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    };
-    static const Folder folder;
-    return folder.path;
-}
-
 ScreenshotRun::ScreenshotRun(Options options) {
     if (options.dataDir.empty()) {
         dataDir_ = FreshTempDir("copters-shot-data-");

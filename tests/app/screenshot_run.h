@@ -36,9 +36,6 @@ public:
     RenderHost& host() { return *host_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
-    // An empty folder: content there means the demo scene runs.
-    static std::filesystem::path EmptyContentDir();
-
 private:
     std::filesystem::path dataDir_;
     bool ownDataDir_ = false;

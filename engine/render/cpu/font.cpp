@@ -69,7 +69,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const FontOptions& opt
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error)
-            *error = "font file '" + path + "' cannot be opened (is the fonts-dejavu-core package installed?)";
+            *error = "font file '" + path + "' cannot be opened";
         return nullptr;
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

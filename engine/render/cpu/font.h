@@ -55,8 +55,8 @@ struct TextLayout {
 
 class Font {
 public:
-    // The font the game ships with (DejaVu Sans from fonts-dejavu-core).
-    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The font the game ships with (DejaVu Sans), inside the content folder.
+    static constexpr const char* kContentFile = "fonts/DejaVuSans.ttf";
 
     // Reads and bakes a .ttf; on failure returns null and sets error to a message
     // naming the file and what went wrong.

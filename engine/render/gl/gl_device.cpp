@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <unordered_set>
 #include <vector>
 
@@ -106,6 +107,30 @@ struct GlDevice::Impl {
     std::vector<Draw> draws;
     FrameStats stats;
     Viewport lastViewport;
+    std::deque<GLsync> inFlight;  // oldest first
+    std::uint64_t buffersCreated = 0;
+    std::uint64_t meshWrites = 0;
+
+    GLuint NewBuffer() {
+        GLuint id = 0;
+        glGenBuffers(1, &id);
+        ++buffersCreated;
+        return id;
+    }
+
+    // Waits for the oldest frames until fewer than the limit are in flight.
+    void ThrottleFrames() {
+        while (static_cast<int>(inFlight.size()) >= kMaxFramesInFlight) {
+            GLsync fence = inFlight.front();
+            inFlight.pop_front();
+            // A second at a time; a fence the driver fails to wait on is dropped
+            // rather than hanging the game.
+            GLenum r = GL_TIMEOUT_EXPIRED;
+            for (int tries = 0; tries < 10 && r == GL_TIMEOUT_EXPIRED; ++tries)
+                r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000ull);
+            glDeleteSync(fence);
+        }
+    }
 
     GpuMesh* FindMesh(MeshHandle h) {
         if (h.id == 0 || h.id > meshes.size() || !meshes[h.id - 1].alive) {
@@ -147,6 +172,7 @@ struct GlDevice::Impl {
         glBindVertexArray(0);
         m.indexCount = static_cast<GLsizei>(data.indices.size());
         m.translucent = data.HasTranslucency();
+        ++meshWrites;
     }
 
     void BindInstances(std::size_t first) {
@@ -212,9 +238,9 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::string* error) {
         if (error) *error = "GlDevice: " + why;
         return nullptr;
     }
-    glGenBuffers(1, &s.instanceVbo);
-    glGenBuffers(1, &s.billboardVbo);
-    glGenBuffers(1, &s.uiVbo);
+    s.instanceVbo = s.NewBuffer();
+    s.billboardVbo = s.NewBuffer();
+    s.uiVbo = s.NewBuffer();
     glGenVertexArrays(1, &s.emptyVao);
 
     glGenVertexArrays(1, &s.billboardVao);
@@ -252,6 +278,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::string* error) {
 
 GlDevice::~GlDevice() {
     Impl& s = *impl_;
+    for (GLsync fence : s.inFlight) glDeleteSync(fence);
     for (auto& m : s.meshes) {
         if (!m.alive) continue;
         glDeleteVertexArrays(1, &m.vao);
@@ -286,8 +313,8 @@ MeshHandle GlDevice::UploadMesh(const MeshData& mesh) {
     m = {};
     m.alive = true;
     glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ibo);
+    m.vbo = s.NewBuffer();
+    m.ibo = s.NewBuffer();
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glEnableVertexAttribArray(gl::kPosition);
@@ -394,6 +421,7 @@ TextureHandle GlDevice::FontTexture(FontHandle font) const {
 
 void GlDevice::BeginFrame(const FrameSetup& setup) {
     Impl& s = *impl_;
+    s.ThrottleFrames();
     s.frame = setup;
     if (s.frame.viewport.width <= 0 || s.frame.viewport.height <= 0) {
         GLint vp[4] = {0, 0, 0, 0};
@@ -632,6 +660,8 @@ FrameStats GlDevice::EndFrame() {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+    if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) s.inFlight.push_back(fence);
+    glFlush();
     return s.stats;
 }
 
@@ -658,5 +688,11 @@ bool GlDevice::SaveScreenshot(const std::string& path, std::string* error) const
 const FrameStats& GlDevice::LastFrameStats() const { return impl_->stats; }
 
 void GlDevice::Finish() const { glFinish(); }
+
+int GlDevice::framesInFlight() const { return static_cast<int>(impl_->inFlight.size()); }
+
+std::uint64_t GlDevice::buffersCreated() const { return impl_->buffersCreated; }
+
+std::uint64_t GlDevice::meshWrites() const { return impl_->meshWrites; }
 
 }  // namespace engine

@@ -172,6 +172,18 @@ public:
     // Blocks until the GPU has drawn everything issued (benchmarks, timing).
     void Finish() const;
 
+    // Each EndFrame ends with a fence and a flush, and BeginFrame waits while
+    // this many frames are still being drawn. Without it a surface whose swap
+    // does nothing (an offscreen pbuffer) lets the driver queue every frame's
+    // commands and their buffer copies unbounded.
+    static constexpr int kMaxFramesInFlight = 2;
+    int framesInFlight() const;
+    // GL buffer objects made since creation: meshes that did not change must
+    // not add to it frame after frame.
+    std::uint64_t buffersCreated() const;
+    // Vertex data written to the GPU (uploads and updates) since creation.
+    std::uint64_t meshWrites() const;
+
 private:
     struct Impl;
     GlDevice();

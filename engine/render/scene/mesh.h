@@ -5,6 +5,7 @@
 // bumps version(), so a backend re-uploads only what changed.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     void SetNormals(std::vector<Vec3> normals);
     void SetColors(std::vector<Vec4> colors);
     void SetTriangles(std::vector<uint32_t> triangles);
+    // Copy into the arrays the mesh already has, so a deformer rewriting them
+    // every step allocates nothing; same rules as SetVertices / SetNormals.
+    void AssignVertices(std::span<const Vec3> vertices);
+    void AssignNormals(std::span<const Vec3> normals);
     // Normals from the triangles, area weighted; the vertices stay as they are.
     void RecalculateNormals();
     void RecalculateBounds();
@@ -58,8 +63,8 @@ private:
     uint64_t version_ = 1;
 };
 
-// Shared meshes by name. Content names them; the toy models are there once
-// RegisterToyMeshes() has run.
+// Shared meshes by name. Content names them; the game adds its models, the
+// engine only the primitives.
 class MeshLibrary {
 public:
     // Adds or replaces; returns the shared mesh.
@@ -69,10 +74,8 @@ public:
     static std::shared_ptr<Mesh> Find(std::string_view name);
     static std::vector<std::string> Names();
     static void Clear();
-    // The built-in models: Copter0..Copter7, Rotor0..Rotor7, Enemy, Boss, Obstacle,
-    // Barrel, Coin, HexTile, Building0..Building3, Tree0..Tree2, Bullet, BlobShadow,
-    // Gate, GateFrame; and primitives Cube, Sphere, Plane, Quad, Cylinder.
-    static void RegisterToyMeshes();
+    // White primitives: Cube, Sphere, Plane, Quad, Cylinder.
+    static void RegisterPrimitives();
 };
 
 }  // namespace engine

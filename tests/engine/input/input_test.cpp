@@ -196,12 +196,32 @@ TEST(InputScriptParse, ErrorsNameTheFileAndLine) {
         {"t=1\n", "bad.txt:1: missing action after t=1"},
         {"f=2.5 tap 1 1\n", "bad.txt:1: frame 'f=2.5' is not a whole number"},
         {"t=1 press 1 1\n# fine\nt=0.5 release\n", "bad.txt:3: time t=0.5 is earlier than a line before it"},
+        // Numbers that are not finite (or overflow a float) would lose the pointer for good.
+        {"t=1 drag nan 600\n", "bad.txt:1: drag needs a screen point: two finite numbers"},
+        {"t=1 press 1 -inf\n", "bad.txt:1: press needs a screen point"},
+        {"t=1 release infinity 5\n", "bad.txt:1: release needs a screen point"},
+        {"t=1 tap 1e39 5\n", "bad.txt:1: tap needs a screen point"},
+        {"t=nan press 1 1\n", "bad.txt:1: bad time 't=nan'"},
+        {"t=inf press 1 1\n", "bad.txt:1: bad time 't=inf'"},
+        {"f=inf tap 1 1\n", "bad.txt:1: bad time 'f=inf'"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(InputScript::Parse(c.text, "bad.txt", &error)) << c.text;
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "text: " << c.text << "\nerror: " << error;
     }
+}
+
+TEST(InputScriptParse, ABinaryFileIsNamedWithItsBytesEscaped) {
+    const std::string elf("\x7f" "ELF\x02\x01\x01\0\0\x1b[2J\xff rest", 20);
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(elf, "copters", &error));
+    EXPECT_EQ(error.rfind("copters:1: line starts with '\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x1b[2J\\xff'", 0), 0u)
+        << error;
+    for (char c : error) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "raw byte " << int(static_cast<unsigned char>(c));
+
+    EXPECT_FALSE(InputScript::Parse("t=1 \x01\x02\n", "s.txt", &error));
+    EXPECT_EQ(error.rfind("s.txt:1: unknown action '\\x01\\x02'", 0), 0u) << error;
 }
 
 TEST(InputScriptParse, ReadsEveryActionWithCommentsAndBlankLines) {

@@ -163,6 +163,45 @@ TEST_F(AnalyticsTest, FailedFlushKeepsEventsForTheNextOne) {
     EXPECT_EQ(Lines(dir.Path() / "later" / "made" / "analytics.jsonl").size(), 2u);
 }
 
+// A data folder that cannot be written for a whole session: one error, not one
+// per flush, and a queue that stops growing; the newest events reach the file
+// once it can be written.
+TEST_F(AnalyticsTest, AnUnwritableFolderLogsOnceAndKeepsTheNewestEvents) {
+    const fs::path blocker = dir.Path() / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    AnalyticsReporter::SetFolder(blocker / "data");
+    const int total = static_cast<int>(AnalyticsReporter::kMaxPending) + 5;
+    for (int i = 1; i <= total; ++i) {
+        AnalyticsReporter::Report("level_start", {{"level_number", i}});
+        if (i % 250 == 0) {
+            EXPECT_FALSE(AnalyticsReporter::Flush());
+        }
+    }
+    EXPECT_FALSE(AnalyticsReporter::Flush());
+    EXPECT_EQ(AnalyticsReporter::PendingCount(), AnalyticsReporter::kMaxPending);
+    ASSERT_EQ(Log::Captured().size(), 1u);
+    EXPECT_EQ(Log::Captured()[0].level, LogLevel::Error);
+
+    Log::ClearCapture();
+    AnalyticsReporter::SetFolder(dir.Path());
+    ASSERT_TRUE(AnalyticsReporter::Flush());
+    const std::vector<std::string> lines = Lines(File());
+    ASSERT_EQ(lines.size(), AnalyticsReporter::kMaxPending);
+    EXPECT_EQ(Json::parse(lines.front())["params"]["level_number"], 6);
+    EXPECT_EQ(Json::parse(lines.back())["params"]["level_number"], total);
+    ASSERT_EQ(Log::Captured().size(), 1u);
+    EXPECT_NE(Log::Captured()[0].text.find("the oldest 5 events were lost"), std::string::npos)
+        << Log::Captured()[0].text;
+
+    // A new failure later in the session is news again.
+    Log::ClearCapture();
+    AnalyticsReporter::SetFolder(blocker / "data");
+    AnalyticsReporter::Report("level_end");
+    EXPECT_FALSE(AnalyticsReporter::Flush());
+    EXPECT_FALSE(AnalyticsReporter::Flush());
+    EXPECT_EQ(Log::Captured().size(), 1u);
+}
+
 TEST_F(AnalyticsTest, ALineCutShortEarlierDoesNotSwallowTheNextEvent) {
     std::ofstream(File(), std::ios::binary) << "{\"event\":\"ok\",\"params\":{}}\n{\"event\":\"cut";
     AnalyticsReporter::Report("next", {{"level", 4}});

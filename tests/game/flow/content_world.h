@@ -1,6 +1,7 @@
 #pragma once
 // The game's whole content folder loaded as the program loads it, in a test
 // test world, which has every facility a run needs.
+#include <cstdint>
 #include <filesystem>
 
 #include "engine/content/content_loader.h"
@@ -20,7 +21,7 @@ struct ContentWorld {
     engine::PhysicsWorld& physics = w.physics();
     engine::ContentCheckResult loaded;
 
-    ContentWorld() {
+    explicit ContentWorld(uint64_t seed = 1234) : w(seed) {
         engine::RegisterEngineTypes();
         RegisterGameTypes();
         engine::InstallContentSeams();

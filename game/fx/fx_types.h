@@ -1,0 +1,3 @@
+#pragma once
+// Registers the visual effect components so content can name them.
+void RegisterFxTypes();

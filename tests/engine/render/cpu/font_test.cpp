@@ -1,0 +1,149 @@
+#include "engine/render/cpu/font.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "tests/support/game_font.h"
+
+namespace engine {
+namespace {
+
+class FontTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        font_ = Font::Load(GameFontPath(), {}, &error).release();
+        ASSERT_NE(font_, nullptr) << error;
+    }
+    static void TearDownTestSuite() {
+        delete font_;
+        font_ = nullptr;
+    }
+    static Font* font_;
+};
+Font* FontTest::font_ = nullptr;
+
+TEST_F(FontTest, EmptyTextIsZeroWideAndHasNoQuads) {
+    EXPECT_EQ(font_->MeasureWidth("", 32), 0.0f);
+    TextLayout l = font_->Layout("", 32, TextAlign::Center);
+    EXPECT_TRUE(l.quads.empty());
+    EXPECT_EQ(l.Width(), 0.0f);
+}
+
+TEST_F(FontTest, WidthGrowsWithTextAndScalesLinearlyWithSize) {
+    float w1 = font_->MeasureWidth("1", 30), w2 = font_->MeasureWidth("12", 30), w3 = font_->MeasureWidth("123", 30);
+    EXPECT_GT(w1, 0.0f);
+    EXPECT_GT(w2, w1);
+    EXPECT_GT(w3, w2);
+    // Digits share one advance in this face, so these are exact multiples.
+    EXPECT_NEAR(w3, 3.0f * w1, 1e-3f);
+    EXPECT_NEAR(font_->MeasureWidth("Copters 123", 60), 2.0f * font_->MeasureWidth("Copters 123", 30), 1e-3f);
+    EXPECT_NEAR(font_->LineHeight(60), 2.0f * font_->LineHeight(30), 1e-3f);
+    EXPECT_NEAR(font_->Ascent(48) - font_->Descent(48), 48.0f, 0.5f);
+}
+
+TEST_F(FontTest, LayoutWidthMatchesMeasureAndKerningPullsPairsTogether) {
+    for (const char* text : {"AVATAR", "Wave 10", "x2"})
+        EXPECT_NEAR(font_->Layout(text, 40).Width(), font_->MeasureWidth(text, 40), 1e-3f) << text;
+    EXPECT_LT(font_->MeasureWidth("AV", 40), font_->MeasureWidth("A", 40) + font_->MeasureWidth("V", 40));
+}
+
+TEST_F(FontTest, AlignmentPlacesTheLineAroundTheOrigin) {
+    struct Case {
+        TextAlign align;
+        float expectedMinOverWidth;  // min.x as a fraction of the width
+    };
+    for (const Case& c : {Case{TextAlign::Left, 0.0f}, Case{TextAlign::Center, -0.5f}, Case{TextAlign::Right, -1.0f}}) {
+        TextLayout l = font_->Layout("Level 12", 50, c.align);
+        const float w = l.Width();
+        ASSERT_GT(w, 0.0f);
+        EXPECT_NEAR(l.min.x, c.expectedMinOverWidth * w, 1e-3f);
+        // Ink stays within a pixel or so of the box (bearings may overhang slightly).
+        for (const GlyphQuad& q : l.quads) {
+            EXPECT_GE(q.min.x, l.min.x - font_->Options().spread * 2.0f);
+            EXPECT_LE(q.max.x, l.max.x + font_->Options().spread * 2.0f);
+            EXPECT_LT(q.min.x, q.max.x);
+            EXPECT_LT(q.min.y, q.max.y);
+        }
+    }
+}
+
+TEST_F(FontTest, LinesStackDownwardAndAlignEachOnItsOwn) {
+    TextLayout one = font_->Layout("WIN", 40, TextAlign::Center);
+    TextLayout two = font_->Layout("WIN\nx", 40, TextAlign::Center);
+    EXPECT_NEAR(two.Height() - one.Height(), font_->LineHeight(40), 1e-3f);
+    EXPECT_NEAR(two.Width(), one.Width(), 1e-3f);
+    ASSERT_EQ(two.quads.size(), 4u);
+    EXPECT_LT(two.quads[3].max.y, two.quads[0].min.y);  // "x" sits below "WIN"
+    EXPECT_NEAR((two.quads[3].min.x + two.quads[3].max.x) * 0.5f, 0.0f, 2.0f);
+}
+
+TEST_F(FontTest, LatinOneIsBakedAndOtherCharactersAreSkipped) {
+    EXPECT_TRUE(font_->HasGlyph(U'é'));
+    EXPECT_TRUE(font_->HasGlyph(U'0'));
+    EXPECT_GT(font_->MeasureWidth("\xC3\xA9", 30), 0.0f);  // é in UTF-8
+    EXPECT_FALSE(font_->HasGlyph(U'\u4e2d'));
+    const float ab = font_->MeasureWidth("AB", 30);
+    EXPECT_NEAR(font_->MeasureWidth("A\xE4\xB8\xAD" "B", 30), ab, 1e-3f);  // a CJK character between
+    EXPECT_NEAR(font_->MeasureWidth("A\xFF\x80" "B", 30), ab, 1e-3f);      // broken UTF-8 bytes
+    EXPECT_NEAR(font_->MeasureWidth("AB\xC3", 30), ab, 1e-3f);             // truncated sequence at the end
+}
+
+// The uv box of a glyph must land on its ink: this catches a flipped atlas or
+// misplaced packing. 'I' is a solid bar, so its centre is inside the outline.
+TEST_F(FontTest, GlyphUvPointsAtItsInkAndTheWhiteBlockIsSolid) {
+    const FontAtlas& a = font_->Atlas();
+    ASSERT_EQ(a.pixels.size(), static_cast<std::size_t>(a.width * a.height));
+    auto sample = [&](glm::vec2 uv) {
+        int x = static_cast<int>(uv.x * static_cast<float>(a.width));
+        int y = static_cast<int>(uv.y * static_cast<float>(a.height));
+        return a.pixels[static_cast<std::size_t>(y * a.width + x)];
+    };
+    EXPECT_EQ(sample(font_->WhiteUv()), 255);
+    TextLayout l = font_->Layout("I", 48);
+    ASSERT_EQ(l.quads.size(), 1u);
+    const GlyphQuad& q = l.quads[0];
+    EXPECT_GT(sample((q.uvMin + q.uvMax) * 0.5f), 150);  // inside the bar (the edge is 128)
+    EXPECT_LT(sample({q.uvMin.x + 0.5f / a.width, q.uvMin.y + 0.5f / a.height}), 60);  // outside, in the spread
+    // The bar stands on the baseline.
+    EXPECT_LT(q.min.y, 0.0f);
+    EXPECT_GT(q.max.y, font_->Ascent(48) * 0.6f);
+}
+
+TEST(FontLoadTest, CoverageAtlasAlsoInksItsGlyphs) {
+    std::string error;
+    auto font = Font::Load(GameFontPath(), FontOptions{24.0f, FontAtlasKind::Coverage, 2}, &error);
+    ASSERT_NE(font, nullptr) << error;
+    TextLayout l = font->Layout("I", 24);
+    ASSERT_EQ(l.quads.size(), 1u);
+    const FontAtlas& a = font->Atlas();
+    glm::vec2 uv = (l.quads[0].uvMin + l.quads[0].uvMax) * 0.5f;
+    int x = static_cast<int>(uv.x * a.width), y = static_cast<int>(uv.y * a.height);
+    EXPECT_GT(a.pixels[static_cast<std::size_t>(y * a.width + x)], 200);
+    EXPECT_NEAR(font->MeasureWidth("Copters", 48), 2.0f * font->MeasureWidth("Copters", 24), 1e-3f);
+}
+
+TEST(FontLoadTest, BadFilesFailWithAMessageNamingThem) {
+    std::string error;
+    EXPECT_EQ(Font::Load("/nonexistent/Missing.ttf", {}, &error), nullptr);
+    EXPECT_NE(error.find("/nonexistent/Missing.ttf"), std::string::npos) << error;
+
+    const std::string path = ::testing::TempDir() + "not_a_font.ttf";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "this is plainly not a TrueType file, just some text padding it out";
+    }
+    error.clear();
+    EXPECT_EQ(Font::Load(path, {}, &error), nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    std::remove(path.c_str());
+
+    error.clear();
+    EXPECT_EQ(Font::LoadFromMemory({}, "empty.ttf", {}, &error), nullptr);
+    EXPECT_NE(error.find("empty.ttf"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace engine

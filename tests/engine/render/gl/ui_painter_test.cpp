@@ -1,0 +1,345 @@
+// What the UI pass draws, checked without pixels: text placement and widths,
+// image fills and shapes, button tints, canvas order, and world labels landing
+// where the camera projects them and where the UI's hit query finds them.
+#include "engine/render/gl/ui_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/input/input_system.h"
+#include "engine/input/screen.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/scene/render_types.h"
+#include "engine/render/scene/render_world.h"
+#include "engine/testing/test_world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/world_text.h"
+#include "tests/support/game_font.h"
+
+using namespace engine;
+
+namespace {
+
+const Font& TheFont() {
+    static std::unique_ptr<Font> font = Font::Load(GameFontPath());
+    return *font;
+}
+
+float TriangleArea(const UiMesh& m, bool glyphs) {
+    float area = 0;
+    for (const UiMesh::Run& r : m.runs) {
+        if (r.glyphs != glyphs) continue;
+        for (std::size_t i = r.first; i < r.first + r.count; i += 3) {
+            const Vec2 a = m.vertices[i].position, b = m.vertices[i + 1].position, c = m.vertices[i + 2].position;
+            area += 0.5f * std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+        }
+    }
+    return area;
+}
+
+class UiPainterTest : public ::testing::Test {
+protected:
+    // The world's screen is 1080 x 1920: the canvas scale is 1.
+    UiPainterTest() : painter(&TheFont()) {
+        canvasObject = w.Create("Canvas");
+        canvas = canvasObject->AddComponent<Canvas>();
+        UiPainter::InstallTextMeasure(&TheFont());
+    }
+
+    // Centred on a canvas point, anchored bottom-left.
+    RectTransform* Element(const std::string& name, Vec2 centre, Vec2 size, Transform* parent = nullptr) {
+        GameObject* go = w.Create(name, parent ? parent : canvasObject->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetSizeDelta(size);
+        rt->SetAnchoredPosition(centre);
+        return rt;
+    }
+    Text* TextAt(Vec2 centre, Vec2 size, const std::string& s, float fontSize, TextAlignment a) {
+        auto* t = Element("text", centre, size)->gameObject()->AddComponent<Text>();
+        t->text = s;
+        t->fontSize = fontSize;
+        t->alignment = a;
+        return t;
+    }
+
+    TestWorld w;
+    InputSystem& input = w.input();
+    UiPainter painter;
+    GameObject* canvasObject = nullptr;
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(UiPainterTest, PlacedTextIsAsWideAsMeasuredAndSitsWhereItsAlignmentSays) {
+    const Rect rect{{100, 200}, {700, 400}};
+    struct Case {
+        const char* text;
+        float size;
+        TextAlignment align;
+    };
+    const Case cases[] = {
+        {"LEVEL 12", 80, TextAlignment::UpperLeft},      {"1250", 56, TextAlignment::MiddleCenter},
+        {"x2 Fire Rate", 40, TextAlignment::LowerRight}, {"Wide\nand tall", 60, TextAlignment::MiddleLeft},
+        {"AVA", 90, TextAlignment::UpperRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const PlacedText p = painter.PlaceText(c.text, true, c.size, c.align, rect, Color::White());
+        const float measured = TheFont().MeasureWidth(c.text, c.size);
+        EXPECT_NEAR(p.box.width(), measured, 0.01f);
+        Text t;
+        t.text = c.text;
+        t.fontSize = c.size;
+        EXPECT_NEAR(t.preferredWidth(), measured, 0.01f) << "the UI measures with the font it is drawn in";
+        const int column = static_cast<int>(c.align) % 3, row = static_cast<int>(c.align) / 3;
+        const float x[] = {p.box.min.x - rect.min.x, p.box.center().x - rect.center().x, p.box.max.x - rect.max.x};
+        const float y[] = {p.box.max.y - rect.max.y, p.box.center().y - rect.center().y, p.box.min.y - rect.min.y};
+        EXPECT_NEAR(x[column], 0, 0.01f) << "horizontal alignment";
+        EXPECT_NEAR(y[row], 0, 0.01f) << "vertical alignment";
+        // Every glyph's ink lies within the laid-out box (plus the distance field's margin).
+        const float margin = c.size * 0.2f;
+        for (const auto& g : p.glyphs) {
+            EXPECT_GE(g.quad.min.x, p.box.min.x - margin);
+            EXPECT_LE(g.quad.max.x, p.box.max.x + margin);
+        }
+    }
+}
+
+TEST_F(UiPainterTest, RichTextColoursItsRunsAndKeepsTheWidthOfThePlainText) {
+    const Color base{0.2f, 0.3f, 0.4f, 0.5f};
+    const PlacedText rich = painter.PlaceText("<color=#ff0000>AB</color><size=200%>C</size>D<b>E</b>", true, 50,
+                                              TextAlignment::UpperLeft, Rect{}, base);
+    ASSERT_EQ(rich.glyphs.size(), 5u);
+    EXPECT_EQ(rich.glyphs[0].color, Color(1, 0, 0, base.a)) << "a tag's colour keeps the text's fade";
+    EXPECT_EQ(rich.glyphs[1].color, Color(1, 0, 0, base.a));
+    EXPECT_EQ(rich.glyphs[2].color, base);
+    EXPECT_EQ(rich.glyphs[4].color, base) << "<b> is dropped, not shown";
+    const Font& f = TheFont();
+    EXPECT_NEAR(rich.box.width(), f.MeasureWidth("AB", 50) + f.MeasureWidth("C", 100) + f.MeasureWidth("DE", 50), 0.01f);
+    EXPECT_GT(rich.glyphs[2].quad.max.y - rich.glyphs[2].quad.min.y,
+              1.6f * (rich.glyphs[3].quad.max.y - rich.glyphs[3].quad.min.y))
+        << "the sized run is drawn larger";
+
+    const PlacedText shown = painter.PlaceText("<blink>1</blink>", true, 50, TextAlignment::UpperLeft, Rect{}, base);
+    EXPECT_NEAR(shown.box.width(), f.MeasureWidth("<blink>1</blink>", 50), 0.01f) << "unknown tags are text";
+    const PlacedText raw = painter.PlaceText("<b>1</b>", false, 50, TextAlignment::UpperLeft, Rect{}, base);
+    EXPECT_NEAR(raw.box.width(), f.MeasureWidth("<b>1</b>", 50), 0.01f) << "without rich text every tag is text";
+}
+
+TEST_F(UiPainterTest, CanvasTextIsDrawnAtTheScreenScaleInsideItsElement) {
+    Screen::SetSize(540, 960);  // half the reference: half the pixels per unit
+    Text* t = TextAt({540, 960}, {800, 200}, "1250", 100, TextAlignment::MiddleCenter);
+    t->color = Color(1, 1, 0, 1);
+    UiMesh m;
+    painter.PaintCanvases(m);
+    ASSERT_FALSE(m.vertices.empty());
+    EXPECT_EQ(painter.stats().texts, 1);
+    const Rect ink = m.Bounds();
+    const Rect element = t->rectTransform()->ScreenRect();
+    EXPECT_NEAR(element.width(), 400, 0.01f);
+    EXPECT_TRUE(element.Contains(ink.min) && element.Contains(ink.max));
+    EXPECT_NEAR(ink.center().x, element.center().x, 4.0f);
+    // The glyph boxes overhang the advance a little; the width is half the canvas-unit one.
+    EXPECT_NEAR(ink.width(), t->preferredWidth() * 0.5f, 12.0f);
+    for (const UiMeshVertex& v : m.vertices) EXPECT_EQ(v.color, Vec4(1, 1, 0, 1));
+}
+
+TEST_F(UiPainterTest, ImagesCoverTheirFilledShareInTheirShape) {
+    struct Case {
+        const char* name;
+        const char* sprite;
+        FillMethod method;
+        int origin;
+        float amount;
+        float area;  // of a 400 x 200 element
+        float tolerance;
+        bool square = false;  // preserveAspect
+    };
+    const float pi = 3.14159265f;
+    const Case cases[] = {
+        {"plain block, full", "", FillMethod::Horizontal, 0, 1.0f, 80000, 1},
+        {"plain block, horizontal 30%", "", FillMethod::Horizontal, 0, 0.3f, 24000, 1},
+        {"plain block, vertical 70% from the top", "", FillMethod::Vertical, 1, 0.7f, 56000, 1},
+        {"plain block, radial quarter", "", FillMethod::Radial360, 2, 0.25f, 20000, 1},
+        {"circle, full", "Circle", FillMethod::Horizontal, 0, 1.0f, pi * 200 * 100, 300},
+        {"circle, left half", "Circle", FillMethod::Horizontal, 0, 0.5f, pi * 200 * 100 / 2, 150},
+        {"circle, radial half", "Circle", FillMethod::Radial360, 0, 0.5f, pi * 200 * 100 / 2, 150},
+        {"rounded block, full", "RoundedRect", FillMethod::Horizontal, 0, 1.0f, 80000 - (4 - pi) * 44 * 44, 80},
+        {"nothing filled", "Circle", FillMethod::Radial360, 0, 0.0f, 0, 0},
+        {"an icon keeps its square", "IconDoubleShot", FillMethod::Horizontal, 0, 1.0f,
+         2 * (0.16f * 0.42f + 0.5f * 0.16f * 0.16f) * 200 * 200, 1},
+        {"a circle keeping its aspect is round", "Circle", FillMethod::Horizontal, 0, 1.0f, pi * 100 * 100, 150, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* img = Element(c.name, {540, 960}, {400, 200})->gameObject()->AddComponent<Image>();
+        img->sprite = c.sprite;
+        img->fillMethod = c.method;
+        img->fillOrigin = c.origin;
+        img->fillAmount = c.amount;
+        img->preserveAspect = c.square;
+        UiMesh m;
+        painter.PaintGraphic(*img, m);
+        EXPECT_NEAR(TriangleArea(m, false), c.area, c.tolerance);
+        if (std::string(c.sprite).rfind("Icon", 0) == 0 || c.square) {
+            const Rect b = m.Bounds();
+            EXPECT_NEAR(b.center().x, 540, 0.5f);
+            EXPECT_LE(b.width(), 200.01f) << "within the centred 200 x 200 square";
+        }
+        if (!m.vertices.empty()) {
+            const Rect b = m.Bounds();
+            EXPECT_TRUE(Rect({{339.9f, 859.9f}, {740.1f, 1060.1f}}).Contains(b.min));
+            EXPECT_TRUE(Rect({{339.9f, 859.9f}, {740.1f, 1060.1f}}).Contains(b.max));
+        }
+        img->gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(UiPainterTest, ARotatedAndScaledElementDrawsTurnedWithIt) {
+    Image* img = Element("turned", {540, 960}, {200, 100})->gameObject()->AddComponent<Image>();
+    img->transform()->SetLocalEulerAngles({0, 0, 90});
+    img->transform()->SetLocalScale({2, 2, 1});
+    UiMesh m;
+    painter.PaintGraphic(*img, m);
+    const Rect b = m.Bounds();
+    EXPECT_NEAR(b.width(), 200, 0.1f);
+    EXPECT_NEAR(b.height(), 400, 0.1f);
+    EXPECT_NEAR(TriangleArea(m, false), 80000, 1);
+}
+
+TEST_F(UiPainterTest, APressedButtonDrawsInItsPressedTintAndBackAfterRelease) {
+    RectTransform* rt = Element("button", {540, 400}, {300, 120});
+    Image* img = rt->gameObject()->AddComponent<Image>();
+    img->color = {0.2f, 0.6f, 1.0f, 1};
+    Button* b = rt->gameObject()->AddComponent<Button>();
+    b->pressedColor = {0.5f, 0.5f, 0.5f, 1};
+    auto painted = [&] {
+        UiMesh m;
+        painter.PaintGraphic(*img, m);
+        return m.vertices.empty() ? Vec4(-1) : m.vertices.front().color;
+    };
+    w.Step();
+    EXPECT_EQ(painted(), Vec4(0.2f, 0.6f, 1.0f, 1));
+    input.scripted().Press(540, 400);
+    w.Step();
+    ASSERT_TRUE(b->pressed());
+    const Vec4 down = painted();
+    EXPECT_NEAR(down.r, 0.1f, 1e-5f);
+    EXPECT_NEAR(down.g, 0.3f, 1e-5f);
+    EXPECT_NEAR(down.b, 0.5f, 1e-5f);
+    input.scripted().Release();
+    w.Step();
+    EXPECT_EQ(painted(), Vec4(0.2f, 0.6f, 1.0f, 1));
+}
+
+TEST_F(UiPainterTest, CanvasesDrawInSortingOrderAndChildrenOverParents) {
+    GameObject* topCanvas = w.Create("Top");
+    topCanvas->AddComponent<Canvas>()->sortingOrder = 5;
+    auto add = [&](const char* name, Transform* parent, Color c) {
+        GameObject* go = w.Create(name, parent);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->SetSizeDelta({10, 10});
+        go->AddComponent<Image>()->color = c;
+    };
+    add("on top", topCanvas->transform(), Color::Red());  // created first, drawn last
+    add("parent", canvasObject->transform(), Color::Green());
+    add("child", canvasObject->transform()->GetChild(0), Color::Black());
+    UiMesh m;
+    painter.PaintCanvases(m);
+    ASSERT_EQ(m.vertices.size(), 18u);
+    EXPECT_EQ(m.vertices[0].color, Color::Green().ToVec4());
+    EXPECT_EQ(m.vertices[6].color, Color::Black().ToVec4());
+    EXPECT_EQ(m.vertices[12].color, Color::Red().ToVec4());
+}
+
+class WorldLabelTest : public UiPainterTest {
+protected:
+    WorldLabelTest() {
+        RegisterRenderTypes();
+        GameObject* go = w.Create("Main Camera");
+        go->transform()->SetPosition({1, 6, -9});
+        go->transform()->SetRotation(Rotations::Euler(25, 5, 0));
+        cam = go->AddComponent<Camera>();
+    }
+    CameraView View() {
+        RenderWorld world;
+        world.Gather(cam);
+        return world.camera;
+    }
+    WorldText* LabelAt(Vec3 p, const std::string& s) {
+        GameObject* go = w.Create("label");
+        go->transform()->SetPosition(p);
+        auto* t = go->AddComponent<WorldText>();
+        t->text = s;
+        t->faceCamera = true;
+        return t;
+    }
+    Camera* cam = nullptr;
+};
+
+TEST_F(WorldLabelTest, TheRendererProjectsWhereTheCameraDoesAndTheHitQueryFindsIt) {
+    const CameraView view = View();
+    const Mat4 viewProj = view.projection * view.view;
+    const Vec2 screen = Screen::size();
+    for (Vec3 p : {Vec3(0, 0, 0), Vec3(3, 1, 10), Vec3(-4, 2, 25), Vec3(2, -1, 3)}) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y << "," << p.z);
+        Vec2 drawn;
+        ASSERT_TRUE(UiPainter::ProjectToScreen(viewProj, screen, p, drawn));
+        const Vec3 s = cam->WorldToScreenPoint(p);
+        EXPECT_NEAR(drawn.x, s.x, 0.05f);
+        EXPECT_NEAR(drawn.y, s.y, 0.05f);
+        // A marker the game puts over that point (a damage number, a popup)
+        // is hit at the same pixel it is drawn around.
+        RectTransform* marker = Element("marker", Vec2(s) / canvas->scaleFactor(), {60, 60});
+        Image* img = marker->gameObject()->AddComponent<Image>();
+        UiMesh m;
+        painter.PaintGraphic(*img, m);
+        EXPECT_TRUE(m.Bounds().Contains(drawn));
+        const auto hits = UI::RaycastAll(drawn);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front().gameObject, marker->gameObject());
+        marker->gameObject()->SetActive(false);
+    }
+    Vec2 behind;
+    EXPECT_FALSE(UiPainter::ProjectToScreen(viewProj, screen, {1, 6, -20}, behind));
+}
+
+TEST_F(WorldLabelTest, LabelsDrawAroundTheirProjectedPointFarthestFirstAndNotBehindTheCamera) {
+    LabelAt({0, 1, 30}, "far");
+    WorldText* nearLabel = LabelAt({0, 1, 5}, "8");
+    nearLabel->color = Color::Red();
+    LabelAt({0, 1, -30}, "behind");
+    LabelAt({0, 2, 10}, "switched off")->gameObject()->SetActive(false);
+    LabelAt({0, 2, 10}, "disabled")->SetEnabled(false);
+    WorldText* gone = LabelAt({0, 2, 10}, "destroyed");
+    Destroy(gone->gameObject());
+    w.Step();
+    UiMesh m;
+    painter.PaintWorldTexts(View(), Screen::size(), m);
+    EXPECT_EQ(painter.stats().worldTexts, 2);
+    EXPECT_EQ(WorldText::Active().size(), 3u) << "far, near and the one behind the camera";
+    ASSERT_FALSE(m.vertices.empty());
+    EXPECT_EQ(m.vertices.back().color, Color::Red().ToVec4()) << "the nearest label is drawn last, on top";
+    Rect nearInk{m.vertices.back().position, m.vertices.back().position};
+    for (const UiMeshVertex& v : m.vertices)
+        if (v.color == Color::Red().ToVec4()) {
+            nearInk.min = glm::min(nearInk.min, v.position);
+            nearInk.max = glm::max(nearInk.max, v.position);
+        }
+    const Vec3 s = cam->WorldToScreenPoint({0, 1, 5});
+    EXPECT_NEAR(nearInk.center().x, s.x, 3.0f) << "centred on its point";
+    // One world unit of font size at that distance is this many pixels tall.
+    const float unitPixels = cam->WorldToScreenPoint({0, 1.5f, 5}).y - cam->WorldToScreenPoint({0, 0.5f, 5}).y;
+    EXPECT_NEAR(nearInk.center().y, s.y, 0.15f * unitPixels);
+    EXPECT_GT(nearInk.height(), 0.5f * unitPixels);
+    EXPECT_LT(nearInk.height(), 1.3f * unitPixels);
+}
+
+}  // namespace
