@@ -516,11 +516,18 @@ void Engine::DestroyComponentNow(Component* c) {
 void Engine::ProcessDestructions() {
     // Delayed ones that are due join the queue.
     if (!delayed_.empty()) {
-        std::vector<Delayed> keep;
-        std::vector<Delayed> due;
-        for (const Delayed& d : delayed_) (time_.time >= d.due ? due : keep).push_back(d);
-        delayed_.swap(keep);
-        for (const Delayed& d : due) {
+        // Scratch lists keep their capacity: waiting destructions cost no allocation per frame.
+        delayedDue_.clear();
+        size_t kept = 0;
+        for (const Delayed& d : delayed_) {
+            if (time_.time >= d.due) {
+                delayedDue_.push_back(d);
+            } else {
+                delayed_[kept++] = d;
+            }
+        }
+        delayed_.resize(kept);
+        for (const Delayed& d : delayedDue_) {
             Object* o = Object::Find(d.id);
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 Destroy(go, 0.0f);
@@ -531,19 +538,19 @@ void Engine::ProcessDestructions() {
     }
     // OnDestroy may destroy more; run until nothing is left.
     while (!destroyQueue_.empty()) {
-        std::vector<ObjectId> batch;
-        batch.swap(destroyQueue_);
-        std::vector<ObjectId> comps;
-        for (ObjectId id : batch) {
+        destroyBatch_.clear();
+        destroyBatch_.swap(destroyQueue_);
+        destroyComponents_.clear();
+        for (ObjectId id : destroyBatch_) {
             Object* o = Object::Find(id);
             if (!o) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 if (!go->destroyed_) DestroyTreeNow(go);
             } else {
-                comps.push_back(id);
+                destroyComponents_.push_back(id);
             }
         }
-        for (ObjectId id : comps)
+        for (ObjectId id : destroyComponents_)
             if (auto* c = static_cast<Component*>(Object::Find(id)); c && !c->destroyed_) DestroyComponentNow(c);
     }
     if (listsDirty_) {

@@ -157,6 +157,9 @@ private:
     };
     std::vector<ObjectId> destroyQueue_;
     std::vector<Delayed> delayed_;
+    // Reused by ProcessDestructions so a frame with destructions allocates nothing.
+    std::vector<Delayed> delayedDue_;
+    std::vector<ObjectId> destroyBatch_, destroyComponents_;
     uint64_t nextCreation_ = 1;
     size_t allComponents_ = 0;
     int building_ = 0;
