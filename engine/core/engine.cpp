@@ -462,8 +462,14 @@ void Engine::DestroyImmediate(Component* c) {
 void Engine::DestroyTreeNow(GameObject* go) {
     if (go->destroyed_) return;
     if (go->activeInHierarchy_) DeactivateTree(go);
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{go};
+    // OnDestroy may destroy another tree at once, so each nesting level has its own
+    // scratch lists; a deque keeps the outer levels' lists in place as it grows.
+    if (treeScratch_.size() < static_cast<size_t>(treeDepth_ + 1) * 2) treeScratch_.resize((treeDepth_ + 1) * 2);
+    std::vector<GameObject*>& subtree = treeScratch_[static_cast<size_t>(treeDepth_) * 2];
+    std::vector<GameObject*>& stack = treeScratch_[static_cast<size_t>(treeDepth_) * 2 + 1];
+    ++treeDepth_;
+    subtree.clear();
+    stack.assign(1, go);
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
@@ -491,6 +497,7 @@ void Engine::DestroyTreeNow(GameObject* go) {
         }
         g->Retire();
     }
+    --treeDepth_;
     listsDirty_ = true;
 }
 
