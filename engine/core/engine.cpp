@@ -444,9 +444,16 @@ void Engine::DestroyImmediate(GameObject* go) {
         Destroy(go, 0.0f);  // memory of a running frame stays valid until its end
         return;
     }
+    Scene* scene = go->scene_;
     DestroyTreeNow(go);
+    // Called from an OnDestroy of another teardown: that one is still walking its
+    // objects, so the memory is freed when the outermost teardown is done, in
+    // whichever scene the nested ones lived.
+    if (treeDepth_ > 0) return;
     CompactLists();
-    go->scene_->RemoveDestroyed();
+    scene->RemoveDestroyed();
+    for (Scene* other : {active_.get(), persistent_.get(), templates_.get()})
+        if (other != scene) other->RemoveDestroyed();
 }
 
 void Engine::DestroyImmediate(Component* c) {
