@@ -1,0 +1,20 @@
+#include <cstdio>
+#include <string>
+
+#include "app/game_app.h"
+#include "app/run_modes.h"
+#include "engine/input/input_recorder.h"
+#include "engine/input/input_system.h"
+
+bool StartInputRecord(GameApp& app, engine::InputRecorder& recorder, const Options& options) {
+    if (options.recordFile.empty()) return true;
+    const std::string header = "copters input record; replay: copters --headless --seed " +
+                               std::to_string(options.seed) + " --input FILE --frames N (N: the last line)";
+    std::string error;
+    if (!recorder.Open(options.recordFile, header, &error)) {
+        std::fprintf(stderr, "copters: %s\n", error.c_str());
+        return false;
+    }
+    app.input().SetRecorder(&recorder);
+    return true;
+}

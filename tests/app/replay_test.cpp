@@ -1,0 +1,202 @@
+// A session recorded with --record and played back with --input repeats
+// exactly: the same stores, the same analytics lines, the same last frame.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/game_app.h"
+#include "app/headless_runner.h"
+#include "app/run_modes.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/input/input_recorder.h"
+#include "engine/input/input_system.h"
+#include "engine/services/analytics_reporter.h"
+#include "engine/store/stores.h"
+#include "engine/testing/temp_folder.h"
+#include "game/flow/stored_time.h"
+
+namespace {
+
+using engine::TempFolder;
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every row of both tables, as text, in key order.
+std::vector<std::string> DumpStore(const std::filesystem::path& db) {
+    std::vector<std::string> rows;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(db.string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return {"cannot open " + db.string()};
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT 'settings', key, quote(value) FROM settings UNION ALL "
+                       "SELECT 'save', key, quote(value) FROM save ORDER BY 1, 2",
+                       -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < 3; ++c) row += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))) + " ";
+        rows.push_back(row);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return rows;
+}
+
+// The last frame: every object of the running scene, where it is and whether it
+// is on, with the frame counter and game time.
+std::vector<std::string> DumpLastFrame() {
+    std::vector<std::string> lines;
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "frame %lld time %.6f scene %s", static_cast<long long>(engine::Time::frameCount()),
+                  engine::Time::timeAsDouble(), engine::SceneManager::GetActiveScene().name().c_str());
+    lines.emplace_back(buf);
+    for (const auto& go : engine::SceneManager::GetActiveScene().objects()) {
+        const engine::Vec3 p = go->transform()->position();
+        const engine::Quat q = go->transform()->rotation();
+        const engine::Vec3 s = go->transform()->localScale();
+        std::snprintf(buf, sizeof buf, "%s %d p(%a %a %a) q(%a %a %a %a) s(%a %a %a)", go->name().c_str(),
+                      go->activeSelf() ? 1 : 0, p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z);
+        lines.emplace_back(buf);
+    }
+    return lines;
+}
+
+struct Outcome {
+    std::vector<std::string> store;
+    std::string analytics;
+    std::vector<std::string> lastFrame;
+    long long frames = 0;
+};
+
+// One program run in this process, as main() drives it, in a data folder of its own.
+Outcome RunProgram(Options o, const std::filesystem::path& data) {
+    o.headless = true;
+    o.dataDir = data.string();
+    Outcome out;
+    engine::InputRecorder recorder;
+    {
+        GameApp app(o);
+        EXPECT_TRUE(PlayInputScript(app, o));
+        EXPECT_TRUE(StartInputRecord(app, recorder, o));
+        EXPECT_EQ(app.Start(), 0);
+        EXPECT_EQ(RunHeadless(app, o), 0);
+        out.frames = app.framesRun();
+        out.lastFrame = DumpLastFrame();
+    }
+    engine::AnalyticsReporter::Flush();
+    engine::Stores::Close();
+    out.store = DumpStore(data / engine::Stores::kFileName);
+    out.analytics = ReadFile(data / engine::AnalyticsReporter::kFileName);
+    return out;
+}
+
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) return "line " + std::to_string(i) + ":\n  " + a[i] + "\n  " + b[i];
+    return a.size() == b.size() ? "" : "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+}
+
+class ReplayTest : public testing::Test {
+protected:
+    // The stored "Time" is the wall clock; both runs see the same moment.
+    ReplayTest() { StoredTime::SetNowForTests(StoredTime::Moment{std::chrono::seconds{1798000000}}); }
+    ~ReplayTest() override {
+        StoredTime::SetNowForTests(std::nullopt);
+        engine::Stores::Close();
+    }
+    TempFolder root{"copters-replay"};
+};
+
+TEST_F(ReplayTest, ABotSessionPlayedBackFromItsRecordEndsTheSame) {
+    const auto record = root.Path() / "session.txt";
+    Options played;
+    played.seed = 7;
+    played.autoplayLevels = 2;  // a loss, the restart, and a second run
+    played.recordFile = record.string();
+    const Outcome original = RunProgram(played, root.Path() / "played");
+    ASSERT_GT(original.frames, 600);
+    ASSERT_FALSE(original.analytics.empty()) << "the level reports its start and end";
+
+    Options replayed;
+    replayed.seed = 7;
+    replayed.inputScript = record.string();
+    replayed.frames = static_cast<int>(original.frames);
+    const Outcome replay = RunProgram(replayed, root.Path() / "replayed");
+
+    EXPECT_EQ(replay.frames, original.frames);
+    EXPECT_EQ(original.store, replay.store) << FirstDifference(original.store, replay.store);
+    EXPECT_EQ(original.analytics, replay.analytics);
+    EXPECT_EQ(original.lastFrame, replay.lastFrame) << FirstDifference(original.lastFrame, replay.lastFrame);
+
+    // The comparison sees a difference: the same record cut short ends elsewhere.
+    std::string half = ReadFile(record);
+    half.resize(half.rfind('\n', half.size() / 2) + 1);
+    std::ofstream(record, std::ios::trunc) << half;
+    replayed.recordFile.clear();
+    const Outcome cut = RunProgram(replayed, root.Path() / "cut");
+    EXPECT_NE(original.lastFrame, cut.lastFrame);
+}
+
+TEST(InputRecord, EventsBecomeScriptLinesThatParseBackToThemselves) {
+    using engine::InputEvent;
+    using engine::Key;
+    const std::vector<InputEvent> events = {
+        InputEvent::PointerDown({270.25f, 300.0f}), InputEvent::PointerMove({0.1f, 959.999f}),
+        InputEvent::PointerUp({3.0e-5f, 12.0f}),    InputEvent::KeyDown(Key::R),
+        InputEvent::KeyUp(Key::F11),
+    };
+    TempFolder dir{"copters-record"};
+    const auto file = (dir.Path() / "r.txt").string();
+    {
+        engine::InputRecorder r;
+        ASSERT_TRUE(r.Open(file, "two\nlines"));
+        r.Record({41, 0.0}, {});
+        r.Record({42, 0.0167}, events);
+        r.Record({43, 0.0333}, {});
+        EXPECT_EQ(r.framesRecorded(), 3);
+    }
+    std::string error;
+    auto script = engine::InputScript::Load(file, &error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->lines().size(), events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        const auto& l = script->lines()[i];
+        EXPECT_EQ(l.clock, engine::InputScriptLine::Clock::Frame);
+        EXPECT_EQ(l.at, 2.0) << "frames count from the first one recorded";
+        if (events[i].type <= engine::InputEventType::PointerUp) {
+            EXPECT_EQ(l.position.x, events[i].position.x);
+            EXPECT_EQ(l.position.y, events[i].position.y);
+        } else {
+            EXPECT_EQ(l.key, events[i].key);
+        }
+    }
+}
+
+TEST(InputRecord, AnUnwritablePathIsRefusedNamingIt) {
+    TempFolder dir{"copters-record"};
+    const auto file = (dir.Path() / "no-such-folder" / "r.txt").string();
+    Options o;
+    o.recordFile = file;
+    o.dataDir = (dir.Path() / "data").string();
+    GameApp app(o);
+    engine::InputRecorder recorder;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(StartInputRecord(app, recorder, o));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(file + ": cannot write the input record"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data")) << "nothing else was written";
+}
+
+}  // namespace
