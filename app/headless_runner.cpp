@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/bot.h"
+#include "app/frame_digest.h"
 #include "app/game_app.h"
 #include "engine/core/time.h"
 
@@ -47,6 +48,9 @@ int RunHeadless(GameApp& app, const Options& options) {
         std::printf("copters: ran %lld frames headless (%.1f s of game time)\n", frames, engine::Time::time());
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!options.recordFile.empty() || !options.inputScript.empty())
+        std::printf("copters: the last frame, %lld, has digest %016llx\n", frames,
+                    static_cast<unsigned long long>(FrameDigest()));
     if (options.stats && frames > 0)
         std::printf("copters: %.3f ms CPU per frame on average over %lld frames\n", ms / static_cast<double>(frames),
                     frames);

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Soak: the bot plays many levels in the sanitizer build and the run fails on
 # any AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer report.
+# The session is recorded (--record) and then played back (--input) in a new
+# process, which must end with the same stores (all but the wall-clock "Time"),
+# the same analytics lines and the same last-frame digest.
 # Usage: scripts/soak.sh [LEVELS (default 100)] [SEED (default 1)]
+# SOAK_REPLAY=0 skips the replay.
 # COPTERS=path picks the program (default build/asan/app/copters);
 # SOAK_TIMEOUT=seconds bounds the run (default: 10 s a level, at least 60).
 set -euo pipefail
@@ -26,7 +30,7 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AU
 start=$SECONDS
 status=0
 timeout --signal=KILL "$limit" "$copters" --headless --autoplay "$levels" --seed "$seed" \
-  --data-dir "$work/data" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  --data-dir "$work/data" --record "$work/input.txt" >"$work/out.txt" 2>"$work/err.txt" || status=$?
 elapsed=$(( SECONDS - start ))
 played=$(grep -c '^level ' "$work/out.txt" || true)
 
@@ -48,3 +52,32 @@ if [[ -n "$fail" ]]; then
   exit 1
 fi
 echo "soak: no sanitizer report, no leak"
+
+[[ "${SOAK_REPLAY:-1}" == 0 ]] && exit 0
+dump() {  # both tables but the wall clock, then the analytics lines
+  sqlite3 -readonly "$1/save.db" "SELECT 'settings', key, quote(value) FROM settings WHERE key <> 'Time'
+    UNION ALL SELECT 'save', key, quote(value) FROM save ORDER BY 1, 2;"
+  cat "$1/analytics.jsonl" 2>/dev/null || true
+}
+frames="$(sed -nE 's/^copters: the last frame, ([0-9]+),.*/\1/p' "$work/out.txt")"
+[[ -n "$frames" ]] || { echo "soak: FAILED: the run did not tell its last frame" >&2; exit 1; }
+status=0
+timeout --signal=KILL "$limit" "$copters" --headless --input "$work/input.txt" --frames "$frames" --seed "$seed" \
+  --data-dir "$work/replay" >"$work/replay-out.txt" 2>"$work/replay-err.txt" || status=$?
+if (( status != 0 )); then
+  echo "soak: FAILED: the replay ended with status $status" >&2
+  tail -n 20 "$work/replay-err.txt" >&2
+  exit 1
+fi
+if ! diff <(dump "$work/data") <(dump "$work/replay") >"$work/diff.txt"; then
+  echo "soak: FAILED: the replay's stores or analytics differ:" >&2
+  head -n 20 "$work/diff.txt" >&2
+  exit 1
+fi
+want="$(grep '^copters: the last frame' "$work/out.txt")"
+got="$(grep '^copters: the last frame' "$work/replay-out.txt")"
+if [[ "$want" != "$got" ]]; then
+  echo "soak: FAILED: the replay ended on another frame: '$got', not '$want'" >&2
+  exit 1
+fi
+echo "soak: the replay of $frames frames ended the same (${want##* })"

@@ -7,12 +7,11 @@
 #include <functional>
 #include <sstream>
 
+#include "app/frame_digest.h"
 #include "app/game_app.h"
 #include "app/headless_runner.h"
 #include "app/run_modes.h"
 #include "engine/core/engine.h"
-#include "engine/core/scene.h"
-#include "engine/core/time.h"
 #include "engine/input/input_recorder.h"
 #include "engine/input/input_system.h"
 #include "engine/services/analytics_reporter.h"
@@ -54,29 +53,11 @@ std::vector<std::string> DumpStore(const std::filesystem::path& db) {
     return rows;
 }
 
-// The last frame: every object of the running scene, where it is and whether it
-// is on, with the frame counter and game time.
-std::vector<std::string> DumpLastFrame() {
-    std::vector<std::string> lines;
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "frame %lld time %.6f scene %s", static_cast<long long>(engine::Time::frameCount()),
-                  engine::Time::timeAsDouble(), engine::SceneManager::GetActiveScene().name().c_str());
-    lines.emplace_back(buf);
-    for (const auto& go : engine::SceneManager::GetActiveScene().objects()) {
-        const engine::Vec3 p = go->transform()->position();
-        const engine::Quat q = go->transform()->rotation();
-        const engine::Vec3 s = go->transform()->localScale();
-        std::snprintf(buf, sizeof buf, "%s %d p(%a %a %a) q(%a %a %a %a) s(%a %a %a)", go->name().c_str(),
-                      go->activeSelf() ? 1 : 0, p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z);
-        lines.emplace_back(buf);
-    }
-    return lines;
-}
-
 struct Outcome {
     std::vector<std::string> store;
     std::string analytics;
     std::vector<std::string> lastFrame;
+    uint64_t digest = 0;
     long long frames = 0;
 };
 
@@ -93,7 +74,8 @@ Outcome RunProgram(Options o, const std::filesystem::path& data) {
         EXPECT_EQ(app.Start(), 0);
         EXPECT_EQ(RunHeadless(app, o), 0);
         out.frames = app.framesRun();
-        out.lastFrame = DumpLastFrame();
+        out.lastFrame = DescribeFrame();
+        out.digest = FrameDigest();
     }
     engine::AnalyticsReporter::Flush();
     engine::Stores::Close();
@@ -139,6 +121,7 @@ TEST_F(ReplayTest, ABotSessionPlayedBackFromItsRecordEndsTheSame) {
     EXPECT_EQ(original.store, replay.store) << FirstDifference(original.store, replay.store);
     EXPECT_EQ(original.analytics, replay.analytics);
     EXPECT_EQ(original.lastFrame, replay.lastFrame) << FirstDifference(original.lastFrame, replay.lastFrame);
+    EXPECT_EQ(original.digest, replay.digest);
 
     // The comparison sees a difference: the same record cut short ends elsewhere.
     std::string half = ReadFile(record);
@@ -147,6 +130,7 @@ TEST_F(ReplayTest, ABotSessionPlayedBackFromItsRecordEndsTheSame) {
     replayed.recordFile.clear();
     const Outcome cut = RunProgram(replayed, root.Path() / "cut");
     EXPECT_NE(original.lastFrame, cut.lastFrame);
+    EXPECT_NE(original.digest, cut.digest);
 }
 
 TEST(InputRecord, EventsBecomeScriptLinesThatParseBackToThemselves) {
