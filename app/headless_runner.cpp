@@ -7,6 +7,7 @@
 #include "app/frame_digest.h"
 #include "app/game_app.h"
 #include "engine/core/time.h"
+#include "engine/input/input_system.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ int RunHeadless(GameApp& app, const Options& options) {
         status = RunBot(app, options);
         frames = app.framesRun();
     } else {
-        frames = options.frames > 0 ? options.frames : 600;
+        // A recorded session replays to the frame it ended on.
+        frames = options.frames > 0 ? options.frames : app.input().scripted().playedScriptEnd().value_or(600);
         for (long long i = 0; i < frames; ++i) app.Frame(1.0f / 60.0f);
         std::printf("copters: ran %lld frames headless (%.1f s of game time)\n", frames, engine::Time::time());
     }

@@ -9,7 +9,7 @@
 bool StartInputRecord(GameApp& app, engine::InputRecorder& recorder, const Options& options) {
     if (options.recordFile.empty()) return true;
     const std::string header = "copters input record; replay: copters --headless --seed " +
-                               std::to_string(options.seed) + " --input FILE --frames N (N: the last line)";
+                               std::to_string(options.seed) + " --input FILE";
     std::string error;
     if (!recorder.Open(options.recordFile, header, &error)) {
         std::fprintf(stderr, "copters: %s\n", error.c_str());

@@ -62,7 +62,8 @@ dump() {  # both tables but the wall clock, then the analytics lines
 frames="$(sed -nE 's/^copters: the last frame, ([0-9]+),.*/\1/p' "$work/out.txt")"
 [[ -n "$frames" ]] || { echo "soak: FAILED: the run did not tell its last frame" >&2; exit 1; }
 status=0
-timeout --signal=KILL "$limit" "$copters" --headless --input "$work/input.txt" --frames "$frames" --seed "$seed" \
+# The record ends with the frame the session stopped on; the replay runs to it by itself.
+timeout --signal=KILL "$limit" "$copters" --headless --input "$work/input.txt" --seed "$seed" \
   --data-dir "$work/replay" >"$work/replay-out.txt" 2>"$work/replay-err.txt" || status=$?
 if (( status != 0 )); then
   echo "soak: FAILED: the replay ended with status $status" >&2

@@ -83,7 +83,7 @@ void InputRecorder::Fail() {
 
 void InputRecorder::Close() {
     if (!file_) return;
-    std::fprintf(file_, "# end after f=%lld\n", static_cast<long long>(lastFrame_));
+    std::fprintf(file_, "f=%lld end\n", static_cast<long long>(lastFrame_));
     std::fclose(file_);
     file_ = nullptr;
 }

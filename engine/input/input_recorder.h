@@ -29,7 +29,7 @@ public:
     // One latched frame and the events it took in, in their order.
     void Record(const InputFrameInfo& frame, const std::vector<InputEvent>& events);
 
-    // Notes the last frame recorded and closes the file.
+    // Ends the record with "f=N end" (N: the last frame recorded) and closes the file.
     void Close();
 
     // Frames seen since Open (the f= of the last one).

@@ -114,7 +114,6 @@ TEST_F(ReplayTest, ABotSessionPlayedBackFromItsRecordEndsTheSame) {
     Options replayed;
     replayed.seed = 7;
     replayed.inputScript = record.string();
-    replayed.frames = static_cast<int>(original.frames);
     const Outcome replay = RunProgram(replayed, root.Path() / "replayed");
 
     EXPECT_EQ(replay.frames, original.frames);
@@ -126,6 +125,7 @@ TEST_F(ReplayTest, ABotSessionPlayedBackFromItsRecordEndsTheSame) {
     // The comparison sees a difference: the same record cut short ends elsewhere.
     std::string half = ReadFile(record);
     half.resize(half.rfind('\n', half.size() / 2) + 1);
+    half += "f=" + std::to_string(original.frames) + " end\n";
     std::ofstream(record, std::ios::trunc) << half;
     replayed.recordFile.clear();
     const Outcome cut = RunProgram(replayed, root.Path() / "cut");
@@ -154,7 +154,9 @@ TEST(InputRecord, EventsBecomeScriptLinesThatParseBackToThemselves) {
     std::string error;
     auto script = engine::InputScript::Load(file, &error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->lines().size(), events.size());
+    ASSERT_EQ(script->lines().size(), events.size() + 1);
+    EXPECT_EQ(script->lines().back().action, engine::InputScriptLine::Action::End);
+    EXPECT_EQ(script->endFrame(), 3) << "the record ends on the last frame it saw";
     for (size_t i = 0; i < events.size(); ++i) {
         const auto& l = script->lines()[i];
         EXPECT_EQ(l.clock, engine::InputScriptLine::Clock::Frame);
