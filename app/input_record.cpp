@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/game_app.h"
@@ -10,6 +11,15 @@ bool StartInputRecord(GameApp& app, engine::InputRecorder& recorder, const Optio
     if (options.recordFile.empty()) return true;
     const std::string header = "copters input record; replay: copters --headless --seed " +
                                std::to_string(options.seed) + " --input FILE";
+    std::error_code ec;
+    if (!options.inputScript.empty() &&
+        (options.inputScript == options.recordFile ||
+         std::filesystem::equivalent(options.inputScript, options.recordFile, ec))) {
+        // Recording over the script being played would lose it.
+        std::fprintf(stderr, "copters: %s: --record names the file --input plays; record into another file\n",
+                     options.recordFile.c_str());
+        return false;
+    }
     std::string error;
     if (!recorder.Open(options.recordFile, header, &error)) {
         std::fprintf(stderr, "copters: %s\n", error.c_str());

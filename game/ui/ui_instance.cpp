@@ -20,10 +20,10 @@ void UIInstance::Awake() {
     }
     money = engine::SettingsStore::GetInt(kMoneyKey, 0);
     if (money < 0) {
-        // Only an edited or damaged store holds a debt; the wallet never goes below nothing.
+        // The wallet may go below nothing by charges, so the amount is kept as
+        // it is; read at set-up it is most likely an edit, which is worth a line.
         engine::Log::Warning(std::string("Settings store: \"") + kMoneyKey + "\" holds " + std::to_string(money) +
-                             ", less than nothing; counting 0");
-        money = 0;
+                             ", less than nothing; the wallet starts in debt");
     }
     UpdateMoneyCount();
     for (const engine::Ref<UpgradableUI>& button : _upgradeButtons)

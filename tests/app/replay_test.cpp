@@ -170,19 +170,31 @@ TEST(InputRecord, EventsBecomeScriptLinesThatParseBackToThemselves) {
     }
 }
 
-TEST(InputRecord, AnUnwritablePathIsRefusedNamingIt) {
+TEST(InputRecord, APathItCannotOrMustNotWriteIsRefusedNamingIt) {
     TempFolder dir{"copters-record"};
-    const auto file = (dir.Path() / "no-such-folder" / "r.txt").string();
-    Options o;
-    o.recordFile = file;
-    o.dataDir = (dir.Path() / "data").string();
-    GameApp app(o);
-    engine::InputRecorder recorder;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(StartInputRecord(app, recorder, o));
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(file + ": cannot write the input record"), std::string::npos) << err;
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data")) << "nothing else was written";
+    const std::string script = (dir.Path() / "taps.txt").string();
+    std::ofstream(script) << "t=0.5 press 10 10\n";
+    const struct {
+        std::string record, input, says;
+    } cases[] = {
+        {(dir.Path() / "no-such-folder" / "r.txt").string(), "", ": cannot write the input record"},
+        {script, script, ": --record names the file --input plays"},
+        {(dir.Path() / "." / "taps.txt").string(), script, ": --record names the file --input plays"},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        o.recordFile = c.record;
+        o.inputScript = c.input;
+        o.dataDir = (dir.Path() / "data").string();
+        GameApp app(o);
+        engine::InputRecorder recorder;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(StartInputRecord(app, recorder, o));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.record + c.says), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data")) << "nothing else was written";
+    }
+    EXPECT_EQ(ReadFile(script), "t=0.5 press 10 10\n") << "the script to play is kept";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ bool Said(const std::string& part) {
     return false;
 }
 
-TEST(HandEditedSaveTest, TheWalletNeverStartsBelowNothingAndSaysWhy) {
+TEST(HandEditedSaveTest, AnEditedWalletIsReadAsStoredOrNotAtAllAndSaysSo) {
     struct Case {
         const char* name;
         void (*edit)();
@@ -35,8 +35,9 @@ TEST(HandEditedSaveTest, TheWalletNeverStartsBelowNothingAndSaysWhy) {
         const char* says;  // nullptr: nothing to say
     };
     const Case cases[] = {
-        {"a debt", [] { SettingsStore::SetInt("Money", -50); }, 0, "\"Money\" holds -50, less than nothing"},
-        {"the lowest number", [] { SettingsStore::SetInt("Money", INT_MIN); }, 0, "less than nothing"},
+        // Charges may take the wallet below nothing, so a debt is kept, not wiped.
+        {"a debt", [] { SettingsStore::SetInt("Money", -50); }, -50, "\"Money\" holds -50, less than nothing"},
+        {"the lowest number", [] { SettingsStore::SetInt("Money", INT_MIN); }, INT_MIN, "less than nothing"},
         {"text", [] { SettingsStore::SetString("Money", "lots"); }, 0, "'Money' holds the text 'lots'"},
         {"the highest number", [] { SettingsStore::SetInt("Money", INT_MAX); }, INT_MAX, nullptr},
     };
@@ -51,8 +52,10 @@ TEST(HandEditedSaveTest, TheWalletNeverStartsBelowNothingAndSaysWhy) {
         EXPECT_EQ(g.wallet()->money, c.money);
         if (c.says) {
             EXPECT_TRUE(Said(c.says));
+        } else {
+            EXPECT_TRUE(Log::Captured().empty()) << Log::Captured().front().text;
         }
-        // Earning on top of the most there can be holds at the limit.
+        // Earning on top holds at the limit and is stored.
         g.wallet()->AddCoint(1000);
         EXPECT_GE(g.wallet()->money, c.money);
         EXPECT_EQ(SettingsStore::GetInt("Money", -1), g.wallet()->money);
