@@ -141,7 +141,7 @@ void Bot::HandlePanels() {
                      (wallet->choosePanel && wallet->choosePanel->activeInHierarchy());
     const bool lost = wallet->loosePanel && wallet->loosePanel->activeInHierarchy();
     Controllers::Controller* c = FindController();
-    const bool stopped = c && c->PlayerSplines && !c->PlayerSplines->isPlaying() && c->_gameStart;
+    const bool stopped = c && c->PlayerSplines && !c->PlayerSplines->IsPlaying() && c->_gameStart;
     const bool overTime = now - runStart_ > kRunLimit;
     if (!won && !lost && !stopped && !overTime) {
         endSeen_ = -1;

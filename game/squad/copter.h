@@ -97,6 +97,8 @@ protected:
 
 private:
     bool _dying = false;
+    engine::RoutineHandle _fire{};
+    engine::RoutineHandle _sound{};
     // The slide that owns the copter's slot (its local x) right now.
     engine::Tween _slotMove;
     void Shoot(const engine::Vec3& direction);

@@ -3,6 +3,7 @@
 #include "engine/content/content_rules.h"
 #include "engine/content/record.h"
 #include "engine/core/type_registry.h"
+#include "game/combat/enemy_spawner.h"
 #include "game/squad/bullet.h"
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"

@@ -187,6 +187,8 @@ TEST(LevelLayoutsRunTest, AfterTheFirstTapTheSquadFliesLayoutOneAndItsFirstGateH
         CopterStacking* squad = controller->copterStacking.Get();
         ASSERT_NE(squad, nullptr);
         EXPECT_FALSE(squad->gameObject()->activeSelf());
+        // No waves: this run is about the gate, and an enemy could take the lone copter first.
+        controller->spawner = nullptr;
 
         // The first tap off the screen's buttons starts the run.
         const Vec2 tap(Screen::width() * 0.5f, Screen::height() * 0.45f);
@@ -194,7 +196,7 @@ TEST(LevelLayoutsRunTest, AfterTheFirstTapTheSquadFliesLayoutOneAndItsFirstGateH
         cw.input.scripted().Tap(tap);
         cw.w.StepSeconds(0.5f);
         EXPECT_TRUE(squad->gameObject()->activeSelf());
-        EXPECT_TRUE(follower->isPlaying());
+        EXPECT_TRUE(follower->IsPlaying());
         EXPECT_GT(follower->GetDistance(), 0.0f);
 
         const float before = pieces[0].distance - 3.0f;
