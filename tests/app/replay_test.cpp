@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input_recorder.h"
 #include "engine/input/input_system.h"
+#include "engine/input/screen.h"
 #include "engine/services/analytics_reporter.h"
 #include "engine/store/stores.h"
 #include "engine/testing/temp_folder.h"
@@ -62,13 +65,16 @@ struct Outcome {
 };
 
 // One program run in this process, as main() drives it, in a data folder of its own.
-Outcome RunProgram(Options o, const std::filesystem::path& data) {
+// script, when given, is played as a player's input (before --input would be).
+Outcome RunProgram(Options o, const std::filesystem::path& data,
+                   std::optional<engine::InputScript> script = std::nullopt) {
     o.headless = true;
     o.dataDir = data.string();
     Outcome out;
     engine::InputRecorder recorder;
     {
         GameApp app(o);
+        if (script) app.input().scripted().Play(std::move(*script));
         EXPECT_TRUE(PlayInputScript(app, o));
         EXPECT_TRUE(StartInputRecord(app, recorder, o));
         EXPECT_EQ(app.Start(), 0);
@@ -101,15 +107,34 @@ protected:
     TempFolder root{"copters-replay"};
 };
 
-TEST_F(ReplayTest, ABotSessionPlayedBackFromItsRecordEndsTheSame) {
+// A player's session on the first level, with its enemies and its loss: the
+// squad steers side to side, R restarts, and the second run steers again.
+engine::InputScript PlayersSession() {
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    engine::InputScript s;
+    auto weave = [&](double from, double to) {
+        s.PressAt(from, {0.5f * w, 0.3f * h});
+        for (double t = from + 0.1; t < to; t += 0.1)
+            s.MoveAt(t, {w * (0.5f + 0.35f * static_cast<float>(std::sin(1.7 * t))), 0.3f * h});
+        s.ReleaseAt(to);
+    };
+    weave(1.0, 16.0);
+    s.KeyAt(17.0, engine::Key::R);
+    weave(18.0, 26.0);
+    return s;
+}
+
+TEST_F(ReplayTest, APlayersSessionPlayedBackFromItsRecordEndsTheSame) {
     const auto record = root.Path() / "session.txt";
     Options played;
     played.seed = 7;
-    played.autoplayLevels = 2;  // a loss, the restart, and a second run
+    played.frames = 27 * 60;
     played.recordFile = record.string();
-    const Outcome original = RunProgram(played, root.Path() / "played");
-    ASSERT_GT(original.frames, 600);
-    ASSERT_FALSE(original.analytics.empty()) << "the level reports its start and end";
+    const Outcome original = RunProgram(played, root.Path() / "played", PlayersSession());
+    ASSERT_EQ(original.frames, 27 * 60);
+    ASSERT_GE(std::count(original.analytics.begin(), original.analytics.end(), '\n'), 3)
+        << "the level's start, its end by R and the restart's start";
+    ASSERT_FALSE(original.store.empty()) << "shot enemies paid into the wallet";
 
     Options replayed;
     replayed.seed = 7;
