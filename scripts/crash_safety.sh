@@ -43,8 +43,14 @@ setting() {  # the integer settings key $2 holds in store $1, or the default $3
 # Checks the store at $1 against the counters seen before and the money the
 # last complete level line in $2 (the program's output) acknowledged.
 check_store() {
-  local db="$1" out="$2" check now_level now_passed money ack
-  check="$(sqlite3 -readonly "$db" 'PRAGMA integrity_check;' 2>&1 || true)"
+  local out="$2" check now_level now_passed money ack db="$work/check/save.db"
+  # A kill mid-write leaves a hot journal, which the next opener rolls back;
+  # the checks open a copy as the game would, so the real files stay as left.
+  rm -rf "$work/check"
+  mkdir -p "$work/check"
+  cp "$1" "$db"
+  for side in -journal -wal -shm; do [[ -f "$1$side" ]] && cp "$1$side" "$db$side"; done
+  check="$(sqlite3 "$db" 'PRAGMA integrity_check;' 2>&1 || true)"
   [[ "$check" == "ok" ]] || fail "integrity_check says: $(echo "$check" | head -n 1)"
   now_level="$(setting "$db" Level 0)" now_passed="$(setting "$db" LevelPassed 1)" money="$(setting "$db" Money 0)"
   (( now_level >= level )) || fail "\"Level\" went back from $level to $now_level"
