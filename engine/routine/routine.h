@@ -7,7 +7,7 @@
 //       co_await NextFrame();
 //       while (!Input::PointerDown()) co_await NextFrame();
 //   }
-#include <coroutine>
+#include "engine/routine/coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <utility>
