@@ -12,7 +12,7 @@ seconds=${1:-600}
 mkdir -p "$out/obj" "$out/corpus"
 
 flags="-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I$root"
-srcs="$(cd "$root" && find engine/content engine/core engine/math engine/routine -name '*.cpp' | sort) fuzz/content_fuzz.cpp"
+srcs="$(cd "$root" && find engine/content engine/core engine/math -name '*.cpp' | sort) fuzz/content_fuzz.cpp"
 objs=""
 for src in $srcs; do objs="$objs $out/obj/$(echo "$src" | tr '/' '_').o"; done
 # Recompiles what changed, in parallel.

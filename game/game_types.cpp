@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "game/analytics/analytics_types.h"
+#include "game/combat/combat_types.h"
 #include "game/flow/flow_types.h"
 #include "game/fx/fx_types.h"
 #include "game/squad/squad_types.h"
@@ -13,5 +14,6 @@ void RegisterGameTypes() {
     RegisterSquadTypes();
     RegisterTrackTypes();
     RegisterUiGameTypes();
+    RegisterCombatTypes();
     RegisterFxTypes();
 }

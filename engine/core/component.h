@@ -7,7 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/routine/scheduler.h"
+#include "engine/core/routine_scheduler.h"
 
 namespace engine {
 

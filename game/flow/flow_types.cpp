@@ -30,7 +30,12 @@ void RegisterFlowTypes() {
         .Required("spline")
         .Required("levels")
         .TargetHas("levels", "Spline")
+        .Required("player")
+        .Required("meta")
+        .Required("progress")
         .TargetHas("meta", "SplineFollower");
-    ContentRules::For("LevelProgress").Required("fillImage");
+    ContentRules::For("LevelManager").Required("copterStats").Required("upgradables");
+    ContentRules::For("LevelProgress").Required("fillImage").Required("leveltext");
+    ContentRules::For("EnviromentController").Required("_water").Required("BUILDINGS");
     ContentRules::For("Upgradable").Range("upgradeLevels.Level", 0, 2147483647);
 }

@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

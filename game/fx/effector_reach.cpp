@@ -1,6 +1,7 @@
 #include "game/fx/effector_reach.h"
 
 #include <limits>
+#include <string>
 
 #include "engine/core/log.h"
 #include "game/fx/effector_val.h"

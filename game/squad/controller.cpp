@@ -6,6 +6,7 @@
 #include "engine/input/screen.h"
 #include "engine/render/scene/camera.h"
 #include "engine/ui/ui.h"
+#include "game/combat/enemy_spawner.h"
 #include "game/squad/copter_stacking.h"
 // The wallet's header needs the panels it refers to complete.
 #include "game/ui/offline_panel.h"
@@ -50,7 +51,8 @@ engine::Routine Controller::WaitForTap() {
 }
 
 void Controller::StartSpawner() {
-    // The waves come with the enemy spawner; a run without one just has no enemies.
+    // A run without a spawner just has no enemies.
+    if (spawner) spawner->StartSpawn();
 }
 
 void Controller::Update() {

@@ -5,17 +5,18 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/math.h"
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 #include "engine/spline/spline_follower.h"
 
 class CopterStacking;
+class EnemySpawner;
 
 namespace Controllers {
 
 class Controller : public engine::Component {
 public:
     // The enemy spawner, told to start its waves when the run starts.
-    engine::Ref<engine::Component> spawner;
+    engine::Ref<EnemySpawner> spawner;
     // How far the mover goes (parent units) for a drag across the whole screen width.
     float bottomMoveSpeed = 0.0f;
     engine::Ref<engine::SplineFollower> PlayerSplines;
@@ -64,3 +65,6 @@ private:
 };
 
 }  // namespace Controllers
+
+// Complete, so that code holding a controller can copy and reflect its spawner reference.
+#include "game/combat/enemy_spawner.h"

@@ -44,8 +44,10 @@ void Copter::StartShoot() {
         slot = b;
     }
     _stopShooting = false;
-    StartRoutine(FireRoutine());
-    StartRoutine(PlaySound());
+    // A copter still firing (or finishing a volley after StopShoot) keeps its one routine.
+    auto& routines = engine::Engine::Get().routines();
+    if (!_fire || !routines.IsRunning(_fire)) _fire = StartRoutine(FireRoutine());
+    if (!_sound || !routines.IsRunning(_sound)) _sound = StartRoutine(PlaySound());
 }
 
 void Copter::Shoot(const Vec3& direction) {
@@ -91,6 +93,8 @@ void Copter::DisableAll() {
 }
 
 void Copter::DestroyCopter(float time) {
+    // An enemy and an obstacle in one step: the copter dies once.
+    if (_dying) return;
     // Leaving the mover at once keeps the squad from counting it again.
     transform()->SetParent(nullptr, true);
     _stopShooting = true;

@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/math.h"
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 #include "engine/tween/tween.h"
 #include "game/squad/copter_base.h"
 #include "game/squad/copter_stats_data.h"
@@ -97,6 +97,8 @@ protected:
 
 private:
     bool _dying = false;
+    engine::RoutineHandle _fire{};
+    engine::RoutineHandle _sound{};
     // The slide that owns the copter's slot (its local x) right now.
     engine::Tween _slotMove;
     void Shoot(const engine::Vec3& direction);

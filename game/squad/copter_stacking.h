@@ -10,7 +10,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/signal.h"
 #include "engine/math/math.h"
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 #include "game/track/increasing.h"
 
 class Copter;

@@ -1,7 +1,9 @@
 #include "game/squad/squad_types.h"
 
+#include "engine/content/content_rules.h"
 #include "engine/content/record.h"
 #include "engine/core/type_registry.h"
+#include "game/combat/enemy_spawner.h"
 #include "game/squad/bullet.h"
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
@@ -21,4 +23,17 @@ void RegisterSquadTypes() {
     TypeRegistry::RegisterComponent<CopterStacker>("CopterStacker");
     TypeRegistry::RegisterComponent<StackVisualUI>("StackVisualUI");
     engine::RegisterRecordType<CopterStatsData>("CopterStatsData");
+
+    // Links the squad cannot work without: the code skips a missing one, so the
+    // content checks name it instead. A bullet's trail is optional.
+    using engine::ContentRules;
+    ContentRules::For("Copter")
+        .Required("copterBase._firePoint")
+        .Required("BulletTemplate")
+        .Required("_source")
+        .Required("_statsData");
+    ContentRules::For("Bullet").Required("_rigidbody").Required("_collider").Required("hitFX");
+    ContentRules::For("CopterStacking").Required("mover").Required("_copters");
+    ContentRules::For("Detector").Required("copterStacking");
+    ContentRules::For("Controller").Required("_bottomMover").Required("_looker").Required("copterStacking");
 }

@@ -12,6 +12,7 @@
 #include "engine/render/scene/track_road.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/squad/controller.h"
 #include "screenshot_run.h"
 
 using namespace engine;
@@ -91,6 +92,13 @@ TEST_F(LevelScreenshotTest, TheFirstFramesShowSkyRoadAndTheLevelNumber) {
 
 TEST_F(LevelScreenshotTest, TheProgressFillGrowsBetweenTwoShotsOfTheRun) {
     const glm::vec3 fillColour(0x2E / 255.0f, 0xDB / 255.0f, 0x59 / 255.0f);
+    // A run without enemies: the first waves could end it (and cover the bar) before
+    // the second shot, and the bar is what this test looks at.
+    // Before the tap at 0.5 s, once the loading screen has handed over to the game.
+    run->StepTo(29);
+    auto* controller = FindObjectOfType<Controllers::Controller>();
+    ASSERT_NE(controller, nullptr);
+    controller->spawner = nullptr;
     run->StepTo(180);
     const Rect fill = RectOf("UI/Progress/Fill");
     const int early = FilledColumns(run->Capture(), fill, fillColour);

@@ -3,15 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "content_fixture.h"
+#include "tests/support/vec_near.h"
 
 namespace contenttest {
 namespace {
-
-void ExpectNear(const Vec3& a, const Vec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
 
 class Layouts : public ContentTest {};
 
@@ -36,19 +31,19 @@ TEST_F(Layouts, PiecesArePlacedAndTurnedAlongTheTrack) {
     EXPECT_EQ(track->points.size(), 3u);
 
     auto piece = [&](const char* name) { return root->transform()->Find(name); };
-    ExpectNear(piece("Coin")->localPosition(), {0, 0, 5});
-    ExpectNear(piece("Coin")->forward(), {0, 0, 1});
+    EXPECT_TRUE(VecNear(piece("Coin")->localPosition(), {0, 0, 5}));
+    EXPECT_TRUE(VecNear(piece("Coin")->forward(), {0, 0, 1}));
     // Facing +z the track's right is +x.
-    ExpectNear(piece("Side")->localPosition(), {1.5f, 0, 10});
-    ExpectNear(piece("High")->localPosition(), {-2, 3, 10});
-    ExpectNear(piece("High")->forward(), {0, 0, -1});  // turned round on top of the track's heading
-    ExpectNear(piece("Around")->localPosition(), {5, 0, 20});
-    ExpectNear(piece("Around")->forward(), {1, 0, 0});
+    EXPECT_TRUE(VecNear(piece("Side")->localPosition(), {1.5f, 0, 10}));
+    EXPECT_TRUE(VecNear(piece("High")->localPosition(), {-2, 3, 10}));
+    EXPECT_TRUE(VecNear(piece("High")->forward(), {0, 0, -1}));  // turned round on top of the track's heading
+    EXPECT_TRUE(VecNear(piece("Around")->localPosition(), {5, 0, 20}));
+    EXPECT_TRUE(VecNear(piece("Around")->forward(), {1, 0, 0}));
     EXPECT_EQ(piece("Around")->gameObject()->GetComponent<Probe>()->number, 4);
     Transform* finish = piece("Finish");
-    ExpectNear(finish->localPosition(), {10, 0, 20});
-    ExpectNear(finish->localScale(), {3, 1, 1});
-    ExpectNear(piece("Arena")->localPosition(), {10, 0, 30});
+    EXPECT_TRUE(VecNear(finish->localPosition(), {10, 0, 20}));
+    EXPECT_TRUE(VecNear(finish->localScale(), {3, 1, 1}));
+    EXPECT_TRUE(VecNear(piece("Arena")->localPosition(), {10, 0, 30}));
 }
 
 TEST_F(Layouts, ALayoutIsATemplateOthersPlaceAndName) {
@@ -64,7 +59,7 @@ TEST_F(Layouts, ALayoutIsATemplateOthersPlaceAndName) {
     Transform* coin = levels->transform()->Find("First/Coin");
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(l.many[0].Get(), coin->gameObject());
-    ExpectNear(coin->localPosition(), {0, 0, 10});
+    EXPECT_TRUE(VecNear(coin->localPosition(), {0, 0, 10}));
 }
 
 TEST_F(Layouts, WithoutATrackBuilderTheLayoutIsAnError) {

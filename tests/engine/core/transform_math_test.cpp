@@ -2,27 +2,22 @@
 
 #include "engine/core/random.h"
 #include "engine/testing/test_world.h"
+#include "tests/support/vec_near.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectVec(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
-
 TEST(Math, EulerAppliesZThenXThenYInALeftHandedWorld) {
     // Turning 90 about y takes forward to right.
-    ExpectVec(Rotations::Euler(0, 90, 0) * Vectors::Forward, Vectors::Right);
+    EXPECT_TRUE(VecNear(Rotations::Euler(0, 90, 0) * Vectors::Forward, Vectors::Right));
     // 90 about x takes forward down.
-    ExpectVec(Rotations::Euler(90, 0, 0) * Vectors::Forward, Vectors::Down);
+    EXPECT_TRUE(VecNear(Rotations::Euler(90, 0, 0) * Vectors::Forward, Vectors::Down));
     // Order: z first, then x, then y.
     Quat q = Rotations::Euler(30, 40, 50);
     Quat manual = Rotations::AngleAxis(40, Vectors::Up) * Rotations::AngleAxis(30, Vectors::Right) *
                   Rotations::AngleAxis(50, Vectors::Forward);
-    ExpectVec(q * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
+    EXPECT_TRUE(VecNear(q * Vec3(1, 2, 3), manual * Vec3(1, 2, 3)));
 }
 
 TEST(Math, EulerRoundTrips) {
@@ -30,16 +25,16 @@ TEST(Math, EulerRoundTrips) {
     for (const Vec3& e : cases) {
         Quat q = Rotations::Euler(e);
         Quat back = Rotations::Euler(Rotations::ToEuler(q));
-        ExpectVec(q * Vec3(1, 2, 3), back * Vec3(1, 2, 3), 1e-3f);
+        EXPECT_TRUE(VecNear(q * Vec3(1, 2, 3), back * Vec3(1, 2, 3), 1e-3f));
     }
 }
 
 TEST(Math, LookRotationAndMoveTowards) {
     Quat q = Rotations::LookRotation({1, 0, 0}, Vectors::Up);
-    ExpectVec(q * Vectors::Forward, {1, 0, 0});
-    ExpectVec(q * Vectors::Up, {0, 1, 0});
-    ExpectVec(Vectors::MoveTowards({0, 0, 0}, {10, 0, 0}, 3), {3, 0, 0});
-    ExpectVec(Vectors::MoveTowards({0, 0, 0}, {1, 0, 0}, 3), {1, 0, 0});
+    EXPECT_TRUE(VecNear(q * Vectors::Forward, {1, 0, 0}));
+    EXPECT_TRUE(VecNear(q * Vectors::Up, {0, 1, 0}));
+    EXPECT_TRUE(VecNear(Vectors::MoveTowards({0, 0, 0}, {10, 0, 0}, 3), {3, 0, 0}));
+    EXPECT_TRUE(VecNear(Vectors::MoveTowards({0, 0, 0}, {1, 0, 0}, 3), {1, 0, 0}));
     EXPECT_FLOAT_EQ(Mathf::MoveTowards(5, 0, 2), 3);
 }
 
@@ -51,24 +46,24 @@ TEST(TransformTest, WorldAndLocalAndReparenting) {
     p->transform()->SetLocalScale({2, 2, 2});
     GameObject* c = w.Create("c", p->transform());
     c->transform()->SetLocalPosition({0, 0, 1});
-    ExpectVec(c->transform()->position(), {12, 0, 0});
-    ExpectVec(c->transform()->forward(), {1, 0, 0});
+    EXPECT_TRUE(VecNear(c->transform()->position(), {12, 0, 0}));
+    EXPECT_TRUE(VecNear(c->transform()->forward(), {1, 0, 0}));
 
     // Keeping the world placement.
     c->transform()->SetParent(nullptr, true);
-    ExpectVec(c->transform()->position(), {12, 0, 0});
-    ExpectVec(c->transform()->localScale(), {2, 2, 2});
+    EXPECT_TRUE(VecNear(c->transform()->position(), {12, 0, 0}));
+    EXPECT_TRUE(VecNear(c->transform()->localScale(), {2, 2, 2}));
     // Keeping the local placement.
     c->transform()->SetParent(p->transform(), false);
-    ExpectVec(c->transform()->localPosition(), {12, 0, 0});
-    ExpectVec(c->transform()->localScale(), {2, 2, 2});
+    EXPECT_TRUE(VecNear(c->transform()->localPosition(), {12, 0, 0}));
+    EXPECT_TRUE(VecNear(c->transform()->localScale(), {2, 2, 2}));
 
     GameObject* d = w.Create("d", p->transform());
     EXPECT_EQ(p->transform()->GetChild(0), c->transform());
     d->transform()->SetSiblingIndex(0);
     EXPECT_EQ(p->transform()->GetChild(0), d->transform());
     EXPECT_EQ(p->transform()->Find("c"), c->transform());
-    ExpectVec(p->transform()->InverseTransformPoint(p->transform()->TransformPoint({1, 2, 3})), {1, 2, 3});
+    EXPECT_TRUE(VecNear(p->transform()->InverseTransformPoint(p->transform()->TransformPoint({1, 2, 3})), {1, 2, 3}));
 }
 
 TEST(RandomTest, RangesAndDeterminism) {

@@ -4,16 +4,11 @@
 
 #include "engine/spline/spline_types.h"
 #include "engine/testing/test_world.h"
+#include "tests/support/vec_near.h"
 
 using namespace engine;
 
 namespace {
-
-void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 // A 40-unit straight track along world +z, and a follower on it.
 class FollowerTest : public ::testing::Test {
@@ -35,13 +30,13 @@ TEST_F(FollowerTest, TravelsSpeedTimesTimeAndFacesAlongTheTrack) {
     w.StepSeconds(2.0f);
     EXPECT_NEAR(follower->GetDistance(), 10.0f, 1e-3f);
     EXPECT_NEAR(follower->GetPercent(), 0.25, 1e-4);
-    ExpectNear(follower->transform()->position(), {0, 0, 10});
-    ExpectNear(follower->transform()->forward(), {0, 0, 1});
+    EXPECT_TRUE(VecNear(follower->transform()->position(), {0, 0, 10}, 1e-3f));
+    EXPECT_TRUE(VecNear(follower->transform()->forward(), {0, 0, 1}, 1e-3f));
     // A child riding on it is carried along (the squad hangs under its follower).
     GameObject* child = w.Create("child", follower->transform());
     child->transform()->SetLocalPosition({1, 0, 0});
     w.StepSeconds(1.0f);
-    ExpectNear(child->transform()->position(), {1, 0, 15});
+    EXPECT_TRUE(VecNear(child->transform()->position(), {1, 0, 15}, 1e-3f));
 }
 
 TEST_F(FollowerTest, RunningBackwardLowersTheDistanceAndFacesTheOtherWay) {
@@ -51,7 +46,7 @@ TEST_F(FollowerTest, RunningBackwardLowersTheDistanceAndFacesTheOtherWay) {
     follower->Play();
     w.StepSeconds(1.5f);
     EXPECT_NEAR(follower->GetDistance(), 24.0f, 1e-3f);
-    ExpectNear(follower->transform()->forward(), {0, 0, -1});
+    EXPECT_TRUE(VecNear(follower->transform()->forward(), {0, 0, -1}, 1e-3f));
 }
 
 TEST_F(FollowerTest, PercentAndDistanceAreTheSamePlace) {
@@ -65,7 +60,7 @@ TEST_F(FollowerTest, PercentAndDistanceAreTheSamePlace) {
         follower->SetDistance(c.distance);
         EXPECT_NEAR(follower->GetPercent(), c.percent, 1e-6);
         // Setting places the object at once, without waiting for a frame.
-        ExpectNear(follower->transform()->position(), {0, 0, c.distance});
+        EXPECT_TRUE(VecNear(follower->transform()->position(), {0, 0, c.distance}, 1e-3f));
     }
     follower->SetDistance(55);
     EXPECT_NEAR(follower->GetDistance(), 40.0f, 1e-4f);
@@ -81,13 +76,13 @@ TEST_F(FollowerTest, LateralOffsetMovesItSidewaysAndUpRelativeToTheTangent) {
     EXPECT_EQ(follower->GetOffset(), Vec2(2, 1));
     Vec3 onCurve = track->EvaluatePosition(10);
     Vec3 p = follower->transform()->position();
-    ExpectNear(p, {10, 1, -2});
+    EXPECT_TRUE(VecNear(p, {10, 1, -2}, 1e-3f));
     EXPECT_NEAR(glm::dot(p - onCurve, track->EvaluateTangent(10)), 0.0f, 1e-4f);
     // The offset rides along as it moves.
     follower->followSpeed = 6;
     follower->Play();
     w.StepSeconds(0.5f);
-    ExpectNear(follower->transform()->position(), {13, 1, -2});
+    EXPECT_TRUE(VecNear(follower->transform()->position(), {13, 1, -2}, 1e-3f));
 }
 
 TEST_F(FollowerTest, StopsAtTheEndOfItsTrackAndSaysSoOnce) {
@@ -100,7 +95,7 @@ TEST_F(FollowerTest, StopsAtTheEndOfItsTrackAndSaysSoOnce) {
     EXPECT_NEAR(follower->GetDistance(), 40.0f, 1e-4f);
     EXPECT_FALSE(follower->isPlaying());
     EXPECT_EQ(reached, 1);
-    ExpectNear(follower->transform()->position(), {0, 0, 40});
+    EXPECT_TRUE(VecNear(follower->transform()->position(), {0, 0, 40}, 1e-3f));
     // Going back from the end works again.
     follower->direction = FollowDirection::Backward;
     follower->Play();
@@ -140,7 +135,7 @@ TEST(FollowerSetup, StartsFromContentSettingsAndWaitsWithoutAutoPlay) {
     EXPECT_NEAR(copy->GetDistance(), 10.0f, 1e-4f);
     EXPECT_EQ(copy->offset, Vec2(1, 0));
     EXPECT_EQ(copy->direction, FollowDirection::Backward);
-    ExpectNear(copy->transform()->position(), {1, 0, 10});  // the track's right is +x, whichever way it runs
+    EXPECT_TRUE(VecNear(copy->transform()->position(), {1, 0, 10}, 1e-3f));  // the track's right is +x, whichever way it runs
     w.Step(30);
     EXPECT_NEAR(copy->GetDistance(), 10.0f, 1e-4f);
     copy->Play();

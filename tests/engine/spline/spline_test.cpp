@@ -6,16 +6,11 @@
 
 #include "engine/spline/spline_types.h"
 #include "engine/testing/test_world.h"
+#include "tests/support/vec_near.h"
 
 using namespace engine;
 
 namespace {
-
-void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 class SplineTest : public ::testing::Test {
 protected:
@@ -46,8 +41,8 @@ TEST_F(SplineTest, AStraightTrackIsAsLongAsItsSpanAndStaysOnTheLine) {
         Vec3 a = c.points.front(), dir = glm::normalize(c.points.back() - a);
         for (float f : {0.0f, 0.1f, 0.37f, 0.5f, 0.9f, 1.0f}) {
             float d = f * c.span;
-            ExpectNear(s->EvaluatePosition(d), a + dir * d, 2e-3f);
-            ExpectNear(s->EvaluateTangent(d), dir);
+            EXPECT_TRUE(VecNear(s->EvaluatePosition(d), a + dir * d, 2e-3f));
+            EXPECT_TRUE(VecNear(s->EvaluateTangent(d), dir, 1e-3f));
         }
     }
 }
@@ -56,26 +51,26 @@ TEST_F(SplineTest, EvaluatesInWorldSpaceThroughItsObjectsPlacement) {
     Spline* s = Track({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}});
     s->transform()->SetPosition({5, 1, 0});
     s->transform()->SetEulerAngles({0, 90, 0});  // local +z now points along world +x
-    ExpectNear(s->EvaluatePosition(0), {5, 1, 0});
-    ExpectNear(s->EvaluatePosition(7.5f), {12.5f, 1, 0});
-    ExpectNear(s->EvaluateTangent(7.5f), {1, 0, 0});
-    ExpectNear(s->EvaluateUp(7.5f), {0, 1, 0});
-    ExpectNear(s->EvaluateRight(7.5f), {0, 0, -1});
+    EXPECT_TRUE(VecNear(s->EvaluatePosition(0), {5, 1, 0}, 1e-3f));
+    EXPECT_TRUE(VecNear(s->EvaluatePosition(7.5f), {12.5f, 1, 0}, 1e-3f));
+    EXPECT_TRUE(VecNear(s->EvaluateTangent(7.5f), {1, 0, 0}, 1e-3f));
+    EXPECT_TRUE(VecNear(s->EvaluateUp(7.5f), {0, 1, 0}, 1e-3f));
+    EXPECT_TRUE(VecNear(s->EvaluateRight(7.5f), {0, 0, -1}, 1e-3f));
     // Length is measured in the track's own units.
     EXPECT_NEAR(s->Length(), 20.0f, 1e-3f);
     // A piece placed for the layout: world pose, and the same in the track's own frame.
     TrackPose world = s->PoseAt(7.5f, {1, 2});
-    ExpectNear(world.position, {12.5f, 3, -1});
-    ExpectNear(world.rotation * Vectors::Forward, {1, 0, 0});
+    EXPECT_TRUE(VecNear(world.position, {12.5f, 3, -1}, 1e-3f));
+    EXPECT_TRUE(VecNear(world.rotation * Vectors::Forward, {1, 0, 0}, 1e-3f));
     TrackPose local = s->LocalPoseAt(7.5f, {1, 2});
-    ExpectNear(local.position, {1, 2, 7.5f});
-    ExpectNear(s->transform()->TransformPoint(local.position), world.position);
+    EXPECT_TRUE(VecNear(local.position, {1, 2, 7.5f}, 1e-3f));
+    EXPECT_TRUE(VecNear(s->transform()->TransformPoint(local.position), world.position, 1e-3f));
 }
 
 TEST_F(SplineTest, DistancesOutsideTheTrackClampOpenAndWrapClosed) {
     Spline* open = Track({{0, 0, 0}, {0, 0, 10}});
-    ExpectNear(open->EvaluatePosition(-3), {0, 0, 0});
-    ExpectNear(open->EvaluatePosition(14), {0, 0, 10});
+    EXPECT_TRUE(VecNear(open->EvaluatePosition(-3), {0, 0, 0}, 1e-3f));
+    EXPECT_TRUE(VecNear(open->EvaluatePosition(14), {0, 0, 10}, 1e-3f));
 
     const float r = 10;
     std::vector<Vec3> circle;
@@ -86,15 +81,15 @@ TEST_F(SplineTest, DistancesOutsideTheTrackClampOpenAndWrapClosed) {
     Spline* loop = Track(circle, true);
     float len = loop->Length();
     EXPECT_NEAR(len, 2 * Mathf::PI * r, 0.01f * len);  // a smooth ring, not the octagon (61.2)
-    ExpectNear(loop->EvaluatePosition(len + 3), loop->EvaluatePosition(3));
-    ExpectNear(loop->EvaluatePosition(-2), loop->EvaluatePosition(len - 2));
+    EXPECT_TRUE(VecNear(loop->EvaluatePosition(len + 3), loop->EvaluatePosition(3), 1e-3f));
+    EXPECT_TRUE(VecNear(loop->EvaluatePosition(-2), loop->EvaluatePosition(len - 2), 1e-3f));
 }
 
 TEST_F(SplineTest, ACurvedTrackPassesThroughItsPointsAndIsMeasuredByArcLength) {
     Spline* s = Track({{0, 0, 0}, {0, 0, 10}, {8, 0, 14}, {9, 3, 25}, {0, 0, 30}});
     for (const Vec3& p : s->points()) {
         float d = s->Project(p);
-        ExpectNear(s->EvaluatePosition(d), p, 2e-3f);
+        EXPECT_TRUE(VecNear(s->EvaluatePosition(d), p, 2e-3f));
     }
     // Equal steps along the track are equal in space: short chords match the step.
     const float step = 0.25f;
@@ -131,22 +126,22 @@ TEST_F(SplineTest, ChangingThePointsRemeasuresAndCopiesCarryTheTrack) {
     Spline* cs = copy->GetComponent<Spline>();
     ASSERT_NE(cs, nullptr);
     EXPECT_NEAR(cs->Length(), 4, 1e-3f);
-    ExpectNear(cs->EvaluatePosition(2), {0, 0, 2});
+    EXPECT_TRUE(VecNear(cs->EvaluatePosition(2), {0, 0, 2}, 1e-3f));
 }
 
 TEST_F(SplineTest, DegenerateTracksAreSafe) {
     Spline* none = Track({});
     EXPECT_EQ(none->Length(), 0.0f);
-    ExpectNear(none->EvaluatePosition(5), {0, 0, 0});
+    EXPECT_TRUE(VecNear(none->EvaluatePosition(5), {0, 0, 0}, 1e-3f));
     Spline* one = Track({{1, 2, 3}});
     EXPECT_EQ(one->Length(), 0.0f);
-    ExpectNear(one->EvaluatePosition(5), {1, 2, 3});
+    EXPECT_TRUE(VecNear(one->EvaluatePosition(5), {1, 2, 3}, 1e-3f));
     EXPECT_EQ(one->Project({9, 9, 9}), 0.0f);
     // A repeated point adds no length and no wobble.
     Spline* rep = Track({{0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {0, 0, 10}});
     EXPECT_NEAR(rep->Length(), 10, 1e-3f);
-    ExpectNear(rep->EvaluatePosition(7), {0, 0, 7}, 2e-3f);
-    ExpectNear(rep->EvaluateTangent(5), {0, 0, 1});
+    EXPECT_TRUE(VecNear(rep->EvaluatePosition(7), {0, 0, 7}, 2e-3f));
+    EXPECT_TRUE(VecNear(rep->EvaluateTangent(5), {0, 0, 1}, 1e-3f));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/vec_near.h"
 #include "tween_fixture.h"
 
 using namespace engine;
@@ -18,11 +19,6 @@ struct Sequences : TweenTest {
         t = Make("t");
     }
     Vec3 P() const { return t->localPosition(); }
-    static void ExpectNear(const Vec3& a, const Vec3& b) {
-        EXPECT_NEAR(a.x, b.x, 1e-5f);
-        EXPECT_NEAR(a.y, b.y, 1e-5f);
-        EXPECT_NEAR(a.z, b.z, 1e-5f);
-    }
     Tween X(float to, float d = 1.0f) { return Tween::LocalMoveX(t, to, d).SetEase(Ease::Linear); }
     Tween Y(float to, float d = 1.0f) { return Tween::LocalMoveY(t, to, d).SetEase(Ease::Linear); }
 };
@@ -36,7 +32,7 @@ TEST_F(Sequences, AppendPlaysOneAfterAnotherAndEachStartsFromWhereTheLastLeftOff
     Seconds(1.0f);
     EXPECT_EQ(P(), Vec3(2, 0, 0));  // the second move starts from 1, where the first ended
     Seconds(0.75f);
-    ExpectNear(P(), {3, 1, 0});
+    EXPECT_TRUE(VecNear(P(), {3, 1, 0}, 1e-5f));
     Seconds(0.25f);
     EXPECT_EQ(P(), Vec3(3, 2, 0));
     EXPECT_FALSE(s.IsActive());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tests/support/vec_near.h"
 #include "tween_fixture.h"
 
 using namespace engine;
@@ -10,12 +11,6 @@ using namespace tweentest;
 namespace {
 
 struct Transforms : TweenTest {};
-
-void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 // Rotations compared as rotations (q and -q are the same).
 void ExpectSameRotation(const Quat& a, const Quat& b, float degrees = 0.05f) {
@@ -31,8 +26,8 @@ TEST_F(Transforms, MoveIsInTheWorldAndLocalMoveUnderTheParent) {
     Tween::Move(a, {12, 4, 0}, 1.0f);
     Tween::LocalMove(b, {1, 2, 3}, 1.0f);
     Seconds(1.0f);
-    ExpectNear(a->position(), {12, 4, 0});
-    ExpectNear(a->localPosition(), {1, 2, 0});
+    EXPECT_TRUE(VecNear(a->position(), {12, 4, 0}));
+    EXPECT_TRUE(VecNear(a->localPosition(), {1, 2, 0}));
     EXPECT_EQ(b->localPosition(), Vec3(1, 2, 3));
 }
 
@@ -48,7 +43,7 @@ TEST_F(Transforms, AxisMovesLeaveTheOtherAxesToOtherTweens) {
     Transform* world = Make("world", t);
     Tween::MoveZ(world, 0.0f, 0.5f);
     Seconds(0.5f);
-    ExpectNear(world->position(), {2, 4, 0});
+    EXPECT_TRUE(VecNear(world->position(), {2, 4, 0}));
 }
 
 TEST_F(Transforms, SnappingMovesInWholeUnits) {
@@ -120,8 +115,8 @@ TEST_F(Transforms, LookAtTurnsTheForwardTowardThePoint) {
     t->SetLocalPosition({1, 2, 3});
     Tween::LookAt(t, {6, 2, 3}, 0.1f);
     Seconds(0.125f);
-    ExpectNear(t->forward(), {1, 0, 0});
-    ExpectNear(t->up(), {0, 1, 0});
+    EXPECT_TRUE(VecNear(t->forward(), {1, 0, 0}));
+    EXPECT_TRUE(VecNear(t->up(), {0, 1, 0}));
 }
 
 TEST_F(Transforms, ScaleToAUniformValueOrAVector) {
@@ -146,12 +141,12 @@ TEST_F(Transforms, ScaleByChangesRunningSideBySideAddUp) {
     Seconds(0.25f);
     Tween::ScaleBy(t, Vec3(0.15f), 0.5f);
     Seconds(0.5f);
-    ExpectNear(t->localScale(), Vec3(1.3f), 1e-5f);
+    EXPECT_TRUE(VecNear(t->localScale(), Vec3(1.3f), 1e-5f));
     Tween::ScaleBy(t, Vec3(-0.15f), 0.5f);
     Seconds(0.125f);
     Tween::ScaleBy(t, Vec3(-0.15f), 0.5f);
     Seconds(1.0f);
-    ExpectNear(t->localScale(), Vec3(1.0f), 1e-5f);
+    EXPECT_TRUE(VecNear(t->localScale(), Vec3(1.0f), 1e-5f));
 }
 
 TEST_F(Transforms, ARelativeScalePopPlayedThereAndBack) {
@@ -159,7 +154,7 @@ TEST_F(Transforms, ARelativeScalePopPlayedThereAndBack) {
     tile->SetLocalScale({2, 1, 2});
     Tween::Scale(tile, {0, 0.3f, 0}, 0.3f).SetRelative().SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
     w.StepSeconds(0.3f);
-    ExpectNear(tile->localScale(), {2, 1.3f, 2}, 0.02f);
+    EXPECT_TRUE(VecNear(tile->localScale(), {2, 1.3f, 2}, 0.02f));
     w.StepSeconds(0.4f);
     EXPECT_EQ(tile->localScale(), Vec3(2, 1, 2));
 }

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <set>
 
-#include "tests/engine/render_cpu/mesh_test_util.h"
+#include "tests/engine/render/cpu/mesh_test_util.h"
 
 namespace engine {
 namespace {

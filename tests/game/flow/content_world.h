@@ -1,6 +1,7 @@
 #pragma once
 // The game's whole content folder loaded as the program loads it, in a test
 // world with the facilities a run needs (tweens, input, screen UI, physics).
+#include <cstdint>
 #include <filesystem>
 
 #include "engine/content/content_loader.h"
@@ -20,7 +21,7 @@ struct ContentWorld {
     engine::PhysicsWorld physics;
     engine::ContentCheckResult loaded;
 
-    ContentWorld() {
+    explicit ContentWorld(uint64_t seed = 1234) : w(seed) {
         engine::RegisterEngineTypes();
         RegisterGameTypes();
         engine::InstallContentSeams();

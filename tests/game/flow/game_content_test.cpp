@@ -62,6 +62,46 @@ TEST(GameContentTest, AGameSceneMissingALayoutIsRefused) {
     EXPECT_NE(result.Report().find("levels"), std::string::npos) << result.Report();
 }
 
+TEST(GameContentTest, ALinkTheGameNeedsIsRefusedWithItsFileAndPlaceWhenMissing) {
+    struct Case {
+        const char* file;
+        const char* link;      // the reference as the file holds it, cleared to null
+        const char* expected;  // the start of the report's line
+    };
+    const Case cases[] = {
+        {"prefabs/PlayerSquad.json", R"("copterStacking": "/BottomMover/Squad#CopterStacking")",
+         "prefabs/PlayerSquad.json: children[2].components[0].copterStacking: must be set"},
+        {"prefabs/PlayerSquad.json", R"("mover": "/BottomMover/Copters")",
+         "prefabs/PlayerSquad.json: children[1].components[0].mover: must be set"},
+        {"prefabs/Copter0.json", R"("_firePoint": "/Copter0/FirePoint")",
+         "prefabs/Copter0.json: components[0].copterBase._firePoint: must be set"},
+        {"prefabs/Gate.json", R"("_listener": "/Gate/Volume#CollisionListener")",
+         "prefabs/Gate.json: components[0]._listener: must be set"},
+        {"scenes/Game.json", R"("player": "/Player#Controller")", "scenes/Game.json: "},
+    };
+    RegisterTypes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        ContentFiles files = FlowContent();
+        std::string& text = files.files[c.file];
+        const size_t at = text.find(c.link);
+        ASSERT_NE(at, std::string::npos);
+        const std::string link(c.link);
+        const std::string field = link.substr(0, link.find(':'));
+        text.replace(at, link.size(), field + ": null");
+        const ContentCheckResult result = CheckContentFiles(files);
+        ASSERT_FALSE(result.ok());
+        const std::string report = result.Report();
+        const std::string name = field.substr(1, field.size() - 2);
+        bool found = false;
+        for (const ContentError& e : result.errors) {
+            const std::string line = e.ToString();
+            if (line.rfind(c.expected, 0) == 0 && line.find(name + ": must be set") != std::string::npos) found = true;
+        }
+        EXPECT_TRUE(found) << report;
+    }
+}
+
 TEST(GameContentTest, TheProgramPlaysFromTheLoadingScreenToTheSecondLevel) {
     RegisterTypes();
     TestWorld w;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/store/settings_store.h"
 #include "engine/ui/ui.h"
 #include "game/squad/controller.h"
+#include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
 #include "game/track/gate_pair.h"
 #include "game/track/gates_base.h"
@@ -143,53 +145,99 @@ INSTANTIATE_TEST_SUITE_P(TheTen, LevelLayoutsTest,
                              LayoutCase{8, 420, 450, 18, 23, true}, //
                              LayoutCase{9, 445, 475, 20, 25, true}));
 
+// The squad's worth: every copter counts 2 to the power of its rank + 1, which
+// merging keeps as it is.
+int SquadValue(CopterStacking& squad) {
+    int value = 0;
+    for (const Ref<Copter>& c : squad.GetAllCopters())
+        if (c) value += 2 << c->Rank();
+    return value;
+}
+
+// Whatever the seed draws for the first gate, flying through it hands the squad
+// exactly that effect once.
 TEST(LevelLayoutsRunTest, AfterTheFirstTapTheSquadFliesLayoutOneAndItsFirstGateHandsItsEffect) {
-    copters_test::ContentWorld cw;
-    ASSERT_TRUE(cw.loaded.ok()) << cw.loaded.Report();
-    SettingsStore::SetInt("Level", 1);
-    SettingsStore::SetInt("LevelPassed", 2);
-    cw.w.engine().LoadScene(1);
-    cw.w.Step(3);
-    Scene& s = SceneManager::GetActiveScene();
-    GameObject* layout = s.Find("Level1(Clone)");
-    ASSERT_NE(layout, nullptr);
-    auto* follower = s.Find("Tracks/Track 1")->GetComponent<SplineFollower>();
-    ASSERT_EQ(follower->GetSpline(), layout->GetComponent<Spline>());
-    EXPECT_NEAR(follower->GetDistance(), 0.0f, 1e-3f) << "the squad waits at the start";
+    std::set<Collectible::IncreaceType> drawn;
+    for (uint64_t seed : {1234u, 1u, 2u, 5u, 7u, 11u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        copters_test::ContentWorld cw(seed);
+        ASSERT_TRUE(cw.loaded.ok()) << cw.loaded.Report();
+        SettingsStore::SetInt("Level", 1);
+        SettingsStore::SetInt("LevelPassed", 2);
+        cw.w.engine().LoadScene(1);
+        cw.w.Step(3);
+        Scene& s = SceneManager::GetActiveScene();
+        GameObject* layout = s.Find("Level1(Clone)");
+        ASSERT_NE(layout, nullptr);
+        auto* follower = s.Find("Tracks/Track 1")->GetComponent<SplineFollower>();
+        ASSERT_EQ(follower->GetSpline(), layout->GetComponent<Spline>());
+        EXPECT_NEAR(follower->GetDistance(), 0.0f, 1e-3f) << "the squad waits at the start";
 
-    // The first gate of layout 1 stands straight ahead on the curve.
-    const Spline& track = *follower->GetSpline();
-    const std::vector<Piece> pieces = PiecesOf(*layout, track);
-    ASSERT_FALSE(pieces.empty());
-    auto* gate = pieces[0].object->GetComponent<Collectible::GatesBase>();
-    ASSERT_NE(gate, nullptr) << "layout 1 opens with a single gate";
-    ASSERT_EQ(gate->_gatesType, Collectible::GatesType::Good);
-    ASSERT_LT(std::abs(pieces[0].offset), 0.5f);
+        // The first gate of layout 1 stands straight ahead on the curve.
+        const Spline& track = *follower->GetSpline();
+        const std::vector<Piece> pieces = PiecesOf(*layout, track);
+        ASSERT_FALSE(pieces.empty());
+        auto* gate = pieces[0].object->GetComponent<Collectible::GatesBase>();
+        ASSERT_NE(gate, nullptr) << "layout 1 opens with a single gate";
+        ASSERT_EQ(gate->_gatesType, Collectible::GatesType::Good);
+        ASSERT_LT(std::abs(pieces[0].offset), 0.5f);
+        drawn.insert(gate->_increaceType);
 
-    auto* controller = s.Find("Tracks/Track 1/Player")->GetComponent<Controllers::Controller>();
-    CopterStacking* squad = controller->copterStacking.Get();
-    ASSERT_NE(squad, nullptr);
-    EXPECT_FALSE(squad->gameObject()->activeSelf());
+        auto* controller = s.Find("Tracks/Track 1/Player")->GetComponent<Controllers::Controller>();
+        CopterStacking* squad = controller->copterStacking.Get();
+        ASSERT_NE(squad, nullptr);
+        EXPECT_FALSE(squad->gameObject()->activeSelf());
+        // No waves: this run is about the gate, and an enemy could take the lone copter first.
+        controller->spawner = nullptr;
 
-    // The first tap off the screen's buttons starts the run.
-    const Vec2 tap(Screen::width() * 0.5f, Screen::height() * 0.45f);
-    ASSERT_TRUE(UI::RaycastAll(tap).empty()) << "the tap lands on no screen element";
-    cw.input.scripted().Tap(tap);
-    cw.w.StepSeconds(0.5f);
-    EXPECT_TRUE(squad->gameObject()->activeSelf());
-    EXPECT_TRUE(follower->isPlaying());
-    EXPECT_GT(follower->GetDistance(), 0.0f);
+        // The first tap off the screen's buttons starts the run.
+        const Vec2 tap(Screen::width() * 0.5f, Screen::height() * 0.45f);
+        ASSERT_TRUE(UI::RaycastAll(tap).empty()) << "the tap lands on no screen element";
+        cw.input.scripted().Tap(tap);
+        cw.w.StepSeconds(0.5f);
+        EXPECT_TRUE(squad->gameObject()->activeSelf());
+        EXPECT_TRUE(follower->isPlaying());
+        EXPECT_GT(follower->GetDistance(), 0.0f);
 
-    const float before = pieces[0].distance - 3.0f;
-    ASSERT_TRUE(cw.w.StepUntil([&] { return follower->GetDistance() >= before; }, 60 * 30));
-    EXPECT_TRUE(squad->_positiveIncrease.empty()) << "nothing collected before the gate";
-    ASSERT_TRUE(cw.w.StepUntil([&] { return follower->GetDistance() >= pieces[0].distance + 3.0f; }, 60 * 5));
-    ASSERT_EQ(squad->_positiveIncrease.size(), 1u) << "the gate hands over exactly one effect";
-    EXPECT_EQ(squad->_positiveIncrease[0].IncreaceType, gate->_increaceType);
-    EXPECT_EQ(squad->_positiveIncrease[0].multiply, gate->multiply);
-    EXPECT_TRUE(squad->_negativeIncrease.empty());
-    EXPECT_FALSE(gate->_descriptionText->gameObject()->activeSelf()) << "its label went up as the popup";
-    EXPECT_FALSE(squad->targets.empty()) << "the squad still flies";
+        const float before = pieces[0].distance - 3.0f;
+        ASSERT_TRUE(cw.w.StepUntil([&] { return follower->GetDistance() >= before; }, 60 * 30));
+        EXPECT_TRUE(squad->_positiveIncrease.empty()) << "nothing collected before the gate";
+        ASSERT_EQ(SquadValue(*squad), 2) << "one basic copter";
+        ASSERT_TRUE(cw.w.StepUntil([&] { return follower->GetDistance() >= pieces[0].distance + 3.0f; }, 60 * 5));
+        // Time for new copters to join and equal ones to merge.
+        cw.w.StepSeconds(1.0f);
+        EXPECT_FALSE(gate->_descriptionText->gameObject()->activeSelf()) << "its label went up as the popup";
+        EXPECT_TRUE(squad->_negativeIncrease.empty());
+        ASSERT_FALSE(squad->GetAllCopters().empty()) << "the squad still flies";
+        switch (gate->_increaceType) {
+            case Collectible::IncreaceType::ShootSpeed:
+            case Collectible::IncreaceType::DoubleShot:
+            case Collectible::IncreaceType::SpreadShot: {
+                // Lasting effects stay on the squad's list, once.
+                ASSERT_EQ(squad->_positiveIncrease.size(), 1u);
+                EXPECT_EQ(squad->_positiveIncrease[0].IncreaceType, gate->_increaceType);
+                EXPECT_EQ(squad->_positiveIncrease[0].multiply, gate->multiply);
+                EXPECT_EQ(SquadValue(*squad), 2);
+                const Copter& c = *squad->GetAllCopters()[0];
+                EXPECT_NEAR(c.attackSpeedMult,
+                            gate->_increaceType == Collectible::IncreaceType::ShootSpeed ? 0.01f * gate->multiply : 0.0f,
+                            1e-6f);
+                EXPECT_EQ(c._doubleShootMultiplier, gate->_increaceType == Collectible::IncreaceType::DoubleShot ? 1 : 0);
+                EXPECT_EQ(c.spreadShoot, gate->_increaceType == Collectible::IncreaceType::SpreadShot);
+                break;
+            }
+            case Collectible::IncreaceType::IncrementCopterCount:
+                // Applied once and gone: one or two more basic copters, merged or not.
+                EXPECT_TRUE(squad->_positiveIncrease.empty());
+                EXPECT_EQ(SquadValue(*squad), 2 * (1 + gate->multiply));
+                break;
+            case Collectible::IncreaceType::IncrementCopterRank:
+                EXPECT_TRUE(squad->_positiveIncrease.empty());
+                EXPECT_EQ(SquadValue(*squad), 4) << "the basic copter became a rank-1 one";
+                break;
+        }
+    }
+    EXPECT_GE(drawn.size(), 3u) << "the seeds draw several kinds of first gate";
 }
 
 }  // namespace

@@ -133,6 +133,22 @@ TEST_F(AnimationsControllerTest, LayerZeroEndsFullyOnAndLeavesTheFadedLayerWhere
     EXPECT_FLOAT_EQ(W(0), 1.0f);
 }
 
+// Nothing stops an earlier fade: both write each step, the later-started last.
+TEST_F(AnimationsControllerTest, ASecondFadeRunsBesideTheFirstAndWritesLast) {
+    Weights(1, 0);
+    controller->SetLayerWeight(1);
+    w.StepSeconds(1.0f);
+    controller->SetLayerWeight(1);
+    w.StepSeconds(0.5f);
+    EXPECT_NEAR(W(1), 0.25f, 0.03f) << "the second fade's weight, not the first's 0.75";
+    w.StepSeconds(0.6f);  // the first has ended, setting 1 and 0; the second goes on
+    EXPECT_NEAR(W(1), 0.55f, 0.03f);
+    EXPECT_NEAR(W(0), 0.45f, 0.03f);
+    w.StepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(W(1), 1.0f);
+    EXPECT_FLOAT_EQ(W(0), 0.0f);
+}
+
 TEST_F(AnimationsControllerTest, TheFadeStepsInTheFixedStepAndStopsWithItsObject) {
     w.SetFrameTime(0.1f);  // five fixed steps a frame
     w.Step();

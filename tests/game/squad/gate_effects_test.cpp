@@ -94,6 +94,29 @@ TEST_F(GateEffects, CountMakesBasicCopterThreeFixedStepsApart) {
     EXPECT_EQ(SortedRanks(), (std::vector<int>{0, 0, 1}));
 }
 
+TEST_F(GateEffects, CountPlacesNewCoptersBehindTheSquadFirstToTheNegativeSideThenThePositive) {
+    s.player->transform()->SetPosition({2, 0, 4});
+    Copter* a = s.JoinAt(0, 0.2f);
+    s.w.StepSeconds(0.3f);
+    ASSERT_NEAR(a->transform()->forward().z, 1.0f, 1e-4f) << "the squad faces along world +z";
+    const Vec3 at = a->transform()->position();
+    // With the volume off the new copters stay where they were made.
+    s.squad->GetComponent<BoxCollider>()->SetEnabled(false);
+    s.squad->Increase({IncreaceType::IncrementCopterCount, 3});
+    s.w.StepSeconds(0.5f);
+    std::vector<Vec3> made;
+    for (Copter* c : s.w.scene().FindObjectsOfType<Copter>())
+        if (c != a) made.push_back(c->transform()->position());
+    ASSERT_EQ(made.size(), 3u);
+    // One unit behind the squad, then one to the left of that, then one to the right.
+    const Vec3 expected[] = {at + Vec3(0, 0, -1), at + Vec3(-1, 0, -1), at + Vec3(1, 0, -1)};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(made[i].x, expected[i].x, 1e-4f) << "copter " << i;
+        EXPECT_NEAR(made[i].y, expected[i].y, 1e-4f) << "copter " << i;
+        EXPECT_NEAR(made[i].z, expected[i].z, 1e-4f) << "copter " << i;
+    }
+}
+
 TEST_F(GateEffects, CountWithNoCopterLeftMakesNone) {
     s.squad->Increase({IncreaceType::IncrementCopterCount, 2});
     s.w.StepSeconds(0.5f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/math/curve.h"
@@ -39,6 +40,8 @@ TEST(Curve, HoldsTheEndValuesOutsideItsKeys) {
     EXPECT_EQ(c.Evaluate(1e6f), -2.0f);
     EXPECT_EQ(Curve({Keyframe(0.5f, 7.0f)}).Evaluate(3.0f), 7.0f);
     EXPECT_EQ(Curve().Evaluate(1.0f), 0.0f);
+    // A time that is no number (0 / 0 somewhere upstream) reads the first key, not past the last.
+    EXPECT_EQ(c.Evaluate(std::numeric_limits<float>::quiet_NaN()), 5.0f);
 }
 
 TEST(Curve, KeysFromTimeAndValueHaveFlatTangents) {

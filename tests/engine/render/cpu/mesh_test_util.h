@@ -32,10 +32,4 @@ inline ::testing::AssertionResult WellFormed(const MeshData& m) {
     return ::testing::AssertionSuccess();
 }
 
-inline ::testing::AssertionResult Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-    if (glm::length(a - b) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
-}
-
 }  // namespace engine::testing_mesh

@@ -7,11 +7,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "mesh_test_util.h"
+#include "tests/support/vec_near.h"
 
 namespace engine {
 namespace {
 
-using testing_mesh::Near;
 using testing_mesh::WellFormed;
 
 const glm::vec4 kRed(1, 0, 0, 1);
@@ -33,8 +33,8 @@ TEST_P(PrimitiveTest, IsWellFormedWithExpectedBoundsAndFaces) {
     ASSERT_TRUE(WellFormed(m));
     EXPECT_EQ(m.TriangleCount(), c.triangles);
     Bounds b = m.ComputeBounds();
-    EXPECT_TRUE(Near(b.min, c.min, 1e-3f));
-    EXPECT_TRUE(Near(b.max, c.max, 1e-3f));
+    EXPECT_TRUE(VecNear(b.min, c.min, 1e-3f));
+    EXPECT_TRUE(VecNear(b.max, c.max, 1e-3f));
     if (c.convex) {
         const glm::vec3 centre = b.Center();
         for (std::size_t t = 0; t < m.indices.size(); t += 3) {
@@ -67,9 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshBuilderTest, FlatShapesFaceTheDocumentedWay) {
-    for (const auto& n : MeshBuilder::Plane({1, 1}, kRed).normals) EXPECT_TRUE(Near(n, {0, 1, 0}));
-    for (const auto& n : MeshBuilder::Disc(1, 6, kRed, kRed).normals) EXPECT_TRUE(Near(n, {0, 1, 0}));
-    for (const auto& n : MeshBuilder::Quad({1, 1}, kRed).normals) EXPECT_TRUE(Near(n, {0, 0, -1}));
+    for (const auto& n : MeshBuilder::Plane({1, 1}, kRed).normals) EXPECT_TRUE(VecNear(n, {0, 1, 0}));
+    for (const auto& n : MeshBuilder::Disc(1, 6, kRed, kRed).normals) EXPECT_TRUE(VecNear(n, {0, 1, 0}));
+    for (const auto& n : MeshBuilder::Quad({1, 1}, kRed).normals) EXPECT_TRUE(VecNear(n, {0, 0, -1}));
 }
 
 TEST(MeshBuilderTest, SegmentCountsBelowThreeAreRaised) {
@@ -132,8 +132,8 @@ TEST(MeshDataTest, FlatNormalsUnweldAndFollowEachFace) {
     m.RecalculateNormals(NormalMode::Flat);
     ASSERT_TRUE(WellFormed(m));
     EXPECT_EQ(m.VertexCount(), 6u);
-    EXPECT_TRUE(Near(m.normals[0], glm::normalize(glm::vec3(-1, 1, 0))));
-    EXPECT_TRUE(Near(m.normals[3], glm::normalize(glm::vec3(1, 1, 0))));
+    EXPECT_TRUE(VecNear(m.normals[0], glm::normalize(glm::vec3(-1, 1, 0))));
+    EXPECT_TRUE(VecNear(m.normals[3], glm::normalize(glm::vec3(1, 1, 0))));
     EXPECT_EQ(m.colors[5], kRed);
 }
 
@@ -142,8 +142,8 @@ TEST(MeshDataTest, SmoothNormalsAverageSharedVertices) {
     m.RecalculateNormals(NormalMode::Smooth);
     ASSERT_TRUE(m.Validate());
     EXPECT_EQ(m.VertexCount(), 4u);
-    EXPECT_TRUE(Near(m.normals[1], {0, 1, 0}));  // on the ridge: both faces count equally
-    EXPECT_TRUE(Near(m.normals[0], glm::normalize(glm::vec3(-1, 1, 0))));
+    EXPECT_TRUE(VecNear(m.normals[1], {0, 1, 0}));  // on the ridge: both faces count equally
+    EXPECT_TRUE(VecNear(m.normals[0], glm::normalize(glm::vec3(-1, 1, 0))));
 }
 
 TEST(MeshDataTest, ValidateNamesTheBrokenArray) {

@@ -1,4 +1,4 @@
-#include "engine/routine/scheduler.h"
+#include "engine/core/routine_scheduler.h"
 
 #include <cstdio>
 #include <cstdlib>

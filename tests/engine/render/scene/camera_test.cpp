@@ -7,16 +7,11 @@
 #include "engine/input/screen.h"
 #include "engine/render/scene/render_types.h"
 #include "engine/testing/test_world.h"
+#include "tests/support/vec_near.h"
 
 using namespace engine;
 
 namespace {
-
-void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 class CameraTest : public ::testing::Test {
 protected:
@@ -33,20 +28,20 @@ protected:
 
 TEST_F(CameraTest, APointAheadProjectsToTheScreenCentreAndBack) {
     Vec3 s = cam->WorldToScreenPoint({0, 0, 0});
-    ExpectNear(s, {540, 960, 10});
-    ExpectNear(cam->ScreenToViewportPoint(s), {0.5f, 0.5f, 10});
-    ExpectNear(cam->ScreenToWorldPoint(s), {0, 0, 0});
-    ExpectNear(cam->ViewportToWorldPoint({0.5f, 0.5f, 10}), {0, 0, 0});
+    EXPECT_TRUE(VecNear(s, {540, 960, 10}, 1e-3f));
+    EXPECT_TRUE(VecNear(cam->ScreenToViewportPoint(s), {0.5f, 0.5f, 10}, 1e-3f));
+    EXPECT_TRUE(VecNear(cam->ScreenToWorldPoint(s), {0, 0, 0}, 1e-3f));
+    EXPECT_TRUE(VecNear(cam->ViewportToWorldPoint({0.5f, 0.5f, 10}), {0, 0, 0}, 1e-3f));
 }
 
 TEST_F(CameraTest, TheFieldOfViewEdgesMapToTheScreenEdges) {
     float half = std::tan(30.0f * Mathf::Deg2Rad) * 10.0f;  // 60 degrees vertical at 10 units
     float aspect = 1080.0f / 1920.0f;
-    ExpectNear(cam->WorldToScreenPoint({0, half, 0}), {540, 1920, 10}, 1e-2f);
-    ExpectNear(cam->WorldToScreenPoint({-half * aspect, -half, 0}), {0, 0, 10}, 1e-2f);
+    EXPECT_TRUE(VecNear(cam->WorldToScreenPoint({0, half, 0}), {540, 1920, 10}, 1e-2f));
+    EXPECT_TRUE(VecNear(cam->WorldToScreenPoint({-half * aspect, -half, 0}), {0, 0, 10}, 1e-2f));
     // Any screen point round-trips at its depth.
     for (Vec3 s : {Vec3(100, 200, 3), Vec3(1000, 1800, 25), Vec3(540, 0, 0.5f)}) {
-        ExpectNear(cam->WorldToScreenPoint(cam->ScreenToWorldPoint(s)), s, 1e-2f);
+        EXPECT_TRUE(VecNear(cam->WorldToScreenPoint(cam->ScreenToWorldPoint(s)), s, 1e-2f));
     }
 }
 
@@ -70,7 +65,7 @@ TEST_F(CameraTest, ARayThroughAScreenPointPassesThroughWhatIsSeenThere) {
     EXPECT_NEAR(glm::length(r.direction), 1.0f, 1e-5f);
     Vec3 toTarget = target - r.origin;
     float along = glm::dot(toTarget, r.direction);
-    ExpectNear(r.GetPoint(along), target, 1e-3f);
+    EXPECT_TRUE(VecNear(r.GetPoint(along), target, 1e-3f));
     EXPECT_NEAR(r.origin.z, -10 + cam->nearClipPlane, 0.05f);
 }
 

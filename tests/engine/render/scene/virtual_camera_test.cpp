@@ -6,16 +6,11 @@
 #include "engine/render/scene/camera_brain.h"
 #include "engine/render/scene/render_types.h"
 #include "engine/testing/test_world.h"
+#include "tests/support/vec_near.h"
 
 using namespace engine;
 
 namespace {
-
-void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 // The main camera with a brain, and virtual cameras placed along x.
 class VirtualCameraTest : public ::testing::Test {
@@ -47,7 +42,7 @@ TEST_F(VirtualCameraTest, TheHighestPriorityIsLiveAndTheLatestSwitchedOnWinsATie
     EXPECT_EQ(brain->ActiveVirtualCamera(), run);
     EXPECT_TRUE(run->IsLive());
     EXPECT_FALSE(low->IsLive());
-    ExpectNear(Shown(), {0, 0, 0});  // the first one is cut to
+    EXPECT_TRUE(VecNear(Shown(), {0, 0, 0}, 1e-3f));  // the first one is cut to
 
     VirtualCamera* base = Add("base", 10, 20, false);
     VirtualCamera* boss = Add("boss", 10, 40, false);
@@ -79,7 +74,7 @@ TEST_F(VirtualCameraTest, BlendsToTheNewCameraOverTwoSecondsEasedInAndOut) {
     b->gameObject()->SetActive(true);
     w.Step();  // the switch: still showing a
     EXPECT_TRUE(brain->IsBlending());
-    ExpectNear(Shown(), {0, 0, 0});
+    EXPECT_TRUE(VecNear(Shown(), {0, 0, 0}, 1e-3f));
 
     struct Point {
         float seconds;
@@ -97,7 +92,7 @@ TEST_F(VirtualCameraTest, BlendsToTheNewCameraOverTwoSecondsEasedInAndOut) {
     EXPECT_TRUE(brain->IsBlending());
     w.StepSeconds(0.5f);
     EXPECT_FALSE(brain->IsBlending());
-    ExpectNear(Shown(), {10, 0, 0});
+    EXPECT_TRUE(VecNear(Shown(), {10, 0, 0}, 1e-3f));
     EXPECT_NEAR(Rotations::Angle(cam->transform()->rotation(), b->transform()->rotation()), 0, 0.01f);
     EXPECT_NEAR(cam->fieldOfView, 80, 1e-3f);
 }
@@ -115,9 +110,9 @@ TEST_F(VirtualCameraTest, ABlendCutShortStartsTheNextFromTheMixedView) {
     EXPECT_NEAR(mixed.x, 5, 0.05f);
     c->gameObject()->SetActive(true);
     w.Step();
-    ExpectNear(Shown(), mixed, 1e-3f);  // no jump
+    EXPECT_TRUE(VecNear(Shown(), mixed, 1e-3f));  // no jump
     w.StepSeconds(1.0f);
-    ExpectNear(Shown(), (mixed + Vec3(0, 10, 0)) * 0.5f, 0.05f);
+    EXPECT_TRUE(VecNear(Shown(), (mixed + Vec3(0, 10, 0)) * 0.5f, 0.05f));
 }
 
 TEST_F(VirtualCameraTest, FollowsAndLooksAtTargetsAndShakesThenSettles) {
@@ -129,8 +124,8 @@ TEST_F(VirtualCameraTest, FollowsAndLooksAtTargetsAndShakesThenSettles) {
     w.Step();
     player->transform()->SetPosition({0, 0, 30});
     w.Step();
-    ExpectNear(Shown(), {0, 5, 20});
-    ExpectNear(cam->transform()->forward(), Vectors::Normalized({0, -5, 10}));
+    EXPECT_TRUE(VecNear(Shown(), {0, 5, 20}, 1e-3f));
+    EXPECT_TRUE(VecNear(cam->transform()->forward(), Vectors::Normalized({0, -5, 10}), 1e-3f));
 
     v->Shake(0.5f, 0.3f, 2.0f);
     float moved = 0;
@@ -142,9 +137,9 @@ TEST_F(VirtualCameraTest, FollowsAndLooksAtTargetsAndShakesThenSettles) {
     EXPECT_LE(moved, 0.5f * std::sqrt(3.0f) + 1e-3f);
     w.StepSeconds(0.2f);
     EXPECT_FALSE(v->IsShaking());
-    ExpectNear(Shown(), {0, 5, 20});
+    EXPECT_TRUE(VecNear(Shown(), {0, 5, 20}, 1e-3f));
     // The shake never leaks into the camera's own transform.
-    ExpectNear(v->transform()->position(), {0, 5, 20});
+    EXPECT_TRUE(VecNear(v->transform()->position(), {0, 5, 20}, 1e-3f));
 }
 
 TEST(CameraBrainEase, IsSymmetricAndFlatAtBothEnds) {

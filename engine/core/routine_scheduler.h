@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/routine/routine.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 

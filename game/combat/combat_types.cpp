@@ -1,0 +1,63 @@
+#include "game/combat/combat_types.h"
+
+#include "engine/content/content_rules.h"
+#include "engine/content/record.h"
+#include "engine/core/type_registry.h"
+#include "game/combat/attacker.h"
+#include "game/combat/damage_showing.h"
+#include "game/combat/enemy.h"
+#include "game/combat/enemy_boss.h"
+#include "game/combat/enemy_spawner.h"
+#include "game/combat/enemy_stats.h"
+#include "game/combat/finish_trigger.h"
+#include "game/combat/game_camera.h"
+#include "game/combat/health_panel_position.h"
+#include "game/combat/ragdoll.h"
+#include "game/combat/spawn_data.h"
+#include "game/squad/controller.h"
+#include "game/squad/copter.h"
+#include "game/squad/copter_stacking.h"
+#include "game/squad/stack_visual_ui.h"
+#include "game/ui/money_show.h"
+
+void RegisterCombatTypes() {
+    using engine::ContentRules;
+    using engine::TypeRegistry;
+    TypeRegistry::RegisterComponent<Attacker>("Attacker");
+    TypeRegistry::RegisterComponent<DamageShowing>("DamageShowing");
+    TypeRegistry::RegisterComponent<HealthPanelPosition>("HealthPanelPosition");
+    TypeRegistry::RegisterComponent<Enemy>("Enemy");
+    TypeRegistry::RegisterComponent<Ragdoll>("Ragdoll");
+    TypeRegistry::RegisterComponent<EnemySpawner>("EnemySpawner");
+    TypeRegistry::RegisterComponent<EnemyBoss>("EnemyBoss");
+    TypeRegistry::RegisterComponent<FinishTrigger>("FinishTrigger");
+    TypeRegistry::RegisterComponent<GameCamera>("GameCamera");
+    engine::RegisterRecordType<EnemyStats>("EnemyStats");
+    engine::RegisterRecordType<SpawnData>("SpawnData");
+
+    // A health table and a boss record for every layout; lists the code reads
+    // by index hold what it reads. "PerLevel(field, n)" asks for at least n entries.
+    ContentRules::For("EnemyStats").PerLevel("HealthOnLevel").PerLevel("moveSpeed", 2).PerLevel("HealthOnLevel._health", 1);
+    ContentRules::For("SpawnData")
+        .PerLevel("_bossesOnLevel")
+        .PerLevel("_spawnData", 1)
+        .PerLevel("_spawnData._enemiesToSpawn", 1)
+        .Required("_spawnData._enemiesToSpawn")
+        .TargetHas("_spawnData._enemiesToSpawn", "Enemy", true)
+        .PerLevel("_bossesOnLevel._enemiesToSpawn", 1)
+        .Required("_bossesOnLevel._enemiesToSpawn")
+        .PerLevel("_bossesOnLevel._maxMinHealth", 2)
+        // Every finish line has kMaxBosses points to stand them on.
+        .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses);
+    ContentRules::For("Enemy").Required("stats").Required("_upgradable");
+    ContentRules::For("EnemyBoss").Required("stats");
+    ContentRules::For("EnemySpawner")
+        .Required("spawnData")
+        .Required("_player")
+        .Required("_BossEnemy")
+        .TargetHas("_BossEnemy", "Enemy", true);
+    ContentRules::For("FinishTrigger")
+        .Required("data")
+        .Required("spawnPoints")
+        .PerLevel("spawnPoints", FinishTrigger::kMaxBosses);
+}

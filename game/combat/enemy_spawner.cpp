@@ -1,0 +1,166 @@
+#include "game/combat/enemy_spawner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "game/combat/enemy.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/scene_extension_methods.h"
+#include "game/squad/controller.h"
+#include "game/squad/copter.h"
+#include "game/squad/copter_stacking.h"
+// The wallet's header needs the panels it refers to complete.
+#include "game/ui/offline_panel.h"
+#include "game/ui/upgradable_ui.h"
+#include "game/ui/ui_instance.h"
+
+using Game::Scripts::Tools::SceneExtensionMethods;
+
+void EnemySpawner::Start() {
+    enemyNumber = LevelManager::_passedLevel - 1;
+    enemiesData = spawnData && !spawnData->_spawnData.empty() ? &spawnData->_spawnData[0] : nullptr;
+    if (enemiesData) {
+        _phaseDelay = enemiesData->_phaseDelay;
+        splines = enemiesData->_enemiesToSpawn;
+        spawnersInRaw = enemiesData->_spawnersInRow;
+    }
+    // Level n uses template n; past the end of the list each level draws one.
+    if (enemyNumber >= static_cast<int32_t>(splines.size()) || enemyNumber < 0)
+        enemyNumber = engine::Random::Range(0, static_cast<int>(splines.size()));
+    _aliveEnemies.clear();
+}
+
+void EnemySpawner::StartSpawn() {
+    _spline = _player ? _player->PlayerSplines.Get() : nullptr;
+    if (!IsBossLevel(LevelManager::_passedLevel)) {
+        _waves = StartRoutine(SpawnRoutine());
+    } else {
+        StartRoutine(SpawnLvl10Routine());
+    }
+}
+
+engine::Routine EnemySpawner::SpawnRoutine() { return Waves(5, false); }
+
+engine::Routine EnemySpawner::SpawnLvl10Routine() { return Waves(2, true); }
+
+engine::Routine EnemySpawner::Waves(int32_t maxAliveForNext, bool bossLevel) {
+    co_await engine::Seconds(0.2f);
+    while (true) {
+        if (!pause) {
+            for (int32_t n = 0; n < spawnersInRaw; ++n) {
+                co_await engine::Seconds(0.05f);
+                SpawnEnemy(phase);
+            }
+            pause = true;
+        }
+        _phaseDelay -= 0.5f;
+        if (_phaseDelay <= 0.0f || static_cast<int32_t>(_aliveEnemies.size()) <= maxAliveForNext) {
+            pause = false;
+            ++phase;
+            spawnersInRaw += phase;
+            _phaseDelay = (enemiesData ? enemiesData->_phaseDelay : 0.0f) + static_cast<float>(phase);
+            // A boss level sends two waves, then the boss enemy.
+            if (bossLevel && phase == 3) {
+                SpawnBoss();
+                co_return;
+            }
+        }
+        co_await engine::Seconds(0.2f);
+    }
+}
+
+Enemy* EnemySpawner::SpawnEnemy(int32_t i) {
+    if (enemyNumber < 0 || static_cast<size_t>(enemyNumber) >= splines.size() || !splines[enemyNumber]) return nullptr;
+    engine::GameObject* copy = engine::Instantiate(*splines[enemyNumber]->gameObject(), nullptr);
+    if (!copy) return nullptr;
+    if (!copy->activeSelf()) copy->SetActive(true);
+    Enemy* enemy = copy->GetComponentInChildren<Enemy>();
+    if (!enemy) return nullptr;
+    enemy->SetSpline(_spline.Get(), i, 0.0f);
+    enemy->OnDie.Add(this, &EnemySpawner::EnemyDie);
+    _aliveEnemies.emplace_back(enemy);
+    return enemy;
+}
+
+Enemy* EnemySpawner::SpawnBoss() {
+    if (_bossText && UIInstance::instance)
+        SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
+    Enemy* enemy = nullptr;
+    if (_BossEnemy) {
+        engine::GameObject* copy = engine::Instantiate(*_BossEnemy->gameObject(), nullptr);
+        if (copy && !copy->activeSelf()) copy->SetActive(true);
+        enemy = copy ? copy->GetComponentInChildren<Enemy>() : nullptr;
+    }
+    if (enemy) {
+        enemy->SetSpline(_spline.Get(), kBossMultiplier, kBossSpeed);
+        const int32_t damageLevel = enemy->playerdata ? enemy->playerdata->DamageIncrementer : 1;
+        enemy->Health = static_cast<int32_t>(
+            std::clamp<int64_t>(static_cast<int64_t>(damageLevel) * kBossHealthPerDamageLevel, 1, INT32_MAX));
+        enemy->OnDie.Add(this, &EnemySpawner::EnemyDie);
+        _aliveEnemies.emplace_back(enemy);
+    }
+    StartRoutine(WaitForBossDie());
+    return enemy;
+}
+
+engine::SplineFollower* EnemySpawner::SquadMover() const {
+    return GetComponentInParent<engine::SplineFollower>();
+}
+
+CopterStacking* EnemySpawner::Squad() const {
+    engine::Transform* parent = transform()->parent();
+    return parent ? parent->gameObject()->GetComponentInChildren<CopterStacking>(true) : nullptr;
+}
+
+engine::Routine EnemySpawner::WaitForBossDie() {
+    while (true) {
+        co_await engine::Seconds(0.5f);
+        std::erase_if(_aliveEnemies, [](const engine::Ref<Enemy>& e) { return !e; });
+        CopterStacking* squad = Squad();
+        // A copy: a dying copter makes the squad collect its list again.
+        std::vector<engine::Ref<Copter>> copters;
+        if (squad) copters = squad->targets;
+        if (_aliveEnemies.empty()) {
+            if (engine::SplineFollower* mover = SquadMover()) mover->followSpeed = 0.0f;
+            for (auto& c : copters)
+                if (c) c->StopShoot();
+            if (UIInstance::instance) UIInstance::instance->Win(0.5f);
+            co_return;
+        }
+        if (std::abs(_aliveEnemies.front()->transform()->position().z - transform()->position().z) < kBossReach) {
+            if (UIInstance::instance) UIInstance::instance->StartRoutine(UIInstance::instance->LooseRoutine(0.5f));
+            if (engine::SplineFollower* mover = SquadMover()) mover->followSpeed = 0.0f;
+            for (auto& c : copters)
+                if (c) c->DestroyCopter(0.15f);
+            co_return;
+        }
+    }
+}
+
+void EnemySpawner::KillAllEnemies() {
+    for (auto& e : _aliveEnemies)
+        if (e && e->_spline) e->_spline->followSpeed = 3.0f;
+    // The next hit of any size kills.
+    for (auto& e : _aliveEnemies)
+        if (e) e->Health = 0;
+    if (_waves) StopRoutine(_waves);
+    _waves = {};
+    StartRoutine(WaitForEnemiesDie());
+}
+
+engine::Routine EnemySpawner::WaitForEnemiesDie() {
+    while (true) {
+        co_await engine::NextFrame();
+        std::erase_if(_aliveEnemies, [](const engine::Ref<Enemy>& e) { return !e; });
+        if (_aliveEnemies.empty()) {
+            if (StartBossFight.HasSubscribers()) StartBossFight.Invoke();
+            co_return;
+        }
+    }
+}
+
+void EnemySpawner::EnemyDie(Enemy* enemy) {
+    std::erase_if(_aliveEnemies, [enemy](const engine::Ref<Enemy>& e) { return e.Get() == enemy; });
+}

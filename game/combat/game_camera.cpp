@@ -1,0 +1,22 @@
+#include "game/combat/game_camera.h"
+
+#include "engine/core/game_object.h"
+#include "engine/tween/tween.h"
+#include "game/flow/scene_extension_methods.h"
+
+using Game::Scripts::Tools::SceneExtensionMethods;
+
+void GameCamera::Start() { virtualCamera = GetComponent<engine::VirtualCamera>(); }
+
+void GameCamera::MoveBackCam() {
+    if (virtualCamera_3) SceneExtensionMethods::Activate(virtualCamera_3.Get());
+}
+
+void GameCamera::EnableSecondCam() {
+    if (virtualCamera_2) SceneExtensionMethods::Activate(virtualCamera_2.Get());
+}
+
+void GameCamera::ShakeCam() {
+    if (!virtualCamera_3) return;
+    engine::Tween::ShakeRotation(virtualCamera_3->transform(), 0.3f, 0.3f, 10, 90.0f, false, true);
+}

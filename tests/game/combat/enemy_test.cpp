@@ -1,0 +1,233 @@
+#include "game/combat/enemy.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/physics/fixed_joint.h"
+#include "tests/game/combat/combat_world.h"
+
+using namespace engine;
+using combattest::CombatWorld;
+
+namespace {
+
+TEST(EnemyHealth, FromTheLayoutsTableTheDamageLevelAndTheWave) {
+    struct Case {
+        int layout;
+        int damageLevel;
+        int wave;
+        std::set<int> possible;
+    };
+    // Layout 2's table is {10, 20}; layouts past the table take its last entry.
+    const Case cases[] = {
+        {2, 5, 3, {60, 120}}, {2, 1, 1, {10, 20}}, {2, 4, 1, {10, 20}}, {2, 6, 1, {30, 60}},
+        {2, 1, 0, {10, 20}},  {0, 1, 3, {9}},      {7, 1, 1, {40}},     {1, 6, 0, {15}},
+    };
+    for (const Case& c : cases) {
+        CombatWorld s;
+        s.enemyStats.HealthOnLevel = {{{3}}, {{5}}, {{10, 20}}, {{40}}};
+        s.stats.DamageIncrementer = c.damageLevel;
+        LevelManager::_numberOfLevel = c.layout;
+        s.MakeRun();
+        SplineFollower* tmpl = s.MakeEnemyTemplate();
+        std::set<int> seen;
+        for (int i = 0; i < 40; ++i) seen.insert(s.PlaceEnemy(tmpl, c.wave)->Health);
+        EXPECT_EQ(seen, c.possible) << "layout " << c.layout << ", damage level " << c.damageLevel << ", wave "
+                                    << c.wave;
+    }
+}
+
+TEST(EnemyPlacement, TwentyFiveUnitsAheadAtHeightOneUpToThreeAside) {
+    CombatWorld s;
+    s.MakeRun(30.0f);
+    SplineFollower* tmpl = s.MakeEnemyTemplate();
+    float minX = 10, maxX = -10;
+    for (int i = 0; i < 30; ++i) {
+        Enemy* e = s.PlaceEnemy(tmpl);
+        EXPECT_FLOAT_EQ(e->_spline->GetDistance(), 55.0f);
+        EXPECT_EQ(e->_spline->GetSpline(), s.track);
+        EXPECT_FLOAT_EQ(e->_spline->followSpeed, 4.0f);
+        const Vec3 local = e->transform()->localPosition();
+        EXPECT_FLOAT_EQ(local.y, 1.0f);
+        EXPECT_FLOAT_EQ(local.z, 0.0f);
+        minX = std::min(minX, local.x);
+        maxX = std::max(maxX, local.x);
+    }
+    EXPECT_GE(minX, -3.0f);
+    EXPECT_LE(maxX, 3.0f);
+    EXPECT_LT(minX, -1.0f) << "spread to both sides";
+    EXPECT_GT(maxX, 1.0f);
+}
+
+TEST(EnemyTarget, TheNearestCopterTheFirstOfEqualsNoneForAnEmptyList) {
+    CombatWorld s;
+    s.MakeRun();
+    Enemy* e = s.PlaceEnemy(s.MakeEnemyTemplate());
+    e->transform()->SetPosition({0, 1, 0});
+    Copter* far = s.Spawn(0, {0, 1, 5});
+    Copter* leftTwin = s.Spawn(0, {-2, 1, 0});
+    Copter* rightTwin = s.Spawn(0, {2, 1, 0});
+    EXPECT_EQ(e->GetClosestEnemy({far, leftTwin, rightTwin}), leftTwin);
+    EXPECT_EQ(e->GetClosestEnemy({far, rightTwin, leftTwin}), rightTwin);
+    EXPECT_EQ(e->GetClosestEnemy({nullptr, far}), far) << "missing entries are skipped";
+    EXPECT_EQ(e->GetClosestEnemy({}), nullptr);
+    EXPECT_EQ(e->GetClosestEnemy({nullptr}), nullptr);
+}
+
+// The squad stands still; an enemy placed ahead walks back to it and chases.
+struct Chase : ::testing::Test {
+    CombatWorld s;
+    Copter* copter = nullptr;
+    int deaths = 0;
+
+    void SetUp() override {
+        s.MakeRun();
+        s.MakeMoneyShow();
+        s.w.Step();
+        copter = s.JoinAt(0, 0.0f);
+        s.w.StepSeconds(0.3f);
+        s.squad->OnCopterDie.Add([this] { ++deaths; });
+    }
+    Enemy* Place(bool boss = false) {
+        Enemy* e = s.PlaceEnemy(s.MakeEnemyTemplate("Rider", boss));
+        // Out of the copter's line of fire, so only the chase decides.
+        e->transform()->SetLocalPosition({3, 1, 0});
+        copter->StopShoot();
+        return e;
+    }
+};
+
+TEST_F(Chase, ACaughtUpEnemyRamsTheNearestCopterAndIsSpentWithoutPay) {
+    Enemy* e = Place();
+    Ref<Enemy> ref = e;
+    int raised = 0;
+    e->OnDie.Add([&](Enemy*) { ++raised; });
+    Ref<Copter> target = copter;
+    ASSERT_TRUE(s.w.StepUntil([&] { return !target || target->Dying(); }, 60 * 12));
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(raised, 1);
+    s.w.StepSeconds(0.2f);
+    EXPECT_FALSE(ref && ref->gameObject()->activeSelf()) << "spent after 0.15 s";
+    s.w.StepSeconds(0.6f);
+    EXPECT_EQ(s.wallet->money, 0) << "a spent enemy pays nothing";
+    EXPECT_TRUE(s.LiveEnemies().empty());
+}
+
+TEST_F(Chase, AChasingEnemyFacesTheCopterItRunsAt) {
+    Enemy* e = Place();
+    ASSERT_TRUE(s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; },
+                              60 * 12));
+    s.w.Step(3);
+    const Vec3 toCopter = copter->transform()->position() - e->transform()->position();
+    const Vec3 level = Vectors::Normalized({toCopter.x, 0, toCopter.z});
+    EXPECT_GT(glm::dot(e->transform()->forward(), level), 0.99f);
+}
+
+TEST_F(Chase, TheBossEnemyStopsAtItsCopterAndSparesIt) {
+    Enemy* e = Place(true);
+    ASSERT_TRUE(s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; },
+                              60 * 12));
+    s.w.StepSeconds(2.0f);
+    EXPECT_FALSE(copter->Dying());
+    EXPECT_EQ(deaths, 0);
+    EXPECT_TRUE(e->gameObject()->activeSelf());
+}
+
+TEST_F(Chase, ACopterDestroyedDuringTheChaseEndsItAndTheEnemyRidesOn) {
+    Enemy* e = Place();
+    ASSERT_TRUE(s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; },
+                              60 * 12));
+    s.w.Step();
+    copter->DestroyCopter(0.15f);
+    s.w.StepSeconds(1.0f);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(e->gameObject()->activeSelf()) << "not spent";
+    EXPECT_TRUE(e->Alive());
+}
+
+TEST(EnemyChase, AnEmptySquadLetsTheEnemyRideOn) {
+    CombatWorld s;
+    s.MakeRun();
+    s.w.Step();
+    Enemy* e = s.PlaceEnemy(s.MakeEnemyTemplate());
+    ASSERT_TRUE(s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; },
+                              60 * 12));
+    s.w.StepSeconds(1.0f);
+    EXPECT_TRUE(e->gameObject()->activeSelf());
+    EXPECT_LT(e->_spline->GetDistance(), s.playerFollower->GetDistance() - 2.0f) << "still on its mover";
+}
+
+TEST(EnemyDeath, AShotEnemyFallsPaysItsKillMoneyOnArrivalAndLeavesTheList) {
+    CombatWorld s;
+    s.MakeRun();
+    s.MakeMoneyShow();
+    s.w.Step();
+    SplineFollower* tmpl = s.MakeEnemyTemplate();
+    GameObject* rider = tmpl->gameObject()->transform()->children()[0]->gameObject();
+    GameObject* vfx = s.templates().CreateGameObject("DieVFX", rider->transform());
+    vfx->SetActive(false);
+    rider->GetComponent<Enemy>()->dieVFX = vfx;
+    Enemy* e = s.PlaceEnemy(tmpl);
+    s.w.Step();
+    int raised = 0;
+    e->OnDie.Add([&](Enemy*) { ++raised; });
+    const int pulses = Haptics::LightCount();
+    GameObject* effect = e->dieVFX.Get();
+
+    e->TakeDamage(e->Health);
+    EXPECT_FALSE(e->Alive());
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(e->gameObject()->activeSelf());
+    EXPECT_TRUE(effect->activeSelf());
+    EXPECT_EQ(effect->transform()->parent(), nullptr);
+    EXPECT_EQ(Haptics::LightCount(), pulses + 1);
+    EXPECT_EQ(s.wallet->money, 0) << "paid when the icon arrives";
+    s.w.StepSeconds(0.5f);
+    EXPECT_EQ(s.wallet->money, 11) << "5 + 3 x 2";
+
+    // A barrel's blast on the dead enemy pays nothing more.
+    e->Die();
+    s.w.StepSeconds(0.5f);
+    EXPECT_EQ(s.wallet->money, 11);
+    EXPECT_EQ(raised, 1);
+}
+
+TEST(EnemyDeath, TheRagdollFallsAndGoesWithItsJointAfterFiveSeconds) {
+    CombatWorld s;
+    s.physics.SetGravity({0, -9.81f, 0});
+    s.MakeRun();
+    SplineFollower* tmpl = s.MakeEnemyTemplate();
+    GameObject* rider = tmpl->gameObject()->transform()->children()[0]->gameObject();
+    GameObject* body = s.templates().CreateGameObject("Ragdoll", rider->transform());
+    body->SetActive(false);
+    auto* ragdoll = body->AddComponent<Ragdoll>();
+    ragdoll->force = 20.0f;
+    GameObject* head = s.templates().CreateGameObject("Head", body->transform());
+    head->transform()->SetLocalPosition({0, 1.5f, 0});
+    ragdoll->head = head->AddComponent<Rigidbody>();
+    head->AddComponent<SphereCollider>()->radius = 0.2f;
+    rider->GetComponent<Enemy>()->ragdoll = ragdoll;
+
+    Enemy* e = s.PlaceEnemy(tmpl);
+    s.w.Step();
+    Ref<GameObject> fallen = e->ragdoll->gameObject();
+    e->TakeDamage(e->Health);
+    ASSERT_TRUE(fallen);
+    EXPECT_TRUE(fallen->activeSelf());
+    EXPECT_EQ(fallen->transform()->parent(), nullptr);
+    Ref<GameObject> joint = s.w.scene().Find("joint");
+    ASSERT_TRUE(joint);
+    ASSERT_TRUE(joint->GetComponent<FixedJoint>());
+    EXPECT_EQ(joint->GetComponent<FixedJoint>()->connectedBody.Get(), fallen->transform()->children()[0]->gameObject()->GetComponent<Rigidbody>());
+    auto* jointBody = joint->GetComponent<Rigidbody>();
+    EXPECT_FLOAT_EQ(jointBody->mass, 10000.0f);
+    EXPECT_EQ(jointBody->constraints, RigidbodyConstraints::FreezeRotation);
+    s.w.StepSeconds(0.3f);
+    EXPECT_FALSE(fallen->GetComponent<Ragdoll>()) << "removed at once";
+    s.w.StepSeconds(4.8f);
+    EXPECT_FALSE(fallen);
+    EXPECT_FALSE(joint) << "the joint goes with the body";
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "tests/game/squad/squad_world.h"
+
+using namespace engine;
+using squadtest::SquadWorld;
+
+namespace {
+
+int InFlight(SquadWorld& s) {
+    int n = 0;
+    for (Bullet* b : s.w.scene().FindObjectsOfType<Bullet>())
+        if (b->gameObject()->activeSelf() && !b->transform()->parent()) ++n;
+    return n;
+}
+
+TEST(CopterDeath, ASecondDestroyInTheSameStepRaisesNothingMore) {
+    SquadWorld s;
+    s.MakeTable(1, false);
+    s.MakeSquad();
+    Copter* c = s.JoinAt(0, 0);
+    int deaths = 0;
+    s.squad->OnCopterDie.Add([&] { ++deaths; });
+    const size_t before = s.w.scene().FindObjectsOfType<ParticleSystem>().size();
+    c->DestroyCopter(0.15f);
+    c->DestroyCopter(0.15f);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(s.w.scene().FindObjectsOfType<ParticleSystem>().size(), before + 1) << "one explosion";
+}
+
+TEST(CopterFire, StartShootOnAFiringCopterKeepsOneFiringRoutine) {
+    for (bool twice : {false, true}) {
+        SquadWorld s;
+        s.MakeTable(1, false);
+        s.MakeSquad();
+        Copter* c = s.JoinAt(0, 0);
+        s.w.StepSeconds(0.3f);
+        if (twice) {
+            // Stopped and started again within one volley, as the boss fight does.
+            c->StopShoot();
+            c->StartShoot();
+        }
+        s.w.StepSeconds(2.0f);
+        EXPECT_EQ(InFlight(s), 5) << (twice ? "after a second StartShoot" : "one StartShoot");
+    }
+}
+
+}  // namespace
