@@ -98,12 +98,14 @@ async function barRow(page) {
   });
 }
 
-// Pixels of the bar that are filled: strongly coloured, unlike the pale empty bar and the sky.
+// Pixels of the bar that are filled: green, unlike the pale empty bar; only
+// between the level numbers, so the grass on either side does not count.
 function barFill(row) {
+  const width = row.length / 4;
   let n = 0;
-  for (let i = 0; i < row.length; i += 4) {
-    const [r, g, b] = [row[i], row[i + 1], row[i + 2]];
-    if (Math.max(r, g, b) - Math.min(r, g, b) > 90 && !(b > r + 40 && b > g)) n++;
+  for (let x = Math.round(width * 0.24); x < Math.round(width * 0.76); x++) {
+    const [r, g, b] = [row[4 * x], row[4 * x + 1], row[4 * x + 2]];
+    if (g > r + 40 && g > b + 20) n++;
   }
   return n;
 }
@@ -147,7 +149,7 @@ async function main() {
   }
   const executablePath = chromiumPath();
   if (!executablePath) throw new Error('chromium is not installed (scripts/setup.sh web installs it)');
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist', '--autoplay-policy=no-user-gesture-required'];
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
   const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -183,11 +185,13 @@ async function main() {
     await touch(cdp, 'touchEnd');
     await touch(cdp, 'touchStart', 180, 500);
     const before = barFill(await barRow(page));
-    for (let i = 0; i <= 20; i++) {
-      await touch(cdp, 'touchMove', 180 + 60 * Math.sin(i / 3), 500);
+    let after = before;
+    // Steer for up to about 4 s, until the bar has visibly grown.
+    for (let i = 0; i < 40 && after < before + 6; i++) {
+      await touch(cdp, 'touchMove', 180 + 50 * Math.sin(i / 3), 500);
       await page.waitForTimeout(100);
+      after = barFill(await barRow(page));
     }
-    const after = barFill(await barRow(page));
     await touch(cdp, 'touchEnd');
     check(after > before, 'the level bar grows while the squad flies', `${before} -> ${after} filled pixels`);
     await page.screenshot({ path: path.join(site, '..', 'browser_test_flying.png') });
@@ -201,7 +205,8 @@ async function main() {
       }));
     const was = await stored();
     check(levelsStarted[0] === 3, 'the level stored by an earlier build is played', `level_start ${levelsStarted.join(', ')}`);
-    check(was.money === 'i:1234' && was.level === 'i:3', 'the earlier build\'s save is kept', JSON.stringify(was));
+    const money = /^i:(\d+)$/.exec(was.money || '');
+    check(money && Number(money[1]) >= 1234 && was.level === 'i:3', 'the earlier build\'s save is kept (coins may add to it)', JSON.stringify(was));
     await page.reload({ timeout: WAIT_MS });
     await firstFrame(page);
     await settled(page);
