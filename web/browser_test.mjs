@@ -157,6 +157,12 @@ async function main() {
   try {
     // A save from an earlier build (level 3 reached, money earned) must be read, not wiped.
     const earlierSave = () => {
+      // Counts the vibration pulses the page asks for.
+      window.coptersPulses = [];
+      navigator.vibrate = (ms) => {
+        window.coptersPulses.push(ms);
+        return true;
+      };
       if (!sessionStorage.getItem('seeded')) {
         sessionStorage.setItem('seeded', '1');
         localStorage.setItem('copters/settings/Money', 'i:1234');
@@ -193,6 +199,11 @@ async function main() {
       after = barFill(await barRow(page));
     }
     await touch(cdp, 'touchEnd');
+    const audio = await page.evaluate(() => (window.Module && Module.coptersAudio ? Module.coptersAudio.state : 'none'));
+    check(audio === 'running', 'sound runs once the page was touched', audio);
+    // Enemies hit and coins collected buzz the phone: light and medium pulses.
+    const pulses = await page.evaluate(() => window.coptersPulses);
+    check(pulses.length > 0 && pulses.every((ms) => ms > 0 && ms <= 50), 'the game vibrates through the browser', JSON.stringify(pulses.slice(0, 8)));
     check(after > before, 'the level bar grows while the squad flies', `${before} -> ${after} filled pixels`);
     await page.screenshot({ path: path.join(site, '..', 'browser_test_flying.png') });
 
