@@ -172,8 +172,8 @@ async function main() {
     };
     const { context, page, errors, levelsStarted } = await openPage(browser, url, { initScript: earlierSave });
     await firstFrame(page);
-    const ms = await page.evaluate(() => window.coptersFirstFrameMs);
-    check(ms < FIRST_FRAME_LIMIT_MS, 'first frame drawn', `${Math.round(ms)} ms after the page started`);
+    const [ms, sinceNavigation] = await page.evaluate(() => [window.coptersFirstFrameMs, window.coptersFirstFrameSinceNavigationMs]);
+    check(ms < FIRST_FRAME_LIMIT_MS, 'first frame drawn', `${Math.round(ms)} ms after the page started, ${Math.round(sinceNavigation)} ms after the navigation`);
     check(await page.locator('#loading').isHidden(), 'the loading bar is gone once the game draws');
 
     const grid = await settled(page);
