@@ -17,105 +17,21 @@
 #include <string>
 
 #include "engine/content/content_loader.h"
-#include "engine/content/content_rules.h"
-#include "engine/content/record.h"
 #include "engine/content/track_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "tests/support/toy_content.h"
 
 using namespace engine;
 
 namespace {
 
-enum class GateKind { Good, Bad };
-}  // namespace
-COPTERS_ENUM(GateKind, "Good", "Bad");
-
-namespace {
-
-struct Level {
-    int32_t cost = 0;
-    int32_t add = 1;
-    std::string title;
-    template <class V>
-    void Fields(V& v) {
-        v("cost", cost);
-        v("add", add);
-        v("title", title);
-    }
-};
-
-class BenchStats final : public Record {
-public:
-    int32_t damage = 1;
-    float rate = 0.5f;
-    std::vector<Level> levels;
-    template <class V>
-    void Fields(V& v) {
-        v("damage", damage);
-        v("rate", rate);
-        v("levels", levels);
-    }
-};
-
-class BenchMover final : public Component {
-public:
-    float speed = 1;
-    Vec3 offset{0, 0, 0};
-    Curve ease;
-    Ref<GameObject> target;
-    Ref<BenchStats> stats;
-    std::vector<Ref<GameObject>> perLevel;
-    template <class V>
-    void Fields(V& v) {
-        v("speed", speed);
-        v("offset", offset);
-        v("ease", ease);
-        v("target", target);
-        v("stats", stats);
-        v("perLevel", perLevel);
-    }
-};
-
-class BenchGate final : public Component {
-public:
-    GateKind kind = GateKind::Good;
-    int32_t multiply = 1;
-    Color tint;
-    std::string label;
-    template <class V>
-    void Fields(V& v) {
-        v("kind", kind);
-        v("multiply", multiply);
-        v("tint", tint);
-        v("label", label);
-    }
-};
-
-class BenchTrack final : public Component {};
-
-TrackShape StraightTrack(GameObject& root, const std::vector<Vec3>& points, bool) {
-    root.AddComponent<BenchTrack>();
-    Vec3 a = points.front(), b = points.back();
-    TrackShape s;
-    s.length = glm::length(b - a);
-    s.placeAt = [a, b, len = s.length](float d, Vec2 off) {
-        Vec3 dir = (b - a) / len;
-        return TrackPlacement{a + dir * d + Vec3(off.x, off.y, 0), Rotations::LookRotation(dir)};
-    };
-    return s;
-}
-
 void RegisterTypes() {
     Log::SetEcho(false);
     RegisterEngineTypes();
     RegisterGameTypes();
-    TypeRegistry::RegisterComponent<BenchMover>("BenchMover");
-    TypeRegistry::RegisterComponent<BenchGate>("BenchGate");
-    TypeRegistry::RegisterComponent<BenchTrack>("BenchTrack");
-    RegisterRecordType<BenchStats>("BenchStats");
-    ContentRules::For("BenchMover").PerLevel("perLevel").Range("speed", 0, 100).TargetHas("target", "BenchGate", true);
-    SetTrackBuilder(StraightTrack);
+    toycontent::RegisterToyContentTypes();
+    SetTrackBuilder(toycontent::BuildPolylineTrack);
 }
 
 std::string Num(int i) { return std::to_string(i); }
@@ -131,27 +47,25 @@ ContentFiles GameSized() {
         for (int l = 0; l < 5; ++l)
             levels += std::string(l ? ", " : "") + R"({"cost": )" + Num(100 * l) + R"(, "title": "Level )" + Num(l) + "\"}";
         f.files["records/Stats" + Num(r) + ".json"] =
-            R"({"type": "BenchStats", "damage": )" + Num(r + 1) + R"(, "rate": 0.25, "levels": [)" + levels + "]}";
+            R"({"type": "Tuning", "damage": )" + Num(r + 1) + R"(, "rate": 0.25, "spawn": "prefab:Piece)" + Num(r) +
+            R"(", "steps": [)" + levels + "]}";
     }
     for (int p = 0; p < 40; ++p) {
         std::string children;
         for (int c = 0; c < 6; ++c)
             children += std::string(c ? ", " : "") + R"({"name": "Part)" + Num(c) + R"(", "transform": {"position": [0, )" +
                         Num(c) +
-                        R"(, 0], "rotation": [0, 90, 0]}, "components": [{"type": "BenchGate", "kind": "Bad", "multiply": 2,
-                        "tint": "#FF8800", "label": "x2"}]})";
+                        R"(, 0], "rotation": [0, 90, 0]}, "components": [{"type": "AllKinds", "mood": "Angry", "count": 2,
+                        "tint": "#FF8800", "label": "x2"})" +
+                        (c == 2 ? R"(, {"type": "Marker"}, {"type": "Probe"})" : "") + "]}";
+        const std::string self = "/Piece" + Num(p);
+        std::string perLevel;
+        for (int l = 0; l < 10; ++l) perLevel += std::string(l ? ", " : "") + "\"" + self + "\"";
         f.files["prefabs/Piece" + Num(p) + ".json"] = R"({"name": "Piece)" + Num(p) + R"(", "layer": "Gate",
-            "components": [{"type": "BenchMover", "speed": 3, "offset": [1, 0, 2], "ease": [[0, 0], [1, 1]],
-                            "target": "/Piece)" + Num(p) +
-                                                      R"(/Part2", "stats": "record:Stats)" + Num(p % 15) + R"(",
-                            "perLevel": ["/Piece)" + Num(p) +
-                                                      R"(", "/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(",
-                                         "/Piece)" + Num(p) +
-                                                      R"(", "/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(",
-                                         "/Piece)" + Num(p) +
-                                                      R"(", "/Piece)" + Num(p) + R"(", "/Piece)" + Num(p) + R"(",
-                                         "/Piece)" + Num(p) +
-                                                      R"("]}],
+            "components": [{"type": "AllKinds", "speed": 3, "v3": [1, 0, 2], "curve": [[0, 0], [1, 1]]},
+                           {"type": "Linker", "target": ")" + self + R"(/Part2", "tuning": "record:Stats)" + Num(p % 15) + R"("},
+                           {"type": "Spawner", "rate": 3, "enemy": ")" + self + R"(/Part2", "label": ")" + self +
+                    R"(/Part2#Marker", "_levels": [)" + perLevel + R"(]}],
             "children": [)" + children + "]}";
     }
     for (int l = 0; l < 10; ++l) {
@@ -159,7 +73,7 @@ ContentFiles GameSized() {
         for (int i = 0; i < 60; ++i) {
             pieces += std::string(i ? ", " : "") + R"({"prefab": "Piece)" + Num((i * 7 + l) % 40) + R"(", "name": "P)" + Num(i) +
                       R"(", "distance": )" + Num(i * 5) + R"(, "offset": )" + Num(i % 3 - 1);
-            if (i % 3 == 0) pieces += R"(, "overrides": {"Part1": {"BenchGate": {"kind": "Good", "multiply": 3}}})";
+            if (i % 3 == 0) pieces += R"(, "overrides": {"Part1": {"AllKinds": {"mood": "Calm", "count": 3}}})";
             pieces += "}";
         }
         f.files["layouts/Level" + Num(l) + ".json"] =
@@ -168,14 +82,14 @@ ContentFiles GameSized() {
     f.files["scenes/Loading.json"] = R"({"objects": [{"name": "Canvas", "children": [{"name": "Bar"}]}]})";
     std::string objects, levels;
     for (int l = 0; l < 10; ++l) levels += std::string(l ? ", " : "") + R"("prefab:Level)" + Num(l) + "\"";
-    objects += R"({"name": "Levels", "components": [{"type": "BenchMover", "target": "/World/G0/Part0", "perLevel": [)" + levels +
-               "]}]}";
+    objects += R"({"name": "Levels", "components": [{"type": "Marker"}, {"type": "Linker", "target": "/World/G0/Part0"},
+                   {"type": "Spawner", "label": "/Levels#Marker", "_levels": [)" + levels + "]}]}";
     std::string world;
     for (int g = 0; g < 40; ++g) {
         world += std::string(g ? ", " : "") + R"({"name": "G)" + Num(g) + R"(", "children": [)";
         for (int c = 0; c < 6; ++c)
             world += std::string(c ? ", " : "") + R"({"name": "Part)" + Num(c) +
-                     R"(", "components": [{"type": "BenchGate", "label": "w"}]})";
+                     R"(", "components": [{"type": "AllKinds", "label": "w"}]})";
         world += "]}";
     }
     objects += R"(, {"name": "World", "children": [)" + world + "]}";

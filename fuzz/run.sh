@@ -12,13 +12,13 @@ seconds=${1:-600}
 mkdir -p "$out/obj" "$out/corpus"
 
 flags="-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I$root"
-srcs="$(cd "$root" && find engine/content engine/core engine/math -name '*.cpp' | sort) fuzz/content_fuzz.cpp"
+srcs="$(cd "$root" && find engine/content engine/core engine/math -name '*.cpp' | sort) tests/support/toy_content.cpp fuzz/content_fuzz.cpp"
 objs=""
 for src in $srcs; do objs="$objs $out/obj/$(echo "$src" | tr '/' '_').o"; done
 # Recompiles what changed, in parallel.
 for src in $srcs; do
     obj="$out/obj/$(echo "$src" | tr '/' '_').o"
-    if [ ! -f "$obj" ] || [ "$root/$src" -nt "$obj" ] || [ -n "$(find "$root/engine" "$root/fuzz" -name '*.h' -newer "$obj" | head -n 1)" ]; then
+    if [ ! -f "$obj" ] || [ "$root/$src" -nt "$obj" ] || [ -n "$(find "$root/engine" "$root/fuzz" "$root/tests/support" -name '*.h' -newer "$obj" | head -n 1)" ]; then
         echo "$src $obj"
     fi
 done | xargs -r -P "$(nproc)" -n 2 sh -c "clang++ $flags -c \"$root/\$0\" -o \"\$1\""

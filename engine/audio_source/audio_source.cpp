@@ -21,7 +21,7 @@ void AudioSource::Stop() {
     voice_ = 0;
 }
 
-bool AudioSource::isPlaying() const { return voice_ != 0 && AudioOutput::Current().IsPlaying(voice_); }
+bool AudioSource::IsPlaying() const { return voice_ != 0 && AudioOutput::Current().IsPlaying(voice_); }
 
 void AudioSource::PlayOneShot(const std::string& oneShotClip, float volumeScale) {
     if (oneShotClip.empty()) return;

@@ -31,7 +31,7 @@ public:
 
     void Play();
     void Stop();
-    bool isPlaying() const;
+    bool IsPlaying() const;
     // Another clip over whatever plays, not stopped by Stop().
     void PlayOneShot(const std::string& oneShotClip, float volumeScale = 1.0f);
     // Change a playing sound too.

@@ -34,7 +34,7 @@ void Component::SetEnabled(bool on) {
     if (Engine* e = Engine::Current()) e->OnComponentEnabledChanged(this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_; }
+bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_; }
 
 RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().routines().Start(this, std::move(routine)); }
 void Component::StopRoutine(RoutineHandle handle) { Engine::Get().routines().Stop(handle); }

@@ -31,7 +31,7 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     // Enabled and on an object that is active in the scene.
-    bool isActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const;
 
     template <class T>
     T* GetComponent() const;

@@ -140,7 +140,7 @@ void Engine::OnActiveChanged(GameObject* go) {
 }
 
 void Engine::OnComponentEnabledChanged(Component* c) {
-    if (!c->owner_ || !c->owner_->scene_ || !c->owner_->scene_->isLive() || !c->owner_->activeInHierarchy_) return;
+    if (!c->owner_ || !c->owner_->scene_ || !c->owner_->scene_->IsLive() || !c->owner_->activeInHierarchy_) return;
     if (c->enabled_) {
         EnableComponent(c);
     } else {
@@ -149,7 +149,7 @@ void Engine::OnComponentEnabledChanged(Component* c) {
 }
 
 void Engine::OnParentChanged(GameObject* go, bool wasActive) {
-    if (!go->scene_ || !go->scene_->isLive() || IsBuilding()) return;
+    if (!go->scene_ || !go->scene_->IsLive() || IsBuilding()) return;
     Transform* p = go->transform_->parent();
     // Moving between scenes follows the new parent.
     if (p && p->gameObject()->scene_ != go->scene_) {
@@ -184,7 +184,7 @@ void Engine::RunPendingStarts() {
             if (!Object::IsAlive(s.id)) continue;
             Component* c = s.c;
             c->startQueued_ = false;
-            if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;  // queued again when enabled
+            if (c->started_ || c->destroyed_ || !c->IsActiveAndEnabled()) continue;  // queued again when enabled
             c->started_ = true;
             Call(c, [c] { c->Start(); });
         }
@@ -217,7 +217,7 @@ void Engine::Frame(float realDeltaSeconds) {
         size_t n = fixedUpdates_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = fixedUpdates_[i].c;
-            if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+            if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
             Call(c, [c] { c->FixedUpdate(); });
         }
         for (EngineSystem* s : systems_) s->OnPhysicsStep(time_.fixedDeltaTime);
@@ -229,7 +229,7 @@ void Engine::Frame(float realDeltaSeconds) {
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updates_[i].c;
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
         Call(c, [c] { c->Update(); });
     }
 
@@ -240,7 +240,7 @@ void Engine::Frame(float realDeltaSeconds) {
     n = lateUpdates_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = lateUpdates_[i].c;
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
         Call(c, [c] { c->LateUpdate(); });
     }
     for (EngineSystem* s : systems_) s->OnRender();
@@ -318,7 +318,7 @@ void Engine::EndBuilding(const std::vector<GameObject*>& roots) {
     if (building_ > 0) --building_;
     if (building_ > 0) return;
     for (GameObject* root : roots) {
-        if (!root->scene_ || !root->scene_->isLive()) continue;
+        if (!root->scene_ || !root->scene_->IsLive()) continue;
         root->activeInHierarchy_ = false;
         ActivateTree(root);
     }
@@ -395,7 +395,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent, b
     copy->transform_->dirty_ = false;
     copy->transform_->Invalidate();
     EndBuilding({});
-    if (target->isLive() && !IsBuilding()) {
+    if (target->IsLive() && !IsBuilding()) {
         copy->activeInHierarchy_ = false;
         ActivateTree(copy);
     }

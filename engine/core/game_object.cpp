@@ -23,7 +23,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type) {
     raw->owner_ = this;
     raw->type_ = type;
     components_.push_back(std::move(c));
-    if (scene_ && scene_->isLive())
+    if (scene_ && scene_->IsLive())
         if (Engine* e = Engine::Current()) e->OnComponentAdded(raw);
 }
 
@@ -40,7 +40,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
-    if (scene_ && scene_->isLive())
+    if (scene_ && scene_->IsLive())
         if (Engine* e = Engine::Current()) e->OnActiveChanged(this);
 }
 

@@ -19,7 +19,7 @@ public:
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     // Objects of a live scene get lifecycle calls; template trees do not.
-    bool isLive() const { return live_; }
+    bool IsLive() const { return live_; }
 
     // Creates an object under parent (nullptr: a root object of this scene).
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);

@@ -23,7 +23,7 @@ int64_t Time::frameCount() { return T().frameCount; }
 
 int Application::targetFrameRate() { return T().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { T().targetFrameRate = fps; }
-bool Application::isPlaying() {
+bool Application::IsPlaying() {
     Engine* e = Engine::Current();
     return e && e->IsPlaying();
 }

@@ -40,7 +40,7 @@ public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
     // True while the game loop runs; tools that call game code outside it see false.
-    static bool isPlaying();
+    static bool IsPlaying();
 };
 
 }  // namespace engine

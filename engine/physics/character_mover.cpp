@@ -7,7 +7,7 @@ namespace engine {
 
 int32_t CharacterMover::Move(const Vec3& delta) {
     PhysicsWorld* w = PhysicsWorld::Current();
-    if (!w || !isRegistered()) {
+    if (!w || !IsRegistered()) {
         Log::Error("CharacterMover.Move on '" + Name() +
                    "': the mover is switched off or no PhysicsWorld exists, so it did not move");
         return CollisionFlags::None;

@@ -46,7 +46,7 @@ public:
     // (CollisionFlags bits).
     int32_t Move(const Vec3& delta);
     // The last Move ended on ground (a surface no steeper than slopeLimit).
-    bool isGrounded() const { return (flags_ & CollisionFlags::Below) != 0; }
+    bool IsGrounded() const { return (flags_ & CollisionFlags::Below) != 0; }
     int32_t collisionFlags() const { return flags_; }
     // The distance the last Move covered, per second of the frame's time.
     Vec3 velocity() const { return velocity_; }

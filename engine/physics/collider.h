@@ -35,7 +35,7 @@ public:
     // World bounds from the object's placement now.
     Aabb bounds() const;
     // Whether the physics world holds this collider (enabled, active, a world exists).
-    bool isRegistered() const { return slot_ >= 0; }
+    bool IsRegistered() const { return slot_ >= 0; }
 
     void OnEnable() final;
     void OnDisable() final;

@@ -119,7 +119,7 @@ PhysicsWorld::PhysicsWorld() : impl_((InstallAllocationCounter(), std::make_uniq
                 if (!go->activeInHierarchy()) continue;
                 for (const auto& comp : go->components()) {
                     Component* c = comp.get();
-                    if (!c->isActiveAndEnabled()) continue;
+                    if (!c->IsActiveAndEnabled()) continue;
                     if (pass == 0) {
                         if (auto* rb = dynamic_cast<Rigidbody*>(c)) impl_->AddBody(rb);
                     } else if (auto* col = dynamic_cast<Collider*>(c)) {

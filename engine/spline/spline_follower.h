@@ -44,7 +44,7 @@ public:
 
     void Play() { playing_ = true; }
     void Stop() { playing_ = false; }
-    bool isPlaying() const { return playing_; }
+    bool IsPlaying() const { return playing_; }
 
     Spline* GetSpline() const { return spline.Get(); }
     // Assigns the track and places the object on it at the current fraction.

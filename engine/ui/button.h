@@ -31,7 +31,7 @@ public:
         v("disabledColor", disabledColor);
     }
 
-    bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+    bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }
     // The pointer went down on this button and has not been released.
     bool pressed() const { return pressed_; }
     // Clicks as if pressed and released over it (keys, the bot); nothing when not interactable.

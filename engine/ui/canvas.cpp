@@ -33,13 +33,13 @@ float Canvas::scaleFactor() const { return ScaleFor(Screen::size(), referenceRes
 
 Vec2 Canvas::size() const { return Screen::size() / scaleFactor(); }
 
-bool Canvas::isRootCanvas() const {
+bool Canvas::IsRootCanvas() const {
     Transform* p = transform() ? transform()->parent() : nullptr;
     return !p || !p->gameObject()->GetComponentInParent<Canvas>();
 }
 
 void Canvas::Refresh() {
-    if (!gameObject() || !isRootCanvas()) return;
+    if (!gameObject() || !IsRootCanvas()) return;
     Transform* t = transform();
     float s = scaleFactor();
     Vec3 scale(s, s, s);
@@ -68,7 +68,7 @@ std::vector<Canvas*> Canvas::ActiveRootCanvases() {
     r.erase(std::remove_if(r.begin(), r.end(), [](const Entry& e) { return !Object::IsAlive(e.id); }), r.end());
     std::vector<Canvas*> out;
     for (const Entry& e : r)
-        if (e.canvas->isActiveAndEnabled() && e.canvas->isRootCanvas()) out.push_back(e.canvas);
+        if (e.canvas->IsActiveAndEnabled() && e.canvas->IsRootCanvas()) out.push_back(e.canvas);
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->creationOrder() < b->creationOrder();

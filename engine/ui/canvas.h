@@ -31,7 +31,7 @@ public:
     // The canvas area in canvas units (the screen divided by scaleFactor).
     Vec2 size() const;
     // A canvas under another canvas is laid out as a part of that one.
-    bool isRootCanvas() const;
+    bool IsRootCanvas() const;
     // Puts the transform over the screen; the layout pass calls it every frame.
     void Refresh();
 

@@ -30,7 +30,7 @@ public:
 
     RectTransform* rectTransform() const { return gameObject() ? gameObject()->GetComponent<RectTransform>() : nullptr; }
     // On, a raycast target and with a rectangle to hit.
-    bool IsRaycastable() const { return raycastTarget && isActiveAndEnabled() && rectTransform() != nullptr; }
+    bool IsRaycastable() const { return raycastTarget && IsActiveAndEnabled() && rectTransform() != nullptr; }
 
 private:
     Color tint_ = Color::White();

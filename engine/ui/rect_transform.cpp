@@ -9,12 +9,12 @@ namespace engine {
 
 Canvas* RectTransform::DrivingCanvas() const {
     Canvas* c = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr;
-    return c && c->isRootCanvas() ? c : nullptr;
+    return c && c->IsRootCanvas() ? c : nullptr;
 }
 
 Canvas* RectTransform::canvas() const {
     for (const Transform* t = transform(); t; t = t->parent())
-        if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) return c;
+        if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->IsRootCanvas()) return c;
     return nullptr;
 }
 
@@ -23,7 +23,7 @@ RectTransform::ParentRect RectTransform::GetParentRect() const {
     const Transform* parent = transform() ? transform()->parent() : nullptr;
     if (!parent) return r;
     const GameObject* p = parent->gameObject();
-    if (Canvas* c = p->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+    if (Canvas* c = p->GetComponent<Canvas>(); c && c->IsRootCanvas()) {
         r.size = c->size();
         r.pivot = Vec2(0.5f);
     } else if (const RectTransform* rt = p->GetComponent<RectTransform>()) {

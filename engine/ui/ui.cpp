@@ -21,7 +21,7 @@ void ReconcileTree(const GameObject* go) {
 void CollectDrawn(const GameObject* go, std::vector<Graphic*>& out) {
     if (!go->activeInHierarchy()) return;
     for (const auto& c : go->components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) out.push_back(g);
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
     for (Transform* child : go->transform()->children()) CollectDrawn(child->gameObject(), out);
 }
 
@@ -60,7 +60,7 @@ bool UI::IsPointerOverUIObject() { return !RaycastAll(Input::pointerPosition()).
 Component* UI::FindPointerHandler(GameObject* go) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
         for (const auto& c : t->gameObject()->components())
-            if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled()) return c.get();
+            if (dynamic_cast<PointerHandler*>(c.get()) && c->IsActiveAndEnabled()) return c.get();
     return nullptr;
 }
 

@@ -66,7 +66,7 @@ void UiSystem::Press(Vec2 p) {
 }
 
 void UiSystem::Drag(Vec2 p) {
-    if (Component* h = pressedHandler(); h && h->isActiveAndEnabled()) AsHandler(h)->OnPointerDrag({p, pressPosition_});
+    if (Component* h = pressedHandler(); h && h->IsActiveAndEnabled()) AsHandler(h)->OnPointerDrag({p, pressPosition_});
 }
 
 void UiSystem::Release(Vec2 p) {

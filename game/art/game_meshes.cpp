@@ -15,7 +15,10 @@ void RegisterGameMeshes() {
     const glm::vec4 white(1.0f);
     MeshLibrary::Add("Enemy", ToyModels::Enemy());
     MeshLibrary::Add("Boss", ToyModels::Boss());
-    MeshLibrary::Add("Obstacle", ToyModels::Obstacle({2, 1, 1}));
+    MeshLibrary::Add("BossEnemy", ToyModels::BossEnemy());
+    MeshLibrary::Add("Obstacle", ToyModels::Obstacle({2, 2.2f, 0.6f}));
+    MeshLibrary::Add("FinishLine", ToyModels::FinishLine(9));
+    MeshLibrary::Add("Arena", ToyModels::Arena(9));
     MeshLibrary::Add("Barrel", ToyModels::Barrel());
     MeshLibrary::Add("Coin", ToyModels::Coin());
     MeshLibrary::Add("HexTile", ToyModels::HexTile(white));

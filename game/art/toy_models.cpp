@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/render/cpu/mesh_builder.h"
 
@@ -159,6 +160,65 @@ MeshData ToyModels::Boss() {
     return m;
 }
 
+MeshData ToyModels::BossEnemy() {
+    const glm::vec4 hull = Rgb(0x1f5f3a);
+    const glm::vec4 armour = Rgb(0xff8a00);
+    const glm::vec4 eye = Rgb(0x7dff3a);
+    MeshData m;
+    // A six-legged walker tank, wide and low, so it never reads as the upright
+    // finish boss: green hull, orange armour, a twin cannon and a glowing visor.
+    for (float side : {-1.0f, 1.0f})
+        for (float z : {-0.9f, 0.0f, 0.9f}) {
+            Add(m, MB::Box({0.9f, 0.22f, 0.22f}, kDark), {side * 1.35f, 1.05f, z}, {0, 0, side * -25});
+            Add(m, MB::Box({0.22f, 1.0f, 0.22f}, kDark), {side * 1.85f, 0.5f, z});
+            Add(m, MB::Box({0.4f, 0.12f, 0.4f}, armour), {side * 1.85f, 0.06f, z});
+        }
+    Add(m, MB::Box({2.2f, 0.8f, 2.6f}, hull), {0, 1.2f, 0});
+    Add(m, MB::Box({2.4f, 0.16f, 2.8f}, armour), {0, 1.66f, 0});
+    Add(m, MB::Sphere(0.75f, 10, 5, hull), {0, 1.9f, -0.2f});
+    Add(m, MB::Box({0.9f, 0.16f, 0.08f}, eye), {0, 2.05f, 0.52f});
+    for (float side : {-1.0f, 1.0f}) {
+        Add(m, MB::Cylinder(0.14f, 1.3f, 8, kMetal), {side * 0.25f, 1.9f, 1.05f}, {90, 0, 0});
+        Add(m, MB::Cylinder(0.17f, 0.14f, 8, armour), {side * 0.25f, 1.9f, 1.7f}, {90, 0, 0});
+        Add(m, MB::Cone(0.14f, 0.5f, 4, armour), {side * 0.9f, 1.95f, -1.0f}, {-30, 0, 0});
+    }
+    return m;
+}
+
+MeshData ToyModels::FinishLine(float width) {
+    MeshData m;
+    // A chequered banner on two posts across the track, with a strip on the road.
+    const float post = 0.2f, height = 4.2f, banner = 0.8f;
+    for (float side : {-1.0f, 1.0f}) {
+        Add(m, MB::Box({post, height, post}, kWhite), {side * width * 0.5f, height * 0.5f, 0});
+        Add(m, MB::Sphere(0.22f, 8, 4, Rgb(0xff3b30)), {side * width * 0.5f, height + 0.15f, 0});
+    }
+    const int cols = std::max(4, static_cast<int>(width / 0.5f));
+    const float cw = width / static_cast<float>(cols);
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < cols; ++i) {
+            const glm::vec4 c = ((i + row) % 2 == 0) ? kWhite : Rgb(0x111111);
+            const float x = -width * 0.5f + cw * (static_cast<float>(i) + 0.5f);
+            Add(m, MB::Box({cw, banner * 0.5f, 0.08f}, c), {x, height - banner * (0.25f + 0.5f * row), 0});
+            Add(m, MB::Box({cw, 0.02f, 0.5f}, c), {x, 0.01f, 0.25f - 0.5f * row});
+        }
+    return m;
+}
+
+MeshData ToyModels::Arena(float radius) {
+    MeshData m;
+    // A round fighting ground with a raised rim and bright corner lights.
+    Add(m, MB::Cylinder(radius, 0.1f, 32, Rgb(0x4a4f63)), {0, 0.05f, 0});
+    Add(m, MB::Cylinder(radius * 0.7f, 0.02f, 32, Rgb(0x5c6278)), {0, 0.11f, 0});
+    Add(m, MB::Ring(radius, 0.18f, 32, 6, Rgb(0xffc400)), {0, 0.16f, 0});
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 0.7853982f;
+        Add(m, MB::Cylinder(0.12f, 0.9f, 6, kDark), {std::cos(a) * radius, 0.45f, std::sin(a) * radius});
+        Add(m, MB::Sphere(0.2f, 6, 3, Rgb(0xff3b30)), {std::cos(a) * radius, 0.95f, std::sin(a) * radius});
+    }
+    return m;
+}
+
 MeshData ToyModels::GatePanel(const glm::vec2& size, const glm::vec4& color) {
     // A thin slab in bands up its height, so a bend over the height shows; one
     // skin with no faces inside, since the panel is seen through.
@@ -191,14 +251,20 @@ MeshData ToyModels::GateFrame(const glm::vec2& size) {
 
 MeshData ToyModels::Obstacle(const glm::vec3& size) {
     MeshData m;
-    // Hazard stripes: alternating slabs across the width.
-    const int stripes = std::max(2, static_cast<int>(size.x / 0.35f + 0.5f));
-    const float w = size.x / static_cast<float>(stripes);
-    for (int i = 0; i < stripes; ++i) {
-        const glm::vec4 c = (i % 2 == 0) ? Rgb(0xff3b30) : kWhite;
-        Add(m, MB::Box({w, size.y, size.z}, c), {-size.x * 0.5f + w * (static_cast<float>(i) + 0.5f), size.y * 0.5f, 0});
+    // A road barrier in yellow and black hazard bands, kept apart from the track's
+    // red and white kerbs, on a grey concrete foot with two warning lamps on top.
+    const float foot = std::min(0.25f, size.y * 0.2f);
+    Add(m, MB::Box({size.x + 0.1f, foot, size.z + 0.2f}, Rgb(0x8a8f99)), {0, foot * 0.5f, 0});
+    const float h = size.y - foot;
+    const int bands = std::max(3, static_cast<int>(size.x / 0.4f + 0.5f));
+    const float w = size.x / static_cast<float>(bands);
+    for (int i = 0; i < bands; ++i) {
+        const glm::vec4 c = (i % 2 == 0) ? Rgb(0xffc400) : Rgb(0x1b1b1f);
+        Add(m, MB::Box({w, h, size.z}, c), {-size.x * 0.5f + w * (static_cast<float>(i) + 0.5f), foot + h * 0.5f, 0});
     }
-    Add(m, MB::Box({size.x + 0.06f, 0.08f, size.z + 0.06f}, kDark), {0, size.y, 0});
+    Add(m, MB::Box({size.x + 0.06f, 0.1f, size.z + 0.06f}, Rgb(0x1b1b1f)), {0, size.y - 0.05f, 0});
+    for (float side : {-1.0f, 1.0f})
+        Add(m, MB::Sphere(0.14f, 8, 4, Rgb(0xff4d00)), {side * (size.x * 0.5f - 0.18f), size.y + 0.1f, 0});
     return m;
 }
 

@@ -25,11 +25,17 @@ public:
     static engine::MeshData Enemy();
     // Large menacing boss robot, feet at y = 0.
     static engine::MeshData Boss();
+    // The tenth level's boss enemy: a wide six-legged walker tank, feet at y = 0.
+    static engine::MeshData BossEnemy();
+    // Chequered banner on two posts, width apart, bottom at y = 0, with a strip on the road.
+    static engine::MeshData FinishLine(float width);
+    // Round boss-fight ground of that radius with a rim, top at about y = 0.1.
+    static engine::MeshData Arena(float radius);
     // Gate's translucent panel (size.x wide, size.y tall, bottom at y = 0) in the
     // caller's colour, alpha included; the frame is a separate opaque mesh.
     static engine::MeshData GatePanel(const glm::vec2& size, const glm::vec4& color);
     static engine::MeshData GateFrame(const glm::vec2& size);
-    // Striped hazard block, size given, bottom at y = 0.
+    // Hazard barrier in yellow and black bands on a concrete foot, size given, bottom at y = 0.
     static engine::MeshData Obstacle(const glm::vec3& size);
     // Red explosive barrel, bottom at y = 0, about 0.8 tall.
     static engine::MeshData Barrel();

@@ -50,6 +50,8 @@ void RegisterCombatTypes() {
         // Every finish line has kMaxBosses points to stand them on.
         .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses);
     ContentRules::For("Enemy").Required("stats").Required("_upgradable");
+    // An enemy's kill money is the first level of its bonus record.
+    ContentRules::For("Upgradable").PerLevel("upgradeLevels", 1);
     ContentRules::For("EnemyBoss").Required("stats");
     ContentRules::For("EnemySpawner")
         .Required("spawnData")

@@ -117,8 +117,8 @@ engine::Routine Enemy::DestroyClosest(engine::Ref<Copter> copter) {
     while (true) {
         if (!Alive()) co_return;
         co_await engine::NextFrame();
-        // A copter already on its way out counts as gone: the enemy rides on.
-        if (!copter || copter->Dying()) co_return;
+        // A dying copter is still there until it is destroyed; reaching it spends the enemy.
+        if (!copter) co_return;
         const Vec3 from = transform()->position();
         const Vec3 c = copter->transform()->position();
         const Vec3 target{c.x, from.y, c.z};

@@ -21,9 +21,11 @@ void MoneyShow::MoveToTarget(int32_t mon, engine::Vec3 pos) {
         t->SetPosition({screen.x, screen.y, t->position().z});
     }
     const engine::Vec3 to = moveTarget ? moveTarget->transform()->position() : t->position();
-    engine::Tween::Move(t, to, 0.4f).SetEase(engine::Ease::InSine).OnComplete([mon] {
+    // Bound to this screen, not to whoever called: a bullet or copter gone
+    // before the icon lands must not take the kill money with it.
+    engine::Tween::Move(t, to, 0.4f).SetEase(engine::Ease::InSine).SetLink(this).OnComplete([mon] {
         if (UIInstance::instance) UIInstance::instance->AddCoint(mon);
     });
     if (auto* image = icon->GetComponent<engine::Image>())
-        engine::Tween::Fade(image, 0.0f, 0.2f).SetDelay(0.2f).SetEase(engine::Ease::InSine);
+        engine::Tween::Fade(image, 0.0f, 0.2f).SetDelay(0.2f).SetEase(engine::Ease::InSine).SetLink(this);
 }

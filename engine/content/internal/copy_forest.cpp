@@ -8,7 +8,7 @@ namespace engine::content {
 
 std::vector<GameObject*> CopyForest(const std::vector<GameObject*>& roots, Scene& target) {
     Engine* engine = Engine::Current();
-    bool building = engine && target.isLive();
+    bool building = engine && target.IsLive();
     if (building) engine->BeginBuilding();
     RemapTable table;
     std::vector<std::pair<const Component*, Component*>> copies;

@@ -64,7 +64,7 @@ void PhysicsWorld::Impl::ResolveBody(Slot& s) {
         // object's components switch on one by one.
         if (lookForPending) {
             Rigidbody* rb = go->GetComponent<Rigidbody>();
-            if (rb && rb->isActiveAndEnabled()) {
+            if (rb && rb->IsActiveAndEnabled()) {
                 s.awaitingBody = true;
                 break;
             }

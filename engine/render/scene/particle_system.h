@@ -85,8 +85,8 @@ public:
     // Emits count particles now.
     void Emit(int count);
     // Playing while it emits or still has particles in flight.
-    bool isPlaying() const { return playing_ || !particles_.empty(); }
-    bool isEmitting() const { return playing_; }
+    bool IsPlaying() const { return playing_ || !particles_.empty(); }
+    bool IsEmitting() const { return playing_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
     float time() const { return time_; }

@@ -60,10 +60,10 @@ TEST_F(AudioOutputDeviceTest, SourcesPlayTheBuiltInClipsByName) {
     output.AddClip(own);
     EXPECT_EQ(output.FindClip("EngineStart"), own) << "an added clip plays as itself";
     AudioSource* hum = Source("EngineHum", true);
-    EXPECT_TRUE(hum->isPlaying()) << "a loop plays until stopped, heard or not";
+    EXPECT_TRUE(hum->IsPlaying()) << "a loop plays until stopped, heard or not";
     EXPECT_EQ(output.LoopCount(), 1);
     AudioSource* shot = Source("Shot", false);
-    EXPECT_FALSE(shot->isPlaying()) << "a one-shot on a silent device is over at once";
+    EXPECT_FALSE(shot->IsPlaying()) << "a one-shot on a silent device is over at once";
     hum->gameObject()->SetActive(false);
     EXPECT_EQ(output.LoopCount(), 0) << "switched off, its sound stops";
 }

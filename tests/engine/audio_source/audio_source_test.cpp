@@ -65,29 +65,29 @@ protected:
 
 TEST_F(AudioSourceTest, PlayStartsTheClipFromItsBeginningEveryTime) {
     AudioSource* s = EngineSound(false);
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
     s->Play();
     ASSERT_EQ(out.last, 1u);
     EXPECT_EQ(out.voices[1].request.clip, "engine");
     EXPECT_EQ(out.voices[1].request.volume, 0.5f);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     s->Play();  // again while playing: the old voice stops, a new one starts
     EXPECT_EQ(out.last, 2u);
     EXPECT_EQ(out.Playing(), 1);
     out.voices[2].playing = false;  // the clip ran out
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
     s->Stop();
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
 }
 
 TEST_F(AudioSourceTest, PlaysOnEachSwitchOnAndStopsWhenSwitchedOffOrDestroyed) {
     AudioSource* s = EngineSound(true);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     s->gameObject()->SetActive(false);
     EXPECT_EQ(out.Playing(), 0);
     s->gameObject()->SetActive(true);
     EXPECT_EQ(out.last, 2u);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     Destroy(s->gameObject());
     w.Step();
     EXPECT_EQ(out.Playing(), 0);
@@ -130,12 +130,12 @@ TEST(SilentOutput, CountsWhatWasAskedAndOnlyLoopsKeepPlaying) {
     s->Play();
     s->Play();
     EXPECT_EQ(silent.PlayCount("rotor"), 2);
-    EXPECT_FALSE(s->isPlaying());  // nothing to hear: over at once
+    EXPECT_FALSE(s->IsPlaying());  // nothing to hear: over at once
     s->loop = true;
     s->Play();
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     s->Stop();
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ std::vector<Broken> Cases() {
          "curve mood ints ...)"},
         {"unknown field of a nested struct",
          {{"prefabs/A.json", Thing(R"("steps": [{"cost": 1, "price": 2}])")}},
-         "prefabs/A.json: components[0].steps[0].price: contenttest::Step has no field 'price' (fields: cost title)"},
+         "prefabs/A.json: components[0].steps[0].price: toycontent::Step has no field 'price' (fields: cost title targets)"},
         {"wrong value type",
          {{"prefabs/A.json", Thing(R"("count": "three")")}},
          "prefabs/A.json: components[0].count: expected an integer, got a string"},
@@ -353,7 +353,7 @@ TEST_F(BrokenContent, AFailedLoadInstallsNothingAndKeepsWhatWasLoaded) {
 }
 
 TEST(CheckContentAlone, NeedsNoEngineAndInstallsNothing) {
-    RegisterTestTypes();
+    RegisterToyContentTypes();
     ASSERT_EQ(Engine::Current(), nullptr);
     ContentCheckResult r = CheckContentFiles(Files({{"records/Stats.json", R"({"type": "Tuning", "spawn": "prefab:Foe"})"},
                                                     {"prefabs/Foe.json", R"({"components": [{"type": "Probe"}]})"}}));
@@ -384,7 +384,7 @@ public:
 };
 
 TEST(ContentRulesCheck, ARuleThatNamesNoFieldOrTheWrongKindIsReported) {
-    RegisterTestTypes();
+    RegisterToyContentTypes();
     TypeRegistry::RegisterComponent<Ruled>("Ruled");
     ContentRules::For("Ruled").PerLevel("level").Range("target", 0, 1).PerLevel("speed").Required("levels").Range("levels", 0, 9);
     ContentCheckResult r = CheckContentFiles({});

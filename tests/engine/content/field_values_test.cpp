@@ -133,7 +133,7 @@ TEST_F(FieldValues, ObjectsCarryNameActiveLayerTransformAndEnabled) {
     EXPECT_EQ(go->transform()->GetChild(1)->gameObject()->Name(), "GameObject");
     EXPECT_NE(go->transform()->Find("GameObject/Deep"), nullptr);
     // Templates sit outside the running scene: nothing in them is set up.
-    EXPECT_FALSE(go->scene()->isLive());
+    EXPECT_FALSE(go->scene()->IsLive());
     EXPECT_EQ(go->scene(), &Engine::Get().templates());
 }
 

@@ -46,12 +46,12 @@ TEST_F(MoverTest, LandingOnTheGroundMakesItGrounded) {
     carrier->transform()->SetPosition({0, 3, 0});
     Step();
     mover->Move({0, -1, 0});
-    EXPECT_FALSE(mover->isGrounded());
+    EXPECT_FALSE(mover->IsGrounded());
     mover->Move({0, -5, 0});
-    EXPECT_TRUE(mover->isGrounded());
+    EXPECT_TRUE(mover->IsGrounded());
     EXPECT_NEAR(at().y, 1.0f, 0.01f);
     mover->Move({1, 0, 0});  // no downward part: nothing below was touched
-    EXPECT_FALSE(mover->isGrounded());
+    EXPECT_FALSE(mover->IsGrounded());
     EXPECT_NEAR(at().x, 1.0f, 1e-3f);
 }
 

@@ -107,7 +107,7 @@ TEST(PhysicsWorldLifetime, AWorldMadeLaterTakesInWhatIsAlreadyOn) {
     log.clear();
     w.Step();
     EXPECT_TRUE(log.empty());
-    EXPECT_FALSE(ball->GetComponent<SphereCollider>()->isRegistered());
+    EXPECT_FALSE(ball->GetComponent<SphereCollider>()->IsRegistered());
     ball->SetActive(false);
     ball->SetActive(true);
 }

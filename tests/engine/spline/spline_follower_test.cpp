@@ -93,7 +93,7 @@ TEST_F(FollowerTest, StopsAtTheEndOfItsTrackAndSaysSoOnce) {
     follower->Play();
     w.StepSeconds(2.0f);
     EXPECT_NEAR(follower->GetDistance(), 40.0f, 1e-4f);
-    EXPECT_FALSE(follower->isPlaying());
+    EXPECT_FALSE(follower->IsPlaying());
     EXPECT_EQ(reached, 1);
     EXPECT_TRUE(VecNear(follower->transform()->position(), {0, 0, 40}, 1e-3f));
     // Going back from the end works again.
@@ -111,7 +111,7 @@ TEST_F(FollowerTest, AClosedTrackHasNoEnd) {
     follower->SetDistance(0);
     follower->Play();
     w.StepSeconds(1.25f);
-    EXPECT_TRUE(follower->isPlaying());
+    EXPECT_TRUE(follower->IsPlaying());
     EXPECT_NEAR(follower->GetPercent(), 0.25, 1e-3);
 }
 
@@ -147,7 +147,7 @@ TEST(FollowerSetup, ANewTrackKeepsTheFractionAndDistanceNeedsATrack) {
     RegisterSplineTypes();
     TestWorld w;
     auto* f = w.Create("rider")->AddComponent<SplineFollower>();
-    EXPECT_TRUE(f->isPlaying());  // plays from its set-up unless told not to
+    EXPECT_TRUE(f->IsPlaying());  // plays from its set-up unless told not to
     f->Stop();
     f->SetDistance(5);
     EXPECT_TRUE(Log::Contains(LogLevel::Warning,

@@ -53,6 +53,7 @@ TEST(CombatContentRules, BrokenCombatContentIsRefusedNamingTheFileAndField) {
         {"too few spawn points", "prefabs/FinishLine.json", ",\n        \"/FinishLine/Arena/Point4\"", "", "spawnPoints"},
         {"more bosses than a finish line has points", "records/SpawnData.json", "\"_bossCOuntOnLevel\": 1",
          "\"_bossCOuntOnLevel\": 6", "_bossCOuntOnLevel"},
+        {"a kill bonus without levels", "records/EnemyKillBonus.json", "", "", "upgradeLevels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,6 +72,12 @@ TEST(CombatContentRules, BrokenCombatContentIsRefusedNamingTheFileAndField) {
             const size_t list = text.find('[', text.find("\"_enemiesToSpawn\"", text.find("\"_spawnData\"")));
             ASSERT_NE(list, std::string::npos);
             text.erase(list + 1, text.find(']', list) - list - 1);
+        } else if (std::string(c.what) == "a kill bonus without levels") {
+            // The enemies read the first level for their kill money.
+            std::string& text = files.files[c.file];
+            const size_t list = text.find('[', text.find("\"upgradeLevels\""));
+            ASSERT_NE(list, std::string::npos);
+            text.erase(list + 1, text.rfind(']') - list - 1);
         } else {
             Edit(files, c.file, c.from, c.to);
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/physics/fixed_joint.h"
@@ -144,6 +145,25 @@ TEST_F(Chase, ACopterDestroyedDuringTheChaseEndsItAndTheEnemyRidesOn) {
     EXPECT_EQ(deaths, 1);
     EXPECT_TRUE(e->gameObject()->activeSelf()) << "not spent";
     EXPECT_TRUE(e->Alive());
+}
+
+// A copter on its way out is still there until it is destroyed: an enemy that
+// reaches it first is spent on it, and the copter still dies only once.
+TEST_F(Chase, AnEnemyReachingADyingCopterIsSpentOnIt) {
+    Enemy* e = Place();
+    int raised = 0;
+    e->OnDie.Add([&](Enemy*) { ++raised; });
+    auto apart = [&] {
+        const Vec3 d = copter->transform()->position() - e->transform()->position();
+        return std::sqrt(d.x * d.x + d.z * d.z);
+    };
+    ASSERT_TRUE(s.w.StepUntil([&] { return apart() < 0.4f; }, 60 * 12));
+    copter->DestroyCopter(0.15f);
+    s.w.StepSeconds(0.1f);
+    EXPECT_EQ(raised, 1) << "spent on the dying copter";
+    EXPECT_EQ(deaths, 1);
+    s.w.StepSeconds(0.2f);
+    EXPECT_FALSE(e->gameObject()->activeSelf());
 }
 
 TEST(EnemyChase, AnEmptySquadLetsTheEnemyRideOn) {

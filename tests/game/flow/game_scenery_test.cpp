@@ -126,7 +126,7 @@ TEST(GameCameraTest, BehindAndAboveTheSquadWithTheRoadAndTheNextGatesInView) {
     check("at the start");
     cw.input.scripted().Tap(Vec2(Screen::width() * 0.5f, Screen::height() * 0.45f));
     cw.w.StepSeconds(1.0f);
-    ASSERT_TRUE(follower->isPlaying());
+    ASSERT_TRUE(follower->IsPlaying());
     ASSERT_FALSE(squad->targets.empty());
     check("as the run starts");
     // Through the bends of the middle of the track.

@@ -196,7 +196,7 @@ TEST(LevelLayoutsRunTest, AfterTheFirstTapTheSquadFliesLayoutOneAndItsFirstGateH
         cw.input.scripted().Tap(tap);
         cw.w.StepSeconds(0.5f);
         EXPECT_TRUE(squad->gameObject()->activeSelf());
-        EXPECT_TRUE(follower->isPlaying());
+        EXPECT_TRUE(follower->IsPlaying());
         EXPECT_GT(follower->GetDistance(), 0.0f);
 
         const float before = pieces[0].distance - 3.0f;

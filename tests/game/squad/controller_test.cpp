@@ -84,7 +84,7 @@ TEST_F(Steering, TheFirstTapOutsideTheScreenElementsStartsTheRun) {
     Press(0.2f, 0.2f);
     EXPECT_TRUE(controller->_gameStart);
     EXPECT_TRUE(s.squad->gameObject()->activeInHierarchy());
-    EXPECT_TRUE(follower->isPlaying());
+    EXPECT_TRUE(follower->IsPlaying());
     EXPECT_FLOAT_EQ(follower->followSpeed, 7.0f);
     EXPECT_FALSE(s.upgradePanel->activeSelf()) << "the pre-run panel goes at the start";
     // Once running, a press over the button steers like any other.

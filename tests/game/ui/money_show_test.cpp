@@ -63,4 +63,22 @@ TEST(MoneyShowTest, EachIconFliesFromTheWorldPointAndPaysOnArrival) {
     EXPECT_EQ(g.wallet()->money, 22) << "each icon pays once";
 }
 
+TEST(MoneyShowTest, TheMoneyArrivesEvenWhenWhatCausedItIsGoneFirst) {
+    GameFixture g;
+    g.LoadGame();
+    g.world.Step();
+    MoneyShow* show = g.Get<MoneyShow>("UI/MoneyShow");
+    const int32_t before = g.wallet()->money;
+    // A kill reported from a bullet's contact: the bullet's copter is replaced
+    // (a merge, a rank gate) while the icon is still in the air.
+    GameObject* bullet = SceneManager::GetActiveScene().CreateGameObject("Bullet");
+    Component* caller = bullet->AddComponent<Image>();
+    Object* previous = Engine::SetCurrentHolder(caller);
+    show->MoveToTarget(3, {0, 0, 10});
+    Engine::SetCurrentHolder(previous);
+    Destroy(bullet);
+    g.world.StepSeconds(1.0f);
+    EXPECT_EQ(g.wallet()->money, before + 3);
+}
+
 }  // namespace

@@ -41,9 +41,9 @@ TEST_F(EffectsTest, ABurstEmitsThenItsParticlesDie) {
     EXPECT_NEAR(q.color.a, 1.0f - q.age / 0.5f, 1e-4f);                      // fading out
     w.StepSeconds(0.3f);
     EXPECT_EQ(p->particleCount(), 0);
-    EXPECT_TRUE(p->isEmitting());  // the one-second cycle is not over yet
+    EXPECT_TRUE(p->IsEmitting());  // the one-second cycle is not over yet
     w.StepSeconds(0.5f);
-    EXPECT_FALSE(p->isPlaying());
+    EXPECT_FALSE(p->IsPlaying());
 }
 
 TEST_F(EffectsTest, RateAndLoopingAndGravity) {
@@ -58,7 +58,7 @@ TEST_F(EffectsTest, RateAndLoopingAndGravity) {
     p->Play();
     w.StepSeconds(1.0f);
     EXPECT_NEAR(p->particleCount(), 30, 1);
-    EXPECT_TRUE(p->isEmitting());
+    EXPECT_TRUE(p->IsEmitting());
     const Particle& first = p->particles()[0];
     EXPECT_NEAR(first.velocity.y, -9.81f * first.age, 1e-3f);
     p->Stop();

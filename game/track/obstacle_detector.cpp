@@ -1,0 +1,13 @@
+#include "game/track/obstacle_detector.h"
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "game/squad/copter.h"
+
+void ObstacleDetector::OnTriggerEnter(engine::Collider& other) {
+    // Only a copter's own collider counts, not its merge sensor.
+    Copter* copter = other.gameObject()->GetComponent<Copter>();
+    if (!copter || enter) return;
+    enter = true;
+    copter->DestroyCopter(0.15f);
+}

@@ -1,0 +1,68 @@
+// The whole game on its real content, played by the built-in bot through the
+// input system: from the loading screen into the first layout, through the
+// waves, the finish and the boss fight to the win, the reward claimed and on
+// to level 2. The run is one seeded run, so it repeats exactly.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/bot.h"
+#include "engine/core/random.h"
+#include "engine/services/analytics_reporter.h"
+#include "engine/store/settings_store.h"
+#include "game/track/money.h"
+#include "tests/game/flow/content_world.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(FirstLevelWinTest, TheBotFliesTheFirstLayoutToAWinThatPaysAndIsReported) {
+    copters_test::ContentWorld cw;
+    ASSERT_TRUE(cw.loaded.ok()) << cw.loaded.Report();
+    AnalyticsReporter::ClearForTests();
+    Random::InitState(7);
+    TestWorld& w = cw.w;
+    Bot bot(cw.input);
+    w.engine().LoadScene(0);
+
+    std::optional<std::string> line;
+    int32_t moneyAtWin = -1;
+    int offer = -1;
+    int coins = 0;
+    for (int frame = 0; frame < 60 * 120 && !line; ++frame) {
+        if (UIInstance* wallet = UIInstance::instance.Get(); wallet && wallet->winPanel && wallet->winPanel->activeSelf()) {
+            // What the run paid and what the reward screen offers, just before the bot claims it.
+            moneyAtWin = wallet->money;
+            offer = std::stoi(SceneManager::GetActiveScene().Find("UI/WinPanel/Reward/Offer")->GetComponent<Text>()->text);
+            coins = 0;
+            for (Money* m : SceneManager::GetActiveScene().FindObjectsOfType<Money>(true))
+                if (!m->gameObject()->activeSelf()) coins += m->moneyAdd;
+        }
+        bot.BeforeFrame();
+        w.Step();
+        line = bot.AfterFrame();
+    }
+    ASSERT_TRUE(line) << "the run ends within two minutes";
+    EXPECT_EQ(line->rfind("level 1 (layout 0): won", 0), 0u) << *line;
+    const Bot::Tally& t = bot.tally();
+    EXPECT_EQ(t.bosses, 1) << *line;
+    EXPECT_GT(t.shot, 0) << *line;
+
+    // Every coin taken and every kill (one each on the first layout) is in the
+    // wallet; the claim adds the offer, and all of it is stored.
+    EXPECT_GT(coins, 0);
+    EXPECT_EQ(moneyAtWin, coins + t.shot + t.blown) << *line;
+    ASSERT_GT(offer, 0);
+    EXPECT_EQ(SettingsStore::GetInt("Money"), moneyAtWin + offer);
+
+    ASSERT_TRUE(w.StepUntil([] { return LevelManager::_passedLevel == 2; }, 600));
+    std::string lastEnd;
+    for (const AnalyticsEvent& e : AnalyticsReporter::Reported())
+        if (e.event == "level_end") lastEnd = e.ToJsonLine();
+    EXPECT_NE(lastEnd.find("\"level_number\":1"), std::string::npos) << lastEnd;
+    EXPECT_NE(lastEnd.find("\"result\":\"win\""), std::string::npos) << lastEnd;
+}
+
+}  // namespace
