@@ -224,6 +224,11 @@ async function main() {
     const now = await stored();
     check(levelsStarted.length >= 2 && levelsStarted[levelsStarted.length - 1] === 3, 'the reloaded page plays the same level', `level_start ${levelsStarted.join(', ')}`);
     check(now.level === was.level && now.money === was.money, 'level and money unchanged after a reload', `${JSON.stringify(was)} -> ${JSON.stringify(now)}`);
+    // R restarts the level where there is a keyboard.
+    const startsBefore = levelsStarted.length;
+    await page.keyboard.press('r');
+    for (let i = 0; i < 50 && levelsStarted.length === startsBefore; i++) await page.waitForTimeout(100);
+    check(levelsStarted.length > startsBefore, 'R restarts the level', `level_start ${levelsStarted.join(', ')}`);
     check(errors.length === 0, 'no error on the browser console', errors.join(' | '));
     await context.close();
 
