@@ -84,7 +84,7 @@ constexpr float kCopterHalfWidth = 0.45f;
 
 }  // namespace
 
-Bot::Bot(InputSystem& input) : input_(input) {}
+Bot::Bot(InputSystem& input) : input_(input), baseVisit_(input) {}
 
 void Bot::BeforeFrame() {
     UIInstance* wallet = UIInstance::instance.Get();
@@ -98,6 +98,7 @@ void Bot::BeforeFrame() {
         level_ = LevelManager::_passedLevel;
         layout_ = LevelManager::_numberOfLevel;
         moneyAtStart_ = wallet->money;
+        baseVisit_.Reset();
         tally_ = Tally{};
         lossReason_.clear();
         enemies_.clear();
@@ -121,7 +122,7 @@ void Bot::BeforeFrame() {
         case Phase::Running:
             Count();
             HandlePanels();
-            if (phase_ == Phase::Running) Steer();
+            if (phase_ == Phase::Running && !baseVisit_.Busy()) Steer();
             break;
         case Phase::Ended:
             break;
@@ -331,6 +332,11 @@ std::string Bot::WhyLost() const {
 void Bot::HandlePanels() {
     UIInstance* wallet = UIInstance::instance.Get();
     const double now = Time::timeAsDouble();
+    if (baseVisit_.Busy()) {
+        baseVisit_.Step();
+        endSeen_ = now;  // the win panel opens after NEXT
+        return;
+    }
     const bool won = (wallet->winPanel && wallet->winPanel->activeInHierarchy()) ||
                      (wallet->choosePanel && wallet->choosePanel->activeInHierarchy());
     const bool lost = wallet->loosePanel && wallet->loosePanel->activeInHierarchy();
@@ -355,6 +361,7 @@ void Bot::HandlePanels() {
     }
     if (won) {
         if (wallet->choosePanel && wallet->choosePanel->activeInHierarchy()) {
+            if (baseVisit_.Begin()) return;
             ClickButtonIn(wallet->choosePanel);
             endSeen_ = now;  // the win panel opens next
             return;
@@ -388,6 +395,7 @@ std::string Bot::Describe(const std::string& outcome) const {
                   level_, layout_, outcome.c_str(), Time::timeAsDouble() - runStart_, tally_.Kills(), tally_.shot,
                   tally_.blown, tally_.bosses, tally_.spent, tally_.obstacles, tally_.barrels, lastCopters_, money,
                   money - moneyAtStart_);
+    if (!baseVisit_.summary().empty()) return std::string(line) + "; " + baseVisit_.summary();
     return line;
 }
 

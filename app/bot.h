@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/bot_base_visit.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
 
@@ -68,6 +69,8 @@ private:
     std::string Describe(const std::string& outcome) const;
 
     engine::InputSystem& input_;
+    // After a won run on a later layout: the base, before the reward.
+    BotBaseVisit baseVisit_;
     engine::ObjectId wallet_{};  // the wallet of the scene being played
     Phase phase_ = Phase::Waiting;
     double sceneStart_ = 0;

@@ -10,20 +10,13 @@
 #include "engine/audio/audio_output_device.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/random.h"
-#include "engine/input/input_system.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/cpu/font.h"
 #include "engine/render/gl/ui_painter.h"
 #include "engine/render/scene/mesh.h"
-#include "engine/render/scene/render_system.h"
 #include "engine/services/analytics_reporter.h"
 #include "engine/setup/content_seams.h"
 #include "engine/setup/material_catalog.h"
 #include "engine/setup/engine_types.h"
-#include "engine/store/data_folder.h"
-#include "engine/store/stores.h"
-#include "engine/tween/tween_manager.h"
-#include "engine/ui/ui_system.h"
 #include "game/art/game_meshes.h"
 #include "game/game_types.h"
 
@@ -31,20 +24,23 @@ using namespace engine;
 
 std::filesystem::path GameApp::DefaultContentDir() { return FindContentFolder(ProgramFile()); }
 
-GameApp::GameApp(Options options) : options_(std::move(options)) {
-    contentDir_ = options_.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options_.contentDir);
-    input_ = std::make_unique<InputSystem>();
-    ui_ = std::make_unique<UiSystem>();
-    tweens_ = std::make_unique<TweenManager>();
-    physics_ = std::make_unique<PhysicsWorld>();
-    render_ = std::make_unique<RenderSystem>();
+namespace {
+// The stores wait for the content check, so broken content writes nothing.
+WorldOptions WorldFor(const Options& o) {
+    return {.dataFolder = o.dataDir, .seed = o.seed, .openStores = false};
 }
+}  // namespace
+
+GameApp::GameApp(Options options)
+    : options_(std::move(options)),
+      contentDir_(options_.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options_.contentDir)),
+      world_(WorldFor(options_)) {}
 
 GameApp::~GameApp() {
     // Scene objects may still hold sounds and tweens; end the scene while the
     // facilities are there, then the facilities, then the engine.
-    render_->SetBackend(nullptr);
-    if (audioOutput_) AudioOutput::SetCurrent(nullptr);
+    world_.render().SetBackend(nullptr);
+    if (audioOutput_) world_.SetAudioOutput(nullptr);
     if (font_) UiPainter::InstallTextMeasure(nullptr);  // the measure holds the font
     AnalyticsReporter::Flush();
 }
@@ -60,7 +56,6 @@ void GameApp::RegisterAllTypes() {
 
 int GameApp::Start() {
     RegisterAllTypes();
-    Random::InitState(options_.seed);
 
     if (!options_.demo) {
         if (int status = LoadGameContent(); status != 0) return status;
@@ -68,14 +63,12 @@ int GameApp::Start() {
     LoadFont();
     if (options_.demo) {
         demo_ = true;
-        engine_.SetScene(0, SceneEntry{"Demo", [](Scene& scene) { BuildDemoScene(scene); }});
+        engine().SetScene(0, SceneEntry{"Demo", [](Scene& scene) { BuildDemoScene(scene); }});
     }
 
-    if (!options_.dataDir.empty()) DataFolder::Set(options_.dataDir);
-    Stores::Open();
-    AnalyticsReporter::SetFolder(DataFolder::Get());
+    world_.OpenStores();
 
-    engine_.LoadScene(0);
+    engine().LoadScene(0);
     return 0;
 }
 
@@ -113,15 +106,15 @@ void GameApp::LoadFont() {
 }
 
 void GameApp::Frame(float seconds) {
-    engine_.Frame(seconds);
+    engine().Frame(seconds);
     ++frames_;
 }
 
-void GameApp::SetRenderBackend(RenderBackend* backend) { render_->SetBackend(backend); }
+void GameApp::SetRenderBackend(RenderBackend* backend) { world_.render().SetBackend(backend); }
 
 void GameApp::EnableSound() {
     if (audioOutput_) return;
     audioDevice_ = std::make_unique<AudioDevice>();  // says itself why it is silent, if it is
     audioOutput_ = std::make_unique<AudioOutputDevice>(*audioDevice_);
-    audioOutput_->MakeCurrent();
+    world_.SetAudioOutput(audioOutput_.get());
 }

@@ -1,8 +1,7 @@
 #pragma once
-// GameApp: one running game. It owns the engine and every facility system
-// (input, screen UI, tweens, physics, render), registers every component and
-// record type, loads and checks the content, opens the stores and loads the
-// first scene. How frames are driven (a window, off screen, headless) is up to
+// GameApp: one running game. It owns the world (the engine and every
+// facility), registers the game's component and record types, loads and
+// checks the content, opens the stores and loads the first scene. How frames are driven (a window, off screen, headless) is up to
 // the caller: see window_loop, screenshot_mode and headless_runner.
 //
 //   GameApp app(options);
@@ -14,17 +13,12 @@
 
 #include "app/options.h"
 #include "engine/core/engine.h"
+#include "engine/world/world.h"
 
 namespace engine {
 class AudioDevice;
 class AudioOutputDevice;
 class Font;
-class InputSystem;
-class PhysicsWorld;
-class RenderBackend;
-class RenderSystem;
-class TweenManager;
-class UiSystem;
 }  // namespace engine
 
 class GameApp {
@@ -53,9 +47,10 @@ public:
     // Routes audio sources to the sound card (a silent device when there is none).
     void EnableSound();
 
-    engine::Engine& engine() { return engine_; }
-    engine::InputSystem& input() { return *input_; }
-    engine::RenderSystem& render() { return *render_; }
+    engine::World& world() { return world_; }
+    engine::Engine& engine() { return world_.engine(); }
+    engine::InputSystem& input() { return world_.input(); }
+    engine::RenderSystem& render() { return world_.render(); }
     const Options& options() const { return options_; }
     // The game's font, also used to measure texts headless; null if it would not load.
     const engine::Font* font() const { return font_.get(); }
@@ -73,13 +68,7 @@ private:
 
     Options options_;
     std::filesystem::path contentDir_;
-    engine::Engine engine_;
-    // Facilities join the engine in this order; they go before it.
-    std::unique_ptr<engine::InputSystem> input_;
-    std::unique_ptr<engine::UiSystem> ui_;
-    std::unique_ptr<engine::TweenManager> tweens_;
-    std::unique_ptr<engine::PhysicsWorld> physics_;
-    std::unique_ptr<engine::RenderSystem> render_;
+    engine::World world_;
     std::unique_ptr<engine::Font> font_;
     std::unique_ptr<engine::AudioDevice> audioDevice_;
     std::unique_ptr<engine::AudioOutputDevice> audioOutput_;

@@ -26,6 +26,7 @@
 #include "engine/setup/engine_types.h"
 #include "engine/spline/spline.h"
 #include "engine/spline/spline_follower.h"
+#include "engine/testing/test_world.h"
 #include "engine/tween/tween_manager.h"
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_spawner.h"
@@ -50,9 +51,10 @@ constexpr int kWave = 8;
 std::filesystem::path ContentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
 
 struct CombatRun {
-    Engine engine;
-    PhysicsWorld physics;
-    TweenManager tweens;
+    TestWorld world{11, kFrame};
+    Engine& engine = world.engine();
+    PhysicsWorld& physics = world.physics();
+    TweenManager& tweens = world.tweens();
     CopterStacking* squad = nullptr;
     EnemySpawner* spawner = nullptr;
     std::vector<Copter*> copters;
@@ -61,9 +63,6 @@ struct CombatRun {
     bool ok = false;
 
     CombatRun() {
-        Log::SetEcho(false);
-        Random::InitState(11);
-        RegisterEngineTypes();
         RegisterGameTypes();
         InstallContentSeams();
         ContentCheckResult r = LoadContent(ContentDir());

@@ -18,6 +18,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/testing/test_world.h"
 
 using namespace engine;
 
@@ -38,8 +39,9 @@ public:
 };
 
 struct Run {
-    Engine engine;
-    std::unique_ptr<PhysicsWorld> physics;
+    TestWorld world{7, kDt};
+    Engine& engine = world.engine();
+    PhysicsWorld* physics = &world.physics();
     std::vector<Transform*> copters;
     std::vector<Transform*> enemies;
     struct Shot {
@@ -53,15 +55,11 @@ struct Run {
     long long relaunches = 0;
 
     Run(int bulletCount, bool kinematicBullets) : kinematic(kinematicBullets) {
-        Log::SetEcho(false);
-        Random::InitState(7);
-        PhysicsLayers::Reset();
         PhysicsLayers::SetLayerName(8, "Bullet");
         PhysicsLayers::SetLayerName(9, "Enemy");
         PhysicsLayers::SetLayerName(10, "Copter");
         PhysicsLayers::SetCollision(8, 8, false);
         PhysicsLayers::SetCollision(8, 10, false);
-        physics = std::make_unique<PhysicsWorld>();
         Scene& s = engine.activeScene();
         for (int i = 0; i < kCopters; ++i) {
             GameObject* c = s.CreateGameObject("Copter");
@@ -128,11 +126,6 @@ struct Run {
                 s.body->MovePosition(p + Vec3(0, 0, kBulletSpeed * kDt));
             }
         }
-    }
-
-    ~Run() {
-        physics.reset();
-        PhysicsLayers::Reset();
     }
 };
 

@@ -16,20 +16,16 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "engine/audio_source/audio_source_types.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/prefabs.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics_layers.h"
-#include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/render/scene/render_types.h"
+#include "engine/testing/test_world.h"
 #include "engine/tween/tween_manager.h"
-#include "engine/tween/tween_types.h"
-#include "engine/ui/ui_types.h"
 #include "engine/ui/world_text.h"
 #include "game/combat/attacker.h"
 #include "game/game_types.h"
@@ -56,7 +52,6 @@ std::string Read(const std::filesystem::path& p) {
 }
 
 void SetLayers() {
-    PhysicsLayers::Reset();
     const char* names[] = {"Copter", "Bullet", "Squad", "Enemy", "Detector", "Gate"};
     for (int i = 0; i < 6; ++i) PhysicsLayers::SetLayerName(8 + i, names[i]);
     for (int a = 0; a < PhysicsLayers::kCount; ++a)
@@ -72,9 +67,10 @@ void SetLayers() {
 }
 
 struct SquadRun {
-    Engine engine;
-    PhysicsWorld physics;
-    TweenManager tweens;
+    TestWorld world{11, kFrame};
+    Engine& engine = world.engine();
+    PhysicsWorld& physics = world.physics();
+    TweenManager& tweens = world.tweens();
     CopterStacking* squad = nullptr;
     std::vector<Copter*> copters;
     std::vector<int> lastBull;
@@ -82,13 +78,6 @@ struct SquadRun {
     bool ok = false;
 
     SquadRun() {
-        Log::SetEcho(false);
-        Random::InitState(11);
-        RegisterPhysicsTypes();
-        RegisterRenderTypes();
-        RegisterUiTypes();
-        RegisterTweenTypes();
-        RegisterAudioSourceTypes();
         RegisterGameTypes();
         ContentFiles files;
         files.files["physics.json"] =

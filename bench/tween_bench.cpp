@@ -7,7 +7,7 @@
 
 #include "alloc_counter.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
+#include "engine/testing/test_world.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_manager.h"
@@ -34,9 +34,9 @@ void Measure(benchmark::State& state, Engine& e, TweenManager& m) {
 
 // Moves of leaf transforms, endless yoyo, a spread of durations and eases.
 void BM_TweenStepLocalMoves(benchmark::State& state) {
-    Log::SetEcho(false);
-    Engine e;
-    TweenManager m;
+    TestWorld world{1234, kDt};
+    Engine& e = world.engine();
+    TweenManager& m = world.tweens();
     m.Reserve(kTweens);
     Scene& s = e.activeScene();
     const Ease eases[] = {Ease::Linear, Ease::OutQuad, Ease::InOutSine, Ease::OutBack, Ease::OutBounce};
@@ -55,9 +55,9 @@ BENCHMARK(BM_TweenStepLocalMoves)->Unit(benchmark::kMicrosecond);
 
 // Value tweens writing through a setter.
 void BM_TweenStepValues(benchmark::State& state) {
-    Log::SetEcho(false);
-    Engine e;
-    TweenManager m;
+    TestWorld world{1234, kDt};
+    Engine& e = world.engine();
+    TweenManager& m = world.tweens();
     m.Reserve(kTweens);
     std::vector<float> values(kTweens);
     for (int i = 0; i < kTweens; ++i) {
@@ -72,9 +72,9 @@ BENCHMARK(BM_TweenStepValues)->Unit(benchmark::kMicrosecond);
 
 // A mix of what the game runs: scales, rotations, punches, shakes and sequences.
 void BM_TweenStepMixed(benchmark::State& state) {
-    Log::SetEcho(false);
-    Engine e;
-    TweenManager m;
+    TestWorld world{1234, kDt};
+    Engine& e = world.engine();
+    TweenManager& m = world.tweens();
     m.Reserve(kTweens);
     Scene& s = e.activeScene();
     int made = 0;

@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "game/analytics/analytics_types.h"
+#include "game/base/base_types.h"
 #include "game/combat/combat_types.h"
 #include "game/flow/flow_types.h"
 #include "game/fx/fx_types.h"
@@ -15,5 +16,6 @@ void RegisterGameTypes() {
     RegisterTrackTypes();
     RegisterUiGameTypes();
     RegisterCombatTypes();
+    RegisterBaseTypes();
     RegisterFxTypes();
 }

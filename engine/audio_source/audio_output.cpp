@@ -2,16 +2,22 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
+
 namespace engine {
-namespace {
-AudioOutput* gCurrent = nullptr;
+AudioOutput& AudioOutput::Current() {
+    if (AudioOutput* out = Engine::Find<AudioOutput>()) return *out;
+    return SilentAudioOutput::Instance();
 }
 
-AudioOutput& AudioOutput::Current() { return gCurrent ? *gCurrent : SilentAudioOutput::Instance(); }
-
-void AudioOutput::SetCurrent(AudioOutput* output) { gCurrent = output; }
+void AudioOutput::SetCurrent(AudioOutput* output) {
+    Engine* e = Engine::Current();
+    if (!e) return;
+    e->facilities().Replace<AudioOutput>(output ? output : e->facilities().Find<SilentAudioOutput>());
+}
 
 SilentAudioOutput& SilentAudioOutput::Instance() {
+    if (SilentAudioOutput* world = Engine::Find<SilentAudioOutput>()) return *world;
     static auto* silent = new SilentAudioOutput();  // kept to the end: sources may stop sounds at exit
     return *silent;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // AudioOutput: where audio sources send their sounds. The sound device
-// implements it and makes itself current; until then (and in headless runs) a
-// silent output takes every call, keeps count of what was asked for, and plays
-// nothing: a one-shot is over at once, a loop runs until stopped.
+// implements it and makes itself the world's output; until then (and in
+// headless runs) the world's silent output takes every call, keeps count of
+// what was asked for, and plays nothing: a one-shot is over at once, a loop
+// runs until stopped.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,9 +29,10 @@ public:
     virtual void SetVolume(AudioVoice voice, float volume) = 0;
     virtual void SetPitch(AudioVoice voice, float pitch) = 0;
 
-    // The output in use: the one set last, or the silent one.
+    // The running world's output: the one set last, or its silent one.
     static AudioOutput& Current();
-    // nullptr goes back to the silent output. The output must outlive its use.
+    // The running world's output from now on; nullptr goes back to its silent
+    // one. The output must outlive its use. Without a running engine it does nothing.
     static void SetCurrent(AudioOutput* output);
 };
 
@@ -48,7 +50,8 @@ public:
     int PlayCount(const std::string& clip) const;
     void ClearRequests() { requests_.clear(); }
 
-    // The process's silent output (what Current() is by default).
+    // The running world's silent output (what Current() is by default); with no
+    // engine running, one kept for the whole process, so sounds stopped at exit land somewhere.
     static SilentAudioOutput& Instance();
 
 private:

@@ -3,11 +3,14 @@
 //  1 input  2 time  3 pending starts  4 fixed steps (starts, FixedUpdate, physics,
 //  fixed-step routines)  5 Update  6 routines (next frame, seconds, conditions)
 //  7 tweens  8 LateUpdate, render  9 end-of-frame routines, destructions, scene load.
+// The facilities (input, UI, tweens, physics, render, audio) are made by the
+// World (engine/world/world.h) and found through the running engine's table.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/facilities.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -39,8 +42,26 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // There is one engine at a time (a second one stops the program), so this is
+    // the one way to find the running world from calls that have no object.
     static Engine& Get();
     static Engine* Current() { return current_; }
+
+    // The running world's facilities; the world installs them in its fixed order.
+    FacilityTable& facilities() { return facilities_; }
+    // The running world's facility of a kind, or nullptr (no engine, or a bare one).
+    template <class T>
+    static T* Find() {
+        return current_ ? current_->facilities_.Find<T>() : nullptr;
+    }
+    // The running world's plain state of a kind (see FacilityTable::State). Code
+    // that runs with no engine at all (content tools) shares one of each.
+    template <class T>
+    static T& State() {
+        if (current_) return current_->facilities_.State<T>();
+        static T detached;
+        return detached;
+    }
 
     // Runs one frame; realDeltaSeconds is clamped to the maximum frame time.
     void Frame(float realDeltaSeconds);
@@ -120,6 +141,7 @@ private:
 
     TimeState time_;
     RoutineScheduler routines_;
+    FacilityTable facilities_;
     std::vector<EngineSystem*> systems_;
     std::vector<SceneEntry> sceneEntries_;
     std::unique_ptr<Scene> active_, persistent_, templates_;

@@ -4,26 +4,18 @@
 
 namespace engine {
 
-namespace {
-// Newest last; a test may make its own while a wired-in one exists.
-std::vector<InputSystem*>& Live() {
-    static std::vector<InputSystem*> live;
-    return live;
-}
-}  // namespace
-
 InputSystem::InputSystem() {
-    Live().push_back(this);
-    Engine::Get().AddSystem(this);
+    Engine& e = Engine::Get();
+    e.facilities().Install(this);
+    e.AddSystem(this);
 }
 
 InputSystem::~InputSystem() {
-    if (Engine* e = Engine::Current()) e->RemoveSystem(this);
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (Engine* e = Engine::Current()) {
+        e->RemoveSystem(this);
+        e->facilities().Remove(this);
+    }
 }
-
-InputSystem* InputSystem::Current() { return Live().empty() ? nullptr : Live().back(); }
 
 void InputSystem::AddSource(InputSource* source) {
     if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);

@@ -34,13 +34,13 @@ struct InputState {
 
 class InputSystem final : public EngineSystem {
 public:
-    // Registers with the engine; the newest system is Current() until it goes.
+    // Joins the running engine as its world's input; one per world.
     InputSystem();
     ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    static InputSystem* Current();
+    static InputSystem* Current() { return Engine::Find<InputSystem>(); }
 
     ScriptedInput& scripted() { return scripted_; }
     // Sources are not owned and are polled after the scripted one, in the order added.

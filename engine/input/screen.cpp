@@ -2,18 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 namespace {
-struct ScreenState {
-    int width = Screen::kDefaultWidth;
-    int height = Screen::kDefaultHeight;
-    float dpi = Screen::kDefaultDpi;
-    uint64_t changes = 0;
-};
-ScreenState& S() {
-    static ScreenState s;
-    return s;
-}
+static_assert(ScreenState{}.width == Screen::kDefaultWidth && ScreenState{}.height == Screen::kDefaultHeight);
+
+ScreenState& S() { return Engine::State<ScreenState>(); }
 }  // namespace
 
 int Screen::width() { return S().width; }

@@ -1,11 +1,20 @@
 #pragma once
 // The screen the game draws to: size in pixels (portrait 1080 x 1920 until the
-// window or the device says otherwise) and its density. Process-wide.
+// window or the device says otherwise) and its density. The state belongs to
+// the running world, so every world starts on the default screen.
 #include <cstdint>
 
 #include "engine/math/math.h"
 
 namespace engine {
+
+// What the screen is; the world holds one.
+struct ScreenState {
+    int width = 1080;
+    int height = 1920;
+    float dpi = 96.0f;
+    uint64_t changes = 0;
+};
 
 class Screen {
 public:
@@ -22,7 +31,7 @@ public:
     // Sizes below one pixel are raised to one.
     static void SetSize(int width, int height);
     static void SetDpi(float dpi);
-    // Back to 1080 x 1920 at the default density (tests that change the size).
+    // Back to 1080 x 1920 at the default density.
     static void Reset();
     // Grows on every change of size, so layouts can tell they are stale.
     static uint64_t changeCount();

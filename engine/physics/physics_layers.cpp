@@ -2,26 +2,20 @@
 
 #include <array>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace engine {
-namespace {
-struct LayerState {
-    std::array<std::string, PhysicsLayers::kCount> names;
-    std::array<uint32_t, PhysicsLayers::kCount> matrix;
-    uint64_t revision = 1;
-    LayerState() { SetDefaults(); }
-    void SetDefaults() {
-        for (auto& n : names) n.clear();
-        names[0] = "Default";
-        matrix.fill(0xffffffffu);
-        ++revision;
-    }
-};
-LayerState& State() {
-    static LayerState s;
-    return s;
+
+void PhysicsLayerState::SetDefaults() {
+    for (auto& n : names) n.clear();
+    names[0] = "Default";
+    matrix.fill(0xffffffffu);
+    ++revision;
 }
+
+namespace {
+PhysicsLayerState& State() { return Engine::State<PhysicsLayerState>(); }
 bool InRange(int layer) { return layer >= 0 && layer < PhysicsLayers::kCount; }
 }  // namespace
 

@@ -3,6 +3,9 @@
 // of layers meet. Content names the layers and fills the matrix at start-up;
 // until then layer 0 is "Default" and every pair of layers meets. An object's
 // layer is GameObject::layer(); a collider is on its own object's layer.
+// The names and the matrix belong to the running world (PhysicsLayerState), so
+// every world starts from the start-up state.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -10,9 +13,18 @@
 
 namespace engine {
 
+struct PhysicsLayerState {
+    static constexpr int kCount = 32;
+    std::array<std::string, kCount> names;
+    std::array<uint32_t, kCount> matrix;
+    uint64_t revision = 1;
+    PhysicsLayerState() { SetDefaults(); }
+    void SetDefaults();
+};
+
 class PhysicsLayers {
 public:
-    static constexpr int kCount = 32;
+    static constexpr int kCount = PhysicsLayerState::kCount;
 
     // Empty name: the layer has none. Out-of-range layers are ignored with an error.
     static void SetLayerName(int layer, std::string_view name);

@@ -41,7 +41,6 @@ using physics_detail::Slot;
 
 namespace {
 
-PhysicsWorld* g_current = nullptr;
 
 // Bullet allocates through its own hooks, not operator new: count them so a
 // benchmark can show the steady state allocates nothing.
@@ -105,12 +104,8 @@ void PhysicsWorld::Impl::Step(float dt) {
 // ---------------------------------------------------------------- PhysicsWorld
 
 PhysicsWorld::PhysicsWorld() : impl_((InstallAllocationCounter(), std::make_unique<Impl>())) {
-    if (g_current) {
-        std::fprintf(stderr, "fatal: a PhysicsWorld exists already; use PhysicsWorld::Current() instead of making another\n");
-        std::abort();
-    }
-    g_current = this;
     Engine& e = Engine::Get();
+    e.facilities().Install(this);
     e.AddSystem(this);
     // Take in whatever is switched on already: bodies first, so colliders find them.
     for (int pass = 0; pass < 2; ++pass) {
@@ -143,11 +138,11 @@ PhysicsWorld::~PhysicsWorld() {
         if (b.used && Object::IsAlive(b.id)) b.rb->slot_ = -1;
     for (JointSlot& j : impl_->joints)
         if (j.used && Object::IsAlive(j.id)) j.j->slot_ = -1;
-    if (Engine* e = Engine::Current()) e->RemoveSystem(this);
-    g_current = nullptr;
+    if (Engine* e = Engine::Current()) {
+        e->RemoveSystem(this);
+        e->facilities().Remove(this);
+    }
 }
-
-PhysicsWorld* PhysicsWorld::Current() { return g_current; }
 
 void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) { impl_->Step(fixedDeltaTime); }
 

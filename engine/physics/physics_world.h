@@ -1,7 +1,7 @@
 #pragma once
-// PhysicsWorld: the physics facility. Construct it after the Engine (or the
-// TestWorld); it registers itself as an engine system and takes in the
-// colliders, bodies and joints that are already switched on. One at a time.
+// PhysicsWorld: the physics facility. The world makes one after its engine; it
+// joins the engine as a system and takes in the colliders, bodies and joints
+// that are already switched on. One per world.
 //
 // Each fixed step (OnPhysicsStep), in this order:
 //   1 bodies: dynamic ones integrate forces, gravity, drag and velocity (frozen
@@ -41,8 +41,8 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The world alive now, or nullptr.
-    static PhysicsWorld* Current();
+    // The running world's physics, or nullptr.
+    static PhysicsWorld* Current() { return Engine::Find<PhysicsWorld>(); }
 
     void OnPhysicsStep(float fixedDeltaTime) override;
 

@@ -6,18 +6,14 @@
 
 namespace engine {
 
-TweenManager* TweenManager::current_ = nullptr;
-
-TweenManager::TweenManager() : store_(std::make_unique<detail::TweenStore>()) {
-    previous_ = current_;
-    current_ = this;
-    engine_ = Engine::Current();
-    if (engine_) engine_->AddSystem(this);
+TweenManager::TweenManager() : engine_(&Engine::Get()), store_(std::make_unique<detail::TweenStore>()) {
+    engine_->facilities().Install(this);
+    engine_->AddSystem(this);
 }
 
 TweenManager::~TweenManager() {
-    if (engine_ && Engine::Current() == engine_) engine_->RemoveSystem(this);
-    if (current_ == this) current_ = previous_;
+    engine_->RemoveSystem(this);
+    engine_->facilities().Remove(this);
 }
 
 void TweenManager::OnTweens(float deltaTime, float unscaledDeltaTime) { store_->Step(deltaTime, unscaledDeltaTime); }

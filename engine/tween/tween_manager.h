@@ -1,10 +1,10 @@
 #pragma once
 // The tween system: advances every running tween once per frame (engine step 7,
-// after Update and the routines). Create one after the engine; it registers
-// itself and every Tween and Sequence factory uses it.
+// after Update and the routines). The world makes one; every Tween and
+// Sequence factory reaches it through the running engine.
 //
 //   TestWorld w;
-//   TweenManager tweens;
+//   Tween::LocalMoveX(w.Create("m")->transform(), 1.0f, 0.5f);
 #include <cstddef>
 #include <memory>
 
@@ -23,7 +23,8 @@ public:
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    static TweenManager* Current() { return current_; }
+    // The running world's manager, or nullptr.
+    static TweenManager* Current() { return Engine::Find<TweenManager>(); }
 
     void OnTweens(float deltaTime, float unscaledDeltaTime) override;
     void OnSceneUnloaded() override;
@@ -38,8 +39,6 @@ public:
     detail::TweenStore& store() { return *store_; }
 
 private:
-    static TweenManager* current_;
-    TweenManager* previous_ = nullptr;
     Engine* engine_ = nullptr;
     std::unique_ptr<detail::TweenStore> store_;
 };

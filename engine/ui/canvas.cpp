@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/screen.h"
 
@@ -12,12 +13,12 @@ struct Entry {
     Canvas* canvas;
     ObjectId id;
 };
-// Canvases that are on; an engine torn down without OnDisable leaves dead
-// entries, which the id check drops.
-std::vector<Entry>& Registry() {
-    static std::vector<Entry> r;
-    return r;
-}
+// Canvases that are on, kept by the world. A scene torn down without OnDisable
+// leaves dead entries, which the id check drops.
+struct LiveCanvases {
+    std::vector<Entry> entries;
+};
+std::vector<Entry>& Registry() { return Engine::State<LiveCanvases>().entries; }
 }  // namespace
 
 float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {

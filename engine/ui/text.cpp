@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 namespace {
-Text::MeasureFunction& Measure() {
-    static Text::MeasureFunction m;
-    return m;
-}
+// The world's measure: a font installed for one run is gone with it.
+struct TextMeasure {
+    Text::MeasureFunction measure;
+};
+Text::MeasureFunction& Measure() { return Engine::State<TextMeasure>().measure; }
 
 // Tags the label styles understand; anything else in angle brackets is text.
 bool IsKnownTag(std::string_view tag) {

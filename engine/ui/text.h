@@ -46,7 +46,8 @@ public:
     float preferredWidth() const;
 
     // Measures one line of shown text. The font module installs the real one;
-    // until then (and headless) a fixed advance per character stands in.
+    // until then (and headless) a fixed advance per character stands in. The
+    // measure belongs to the running world.
     using MeasureFunction = std::function<float(std::string_view line, float fontSize, const std::string& font)>;
     static void SetMeasureFunction(MeasureFunction measure);
     static float FallbackWidth(std::string_view line, float fontSize);

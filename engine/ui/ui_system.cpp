@@ -10,10 +10,6 @@
 
 namespace engine {
 namespace {
-std::vector<UiSystem*>& Live() {
-    static std::vector<UiSystem*> live;
-    return live;
-}
 Component* TopHandler(Vec2 p) {
     std::vector<RaycastResult> hits = UI::RaycastAll(p);
     return hits.empty() ? nullptr : UI::FindPointerHandler(hits.front().gameObject);
@@ -23,17 +19,17 @@ PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c
 
 UiSystem::UiSystem() {
     RegisterUiTypes();
-    Live().push_back(this);
-    Engine::Get().AddSystem(this);
+    Engine& e = Engine::Get();
+    e.facilities().Install(this);
+    e.AddSystem(this);
 }
 
 UiSystem::~UiSystem() {
-    if (Engine* e = Engine::Current()) e->RemoveSystem(this);
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (Engine* e = Engine::Current()) {
+        e->RemoveSystem(this);
+        e->facilities().Remove(this);
+    }
 }
-
-UiSystem* UiSystem::Current() { return Live().empty() ? nullptr : Live().back(); }
 
 Component* UiSystem::pressedHandler() const { return pressed_ && Object::IsAlive(pressedId_) ? pressed_ : nullptr; }
 
@@ -43,8 +39,6 @@ void UiSystem::ClearPress() {
 }
 
 void UiSystem::OnFrameBegin() {
-    // Two UI systems would deliver every click twice: only the current one does.
-    if (Current() != this) return;
     UI::UpdateLayout();
     InputSystem* input = InputSystem::Current();
     if (!input) return;

@@ -14,13 +14,13 @@ class Component;
 
 class UiSystem final : public EngineSystem {
 public:
-    // Registers the UI component types and joins the engine; the newest is Current().
+    // Registers the UI component types and joins the running engine; one per world.
     UiSystem();
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    static UiSystem* Current();
+    static UiSystem* Current() { return Engine::Find<UiSystem>(); }
 
     void OnFrameBegin() override;
     void OnSceneUnloaded() override { ClearPress(); }

@@ -1,5 +1,6 @@
 #include "engine/ui/world_text.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -8,12 +9,12 @@ struct Entry {
     WorldText* text;
     ObjectId id;
 };
-// Labels that are on. An engine torn down without OnDisable leaves dead
-// entries, which the id check drops without touching them.
-std::vector<Entry>& Registry() {
-    static std::vector<Entry> r;
-    return r;
-}
+// Labels that are on, kept by the world. A scene torn down without OnDisable
+// leaves dead entries, which the id check drops without touching them.
+struct LiveLabels {
+    std::vector<Entry> entries;
+};
+std::vector<Entry>& Registry() { return Engine::State<LiveLabels>().entries; }
 }  // namespace
 
 Quat WorldText::DrawRotation(const Quat& cameraRotation) const {

@@ -12,6 +12,7 @@
 #include "engine/services/device_info.h"
 #include "engine/store/settings_store.h"
 #include "game/analytics/analytics_events.h"
+#include "game/base/zone_progress.h"
 #include "game/flow/stored_time.h"
 
 using engine::SettingsStore;
@@ -78,7 +79,13 @@ void LevelManager::Awake() {
         if (copterStats) {
             copterStats->DamageIncrementer = 1;
             copterStats->FireRateIncrementer = 1;
+            ZoneProgress::StoreCopterStats(*copterStats);
         }
+        // The kept levels go back to 0 with the records, or the next start would bring them back.
+        ZoneProgress::StoreZeroLevels();
+    } else if (copterStats) {
+        // Bought copter upgrades outlive a restart of the program.
+        ZoneProgress::LoadCopterStats(*copterStats);
     }
 }
 

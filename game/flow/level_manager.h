@@ -1,7 +1,7 @@
 #pragma once
 // LevelManager: the level counters and their storage, the first-level reset of
 // the upgrade records, restart and advance, the debug keys and the device
-// quality estimate.
+// quality estimate. Bought copter upgrades are read back from the settings store.
 #include <cstdint>
 #include <limits>
 #include <string>

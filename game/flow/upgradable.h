@@ -2,7 +2,8 @@
 // Upgradable: the tuning record of one zone of the base: the price of opening
 // it and its upgrade levels. Entry 0 of upgradeLevels is the upgrade the rest
 // of the game reads (the offline bonus, the kill bonus, a level's pay). Levels
-// bought live in memory only: each program run starts from the authored values.
+// bought are kept in the save store by the zone of the record's kind, which
+// reads them back at its early set-up.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 
 struct UpgradeLevel {
     std::string GateTitle;
-    // Levels bought; changed at run time, never stored.
+    // Levels bought.
     int32_t Level = 0;
     int32_t UpgradeCost = 0;
     int32_t IncrementUpgradeCost = 0;

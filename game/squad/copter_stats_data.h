@@ -1,7 +1,7 @@
 #pragma once
 // CopterStatsData: the shared upgrade levels that every copter reads, bought
-// with the upgrade buttons. In memory only: each program run starts from the
-// authored values.
+// with the upgrade buttons. Each purchase is also kept in the settings store,
+// and the level manager reads it back at set-up, so upgrades outlive a restart.
 #include <cstdint>
 
 #include "engine/content/record.h"

@@ -26,7 +26,10 @@ void MoneyRoutine::OnEnable() {
     if (back) engine::Tween::Fade(back.Get(), 0.6f, 1.0f).SetDelay(0.3f);
     money = WinBonus();
     ShowMoney();
-    if (movingButton) movingButton->SetCallBack([this] { AddMoney(); });
+    if (movingButton) {
+        movingButton->RemoveCallBack(claimToken_);
+        claimToken_ = movingButton->SetCallBack([this] { AddMoney(); });
+    }
     StartRoutine(Checker());
 }
 

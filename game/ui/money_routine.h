@@ -58,6 +58,8 @@ public:
     static int32_t Offer(int32_t base, float pointerX);
 
 private:
+    // The claim action of the current opening: a screen opened twice still pays once per press.
+    engine::SignalToken claimToken_ = 0;
     void LaunchIcon();
     void ShowMoney();
 };

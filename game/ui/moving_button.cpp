@@ -37,15 +37,19 @@ engine::Button* MovingButton::button() {
     return button_.Get();
 }
 
-void MovingButton::SetCallBack(std::function<void()> addMoney) {
+engine::SignalToken MovingButton::SetCallBack(std::function<void()> addMoney) {
     engine::Button* b = button();
-    if (!b) return;
-    b->onClick.Add(
+    if (!b) return 0;
+    return b->onClick.Add(
         [this, addMoney = std::move(addMoney)] {
             if (addMoney) addMoney();
             Iter();
         },
         this);
+}
+
+void MovingButton::RemoveCallBack(engine::SignalToken token) {
+    if (engine::Button* b = button()) b->onClick.Remove(token);
 }
 
 void MovingButton::Iter() {

@@ -33,8 +33,10 @@ public:
 
     void Show(float time, float delay, engine::Ease ease);
     void Hide(float time, float delay, engine::Ease ease);
-    // A press runs addMoney and then makes the button unpressable. Each call adds another action.
-    void SetCallBack(std::function<void()> addMoney);
+    // A press runs addMoney and then makes the button unpressable. Each call
+    // adds another action; the token removes it again (RemoveCallBack).
+    engine::SignalToken SetCallBack(std::function<void()> addMoney);
+    void RemoveCallBack(engine::SignalToken token);
     void Iter();
 
     // In the parent's local units: 700 downward, 400 toward the other sides.

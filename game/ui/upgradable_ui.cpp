@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "game/base/zone_progress.h"
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
 
@@ -48,6 +49,7 @@ void UpgradableUI::Upgrade() {
     if (_statsData) {
         if (_upgradeType == UpgradeType::FireRate) _statsData->FireRateIncrementer = _level;
         else _statsData->DamageIncrementer = _level;
+        ZoneProgress::StoreCopterStats(*_statsData);
     }
     UpdateCost();
     UpdateUpgradeVisual();

@@ -43,10 +43,7 @@ protected:
         if (!run->ready()) GTEST_SKIP() << run->why();
         ASSERT_TRUE(run->app().runningDemoScene());
     }
-    void TearDown() override {
-        run.reset();
-        Screen::Reset();
-    }
+    void TearDown() override { run.reset(); }
     std::unique_ptr<ScreenshotRun> run;
 };
 

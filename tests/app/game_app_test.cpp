@@ -128,7 +128,6 @@ TEST(ScreenshotMode, WritesAPortraitPngAfterTheFrames) {
     GameApp app(o);
     ASSERT_EQ(app.Start(), 0);
     const int status = RunScreenshot(app, o);
-    engine::Screen::Reset();
     if (status != 0) GTEST_SKIP() << "no offscreen GL here";
     std::ifstream f(o.screenshot, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -170,7 +169,6 @@ TEST(WindowLoop, EachTickRunsOneFrameUntilTheFramesRunOut) {
         EXPECT_EQ(app.framesRun(), 3);
     }
     host.reset();
-    engine::Screen::Reset();
     std::filesystem::remove_all(data);
 }
 

@@ -37,10 +37,7 @@ protected:
         if (!run->ready()) GTEST_SKIP() << run->why();
         ASSERT_FALSE(run->app().runningDemoScene());
     }
-    void TearDown() override {
-        run.reset();
-        Screen::Reset();
-    }
+    void TearDown() override { run.reset(); }
     GameObject* Find(const char* path) { return SceneManager::GetActiveScene().Find(path); }
     Rect RectOf(const char* path) { return Find(path)->GetComponent<RectTransform>()->ScreenRect(); }
     int FilledColumns(const PixelImage& shot, const Rect& r, const glm::vec3& colour) {

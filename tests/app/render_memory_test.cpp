@@ -38,7 +38,6 @@ TEST(RenderMemory, ARunningLevelMakesNoNewBuffersAndKeepsFewFramesInFlight) {
     EXPECT_EQ(run->host().renderer().cachedMeshCount(), meshes);
     EXPECT_LT(uploads, 120) << "meshes re-uploaded although they did not change";
     run.reset();
-    Screen::Reset();
 }
 
 }  // namespace

@@ -30,3 +30,9 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libgallium\n"
            "leak:libdrm\n";
 }
+
+// The driver's dynamically loaded parts use thread-local storage; GCC 12's
+// leak checker can keep a stale record of such a block after its thread
+// ends and crash reading it at exit. Our own code has no dynamic TLS, so
+// not tracking it costs no real leak reports.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }

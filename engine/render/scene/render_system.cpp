@@ -1,22 +1,18 @@
 #include "engine/render/scene/render_system.h"
 
 namespace engine {
-namespace {
-RenderSystem* gCurrent = nullptr;
-}
-
 RenderSystem::RenderSystem(RenderBackend* backend) : backend_(backend ? backend : &null_) {
-    previous_ = gCurrent;
-    gCurrent = this;
-    Engine::Get().AddSystem(this);
+    Engine& e = Engine::Get();
+    e.facilities().Install(this);
+    e.AddSystem(this);
 }
 
 RenderSystem::~RenderSystem() {
-    if (Engine* e = Engine::Current()) e->RemoveSystem(this);
-    if (gCurrent == this) gCurrent = previous_;
+    if (Engine* e = Engine::Current()) {
+        e->RemoveSystem(this);
+        e->facilities().Remove(this);
+    }
 }
-
-RenderSystem* RenderSystem::Current() { return gCurrent; }
 
 void RenderSystem::SetBackend(RenderBackend* backend) { backend_ = backend ? backend : &null_; }
 

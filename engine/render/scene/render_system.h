@@ -36,7 +36,7 @@ public:
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
-    static RenderSystem* Current();
+    static RenderSystem* Current() { return Engine::Find<RenderSystem>(); }
 
     void SetBackend(RenderBackend* backend);
     RenderBackend& backend() { return *backend_; }
@@ -49,7 +49,6 @@ private:
     NullRenderBackend null_;
     RenderBackend* backend_;
     RenderWorld world_;
-    RenderSystem* previous_ = nullptr;
 };
 
 }  // namespace engine

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/render/scene/camera_brain.h"
 #include "engine/render/scene/scene_list.h"
 
 namespace engine {
 namespace {
-uint64_t gActivations = 0;
-float gShakeSeed = 0;
+// Kept by the world, so a second run in the same process orders and shakes its cameras alike.
+struct CameraCounters {
+    uint64_t activations = 0;
+    float shakeSeed = 0;
+};
+CameraCounters& Counters() { return Engine::State<CameraCounters>(); }
 
 CameraPose BasePose(const VirtualCamera& v) {
     CameraPose p;
@@ -28,7 +33,7 @@ CameraPose BasePose(const VirtualCamera& v) {
 }  // namespace
 
 void VirtualCamera::OnEnable() {
-    activationOrder_ = ++gActivations;
+    activationOrder_ = ++Counters().activations;
     detail::SceneList<VirtualCamera>::Add(this, listSlot_);
 }
 
@@ -60,8 +65,8 @@ CameraPose VirtualCamera::State() const {
 
 void VirtualCamera::Shake(float amplitude, float duration, float rotationDegrees, float frequency) {
     if (duration <= 0.0f) return;
-    gShakeSeed += 1.618f;
-    shakes_.push_back({amplitude, rotationDegrees, duration, frequency, 0.0f, gShakeSeed});
+    float seed = Counters().shakeSeed += 1.618f;
+    shakes_.push_back({amplitude, rotationDegrees, duration, frequency, 0.0f, seed});
 }
 
 bool VirtualCamera::IsLive() const { return CameraBrain::ChooseLive() == this; }

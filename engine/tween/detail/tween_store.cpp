@@ -33,8 +33,8 @@ TweenStore::~TweenStore() = default;
 TweenStore* StoreFor(const char* call) {
     if (TweenManager* m = TweenManager::Current()) return &m->store();
     Log::Error(std::string(call) +
-               ": no TweenManager is running, so the tween was not made. Create one after the engine "
-               "(TweenManager tweens;).");
+               ": no TweenManager is running, so the tween was not made. Run it in a World (or a "
+               "TestWorld), which has one.");
     return nullptr;
 }
 

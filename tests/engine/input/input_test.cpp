@@ -55,7 +55,7 @@ protected:
     }
 
     TestWorld w;
-    InputSystem input;
+    InputSystem& input = w.input();
     Recorder* rec = nullptr;
 };
 

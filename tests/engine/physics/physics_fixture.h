@@ -1,6 +1,6 @@
 #pragma once
 // Shared fixture of the physics tests: a test world stepping exactly one fixed
-// step per frame, a physics world, and a probe component that logs every
+// step per frame, its physics world, and a probe component that logs every
 // trigger report its object hears as "<object> <enter|stay|exit> <other>".
 #include <gtest/gtest.h>
 
@@ -48,19 +48,9 @@ constexpr float kStep = 0.02f;
 
 struct PhysicsScene {
     TestWorld w{1234, kStep};
-    std::unique_ptr<PhysicsWorld> own;
     Lines log;
 
-    PhysicsScene() {
-        PhysicsLayers::Reset();
-        RegisterPhysicsTypes();
-        if (!PhysicsWorld::Current()) own = std::make_unique<PhysicsWorld>();
-    }
-    ~PhysicsScene() {
-        own.reset();
-        PhysicsLayers::Reset();
-    }
-    PhysicsWorld& physics() { return *PhysicsWorld::Current(); }
+    PhysicsWorld& physics() { return w.physics(); }
 
     GameObject* Obj(const std::string& name, const Vec3& pos, Transform* parent = nullptr) {
         GameObject* go = w.Create(name, parent);

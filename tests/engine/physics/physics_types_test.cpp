@@ -85,27 +85,27 @@ TEST_F(PhysicsTest, ACopyCarriesEveryFieldAndJoinsThePhysics) {
 }
 
 TEST(PhysicsWorldLifetime, AWorldMadeLaterTakesInWhatIsAlreadyOn) {
-    if (PhysicsWorld::Current()) GTEST_SKIP() << "the test world brings its own physics";
-    TestWorld w{1234, kStep};
-    PhysicsLayers::Reset();
-    GameObject* volume = w.Create("Volume");
+    // A bare engine: a world makes its physics at once.
+    Engine e;
+    auto step = [&] { e.Frame(kStep); };
+    GameObject* volume = e.activeScene().CreateGameObject("Volume");
     PhysicsScene::Box(volume, {2, 2, 2}, true);
     Lines log;
     auto* probe = volume->AddComponent<Probe>();
     probe->log = &log;
-    GameObject* ball = w.Create("Ball");
+    GameObject* ball = e.activeScene().CreateGameObject("Ball");
     PhysicsScene::Sphere(ball, 0.5f, false);
     PhysicsScene::Kinematic(ball);
-    w.Step();
+    step();
     EXPECT_TRUE(log.empty());
     {
         PhysicsWorld physics;
-        w.Step();
+        step();
         EXPECT_EQ(log, Lines{"Volume enter Ball"});
     }
     // Gone again: the components forgot it and nothing reports.
     log.clear();
-    w.Step();
+    step();
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(ball->GetComponent<SphereCollider>()->IsRegistered());
     ball->SetActive(false);

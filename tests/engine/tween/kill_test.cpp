@@ -164,14 +164,16 @@ TEST_F(Killing, AnOldHandleNeverReachesTheTweenThatReusedItsSlot) {
     EXPECT_EQ(t->localPosition().y, 1.0f);
 }
 
-TEST_F(Killing, AHandleFromAnEarlierManagerReachesNothingInTheNext) {
-    Tween mine = Tween::LocalMoveX(t, 1.0f, 1.0f);
+TEST(KillingAcrossWorlds, AHandleFromAnEarlierWorldReachesNothingInTheNext) {
     Tween old;
     {
-        TweenManager earlier;  // a manager of its own, as after a restart of the game
-        old = Tween::LocalMoveY(t, 1.0f, 1.0f);
-        EXPECT_EQ(old.Id().slot, mine.Id().slot);
+        TestWorld earlier{1234, kFrame};  // as before a restart of the game
+        old = Tween::LocalMoveY(earlier.Create("t")->transform(), 1.0f, 1.0f);
     }
+    TestWorld w{1234, kFrame};
+    Transform* t = w.Create("t")->transform();
+    Tween mine = Tween::LocalMoveX(t, 1.0f, 1.0f);
+    EXPECT_EQ(old.Id().slot, mine.Id().slot);
     old.Kill();
     old.SetLoops(3);
     EXPECT_FALSE(old.IsActive());

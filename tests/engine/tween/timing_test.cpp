@@ -153,7 +153,6 @@ TEST_F(Timing, AFactoryWithoutATargetSaysSoAndGivesAHarmlessHandle) {
 
 TEST(TweenTiming, ATweenCompletesOnItsLastFrameAtSixtyFramesASecond) {
     TestWorld w;  // 1/60 s frames, whose sum is not exact
-    TweenManager tweens;
     Transform* mover = w.Create("m")->transform();
     bool done = false;
     Tween::LocalMoveX(mover, 2.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { done = true; });
@@ -166,15 +165,18 @@ TEST(TweenTiming, ATweenCompletesOnItsLastFrameAtSixtyFramesASecond) {
 }
 
 TEST(TweenTiming, WithoutAManagerNothingIsMadeAndTheLogSaysHowToFixIt) {
-    TestWorld w;
+    Log::SetEcho(false);
+    Log::ClearCapture();
+    Engine bare;  // an engine alone, not a world: no facilities
     bool ran = false;
     Tween t = Tween::DelayedCall(0.0f, [&] { ran = true; });
-    w.Step(3);
+    for (int i = 0; i < 3; ++i) bare.Frame(kFrame);
     EXPECT_FALSE(ran);
     EXPECT_FALSE(t.IsActive());
     EXPECT_TRUE(Log::Contains(
-        "Tween::DelayedCall: no TweenManager is running, so the tween was not made. Create one after the engine "
-        "(TweenManager tweens;)."));
+        "Tween::DelayedCall: no TweenManager is running, so the tween was not made. Run it in a World (or a "
+        "TestWorld), which has one."));
+    Log::SetEcho(true);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // A world stepping 1/64 s frames (exact in binary, so 64 frames are exactly one
-// second) with a tween manager, and small stand-ins for the things tweens animate.
+// second) and its tween manager, and small stand-ins for the things tweens animate.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +19,7 @@ inline int Frames(float seconds) { return static_cast<int>(seconds * 64.0f + 0.5
 
 struct TweenTest : ::testing::Test {
     engine::TestWorld w{1234, kFrame};
-    engine::TweenManager tweens;
+    engine::TweenManager& tweens = w.tweens();
 
     engine::Transform* Make(const std::string& name, engine::Transform* parent = nullptr) {
         return w.Create(name, parent)->transform();

@@ -163,14 +163,19 @@ TEST_F(ButtonTest, TintShowsTheState) {
 }
 
 TEST(UiBeforeInput, LatchesInputItselfAndOnlyOnce) {
-    // Systems run in the order they joined; a UI system made first must still
-    // see this frame's input, and must not make the input step latch it again.
-    TestWorld w;
+    // Systems run in the order they joined; a UI system made first (a bare
+    // engine, not a world, which has its fixed order) must still see this
+    // frame's input, and must not make the input step latch it again.
+    Engine e;
     UiSystem ui;
     InputSystem input;
-    GameObject* c = w.Create("Canvas");
+    auto create = [&](const char* name, Transform* parent = nullptr) {
+        return e.activeScene().CreateGameObject(name, parent);
+    };
+    auto step = [&] { e.Frame(1.0f / 60.0f); };
+    GameObject* c = create("Canvas");
     c->AddComponent<Canvas>();
-    GameObject* b = w.Create("button", c->transform());
+    GameObject* b = create("button", c->transform());
     b->AddComponent<RectTransform>()->SetSizeDelta({200, 200});
     b->AddComponent<Image>();
     int clicks = 0;
@@ -181,14 +186,14 @@ TEST(UiBeforeInput, LatchesInputItselfAndOnlyOnce) {
         void Update() override { onUpdate(); }
     };
     TypeRegistry::RegisterComponent<UpWatcher>("UpWatcher");
-    w.Create("watch")->AddComponent<UpWatcher>()->onUpdate = [&] {
+    create("watch")->AddComponent<UpWatcher>()->onUpdate = [&] {
         if (clicks == 1 && Input::PointerUp()) upSeenWithTheClick = true;
     };
-    w.Step();
+    step();
     input.scripted().Press(540, 960);
-    w.Step();
+    step();
     input.scripted().Release();
-    w.Step();
+    step();
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(upSeenWithTheClick);
 }

@@ -39,11 +39,9 @@ inline Placement At(Vec2 centre, Vec2 size) {
 class UiFixture : public ::testing::Test {
 protected:
     UiFixture() {
-        Screen::Reset();
         canvasObject = w.Create("Canvas");
         canvas = canvasObject->AddComponent<Canvas>();
     }
-    ~UiFixture() override { Screen::Reset(); }
 
     RectTransform* Element(const std::string& name, const Placement& p, Transform* parent = nullptr) {
         GameObject* go = w.Create(name, parent ? parent : canvasObject->transform());
@@ -68,8 +66,8 @@ protected:
     }
 
     TestWorld w;
-    InputSystem input;
-    UiSystem ui;
+    InputSystem& input = w.input();
+    UiSystem& ui = w.ui();
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;
 };

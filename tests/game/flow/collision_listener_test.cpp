@@ -21,8 +21,6 @@ namespace {
 // A trigger volume with the relay at the origin, and visitors that fly through it.
 struct RelayScene {
     TestWorld w;
-    TweenManager tweens;
-    PhysicsWorld physics;
     CollisionListener* relay = nullptr;
     MeshRenderer* fill = nullptr;
     std::vector<std::string> heard;

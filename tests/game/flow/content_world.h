@@ -1,6 +1,6 @@
 #pragma once
 // The game's whole content folder loaded as the program loads it, in a test
-// world with the facilities a run needs (tweens, input, screen UI, physics).
+// test world, which has every facility a run needs.
 #include <cstdint>
 #include <filesystem>
 
@@ -15,10 +15,10 @@ namespace copters_test {
 
 struct ContentWorld {
     engine::TestWorld w;
-    engine::TweenManager tweens;
-    engine::InputSystem input;
-    engine::UiSystem ui;
-    engine::PhysicsWorld physics;
+    engine::TweenManager& tweens = w.tweens();
+    engine::InputSystem& input = w.input();
+    engine::UiSystem& ui = w.ui();
+    engine::PhysicsWorld& physics = w.physics();
     engine::ContentCheckResult loaded;
 
     explicit ContentWorld(uint64_t seed = 1234) : w(seed) {

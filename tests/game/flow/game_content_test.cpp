@@ -106,9 +106,6 @@ TEST(GameContentTest, TheProgramPlaysFromTheLoadingScreenToTheSecondLevel) {
     RegisterTypes();
     TestWorld w;
     copters_test::ResetGameStatics();
-    TweenManager tweens;
-    InputSystem input;
-    UiSystem ui;
     const ContentCheckResult loaded = LoadContentFiles(FlowContent());
     ASSERT_TRUE(loaded.ok()) << loaded.Report();
 

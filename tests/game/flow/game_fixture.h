@@ -81,9 +81,9 @@ public:
     static constexpr float kTrackLength = 40.0f;
 
     engine::TestWorld world;
-    engine::TweenManager tweens;
-    engine::InputSystem input;
-    engine::UiSystem uiSystem;
+    engine::TweenManager& tweens = world.tweens();
+    engine::InputSystem& input = world.input();
+    engine::UiSystem& uiSystem = world.ui();
     GameRecords records;
     // How many times each scene was built.
     int loadingBuilds = 0;

@@ -79,13 +79,12 @@ public:
         physics.SetGravity({0, 0, 0});
         bulletTemplate = MakeBulletTemplate();
     }
-    ~SquadWorld() { engine::PhysicsLayers::Reset(); }
 
     engine::TestWorld w;
-    engine::PhysicsWorld physics;
-    engine::TweenManager tweens;
-    engine::InputSystem input;
-    engine::UiSystem ui;
+    engine::PhysicsWorld& physics = w.physics();
+    engine::TweenManager& tweens = w.tweens();
+    engine::InputSystem& input = w.input();
+    engine::UiSystem& ui = w.ui();
     CopterStatsData stats;
     Bullet* bulletTemplate = nullptr;
     std::vector<Copter*> table;  // copter templates by rank

@@ -129,3 +129,26 @@ TEST(MoneyRoutineTest, ThirtyIconsInTenBurstsFlyToTheTargetAboveTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// "NEXT" in the base can open the win panel a second time in one scene.
+TEST(MoneyRoutineTest, AScreenOpenedTwicePaysAdvancesAndReportsOncePerPress) {
+    GameFixture g;
+    SettingsStore::SetInt("Money", 0);
+    OpenReward(g, 10);
+    g.winPanel()->SetActive(false);
+    g.world.Step();
+    g.winPanel()->SetActive(true);
+    g.world.Step();
+    const size_t endsBefore = GameFixture::Reported("level_end").size();
+    const int32_t offered = std::stoi(g.Get<Text>("UI/WinPanel/Reward/Offer")->text);
+    g.claim()->Click();
+    EXPECT_EQ(SettingsStore::GetInt("Money"), offered);
+    g.world.StepSeconds(2.1f);
+    g.StepThroughLoad();
+    EXPECT_EQ(GameFixture::Reported("level_end").size(), endsBefore + 1);
+    EXPECT_EQ(SettingsStore::GetInt("LevelPassed"), 3) << "one level on, not two";
+}
+
+}  // namespace

@@ -12,7 +12,6 @@ namespace {
 
 struct ButtonScene {
     TestWorld w;
-    TweenManager tweens;
     MovingButton* moving = nullptr;
     Button* button = nullptr;
 

@@ -43,22 +43,20 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         if (IsSkipped()) return;
-        Screen::SetSize(kWidth, kHeight);
-        RegisterRenderTypes();
         stand_in::RegisterMeshes();
         world_ = std::make_unique<TestWorld>();
+        Screen::SetSize(kWidth, kHeight);
         renderer_ = std::make_unique<SceneRenderer>(*device_, font_);
-        render_ = std::make_unique<RenderSystem>(renderer_.get());
+        world_->render().SetBackend(renderer_.get());
         GameObject* cam = world_->Create("Main Camera");
         cam->transform()->SetPosition({0, 0, -10});
         camera_ = cam->AddComponent<engine::Camera>();
         camera_->backgroundColor = {0.3f, 0.5f, 0.9f, 1};
     }
     void TearDown() override {
-        render_.reset();
+        if (world_) world_->render().SetBackend(nullptr);
         renderer_.reset();
         world_.reset();
-        Screen::Reset();
     }
 
     MeshRenderer* Model(const std::string& mesh, Vec3 at, const char* material = nullptr) {
@@ -84,7 +82,6 @@ protected:
     static inline Font* font_ = nullptr;
     std::unique_ptr<TestWorld> world_;
     std::unique_ptr<SceneRenderer> renderer_;
-    std::unique_ptr<RenderSystem> render_;
     engine::Camera* camera_ = nullptr;
 };
 

@@ -46,15 +46,11 @@ float TriangleArea(const UiMesh& m, bool glyphs) {
 
 class UiPainterTest : public ::testing::Test {
 protected:
+    // The world's screen is 1080 x 1920: the canvas scale is 1.
     UiPainterTest() : painter(&TheFont()) {
-        Screen::Reset();  // 1080 x 1920: the canvas scale is 1
         canvasObject = w.Create("Canvas");
         canvas = canvasObject->AddComponent<Canvas>();
         UiPainter::InstallTextMeasure(&TheFont());
-    }
-    ~UiPainterTest() override {
-        UiPainter::InstallTextMeasure(nullptr);
-        Screen::Reset();
     }
 
     // Centred on a canvas point, anchored bottom-left.
@@ -75,8 +71,7 @@ protected:
     }
 
     TestWorld w;
-    InputSystem input;
-    UiSystem ui;
+    InputSystem& input = w.input();
     UiPainter painter;
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;

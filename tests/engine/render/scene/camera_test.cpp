@@ -17,7 +17,6 @@ class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterRenderTypes();
-        Screen::Reset();
         GameObject* go = w.Create("Main Camera");
         go->transform()->SetPosition({0, 0, -10});
         cam = go->AddComponent<Camera>();
@@ -85,7 +84,6 @@ TEST_F(CameraTest, MainIsTheFirstSwitchedOnMainCamera) {
     EXPECT_EQ(ui->pixelWidth(), 400);
     EXPECT_EQ(cam->pixelHeight(), 1280);
     EXPECT_NEAR(cam->WorldToScreenPoint({0, 0, 0}).x, 360, 1e-3f);
-    Screen::Reset();
 }
 
 }  // namespace

@@ -125,21 +125,21 @@ TEST_F(RenderWorldTest, SpritesParticlesAndTrailsAreGathered) {
 
 TEST_F(RenderWorldTest, TheSystemHandsEachFrameToItsBackendAndTheNullOneSkipsTheWork) {
     Cube("a", {0, 0, 0});
-    {
-        RenderSystem headless;
-        EXPECT_EQ(RenderSystem::Current(), &headless);
-        w.Step(3);
-        auto& null = static_cast<NullRenderBackend&>(headless.backend());
-        EXPECT_EQ(null.framesRendered(), 3);
-        EXPECT_TRUE(headless.world().meshes.empty());
-    }
-    EXPECT_EQ(RenderSystem::Current(), nullptr);
+    // The world draws through the null backend until it is given one.
+    RenderSystem& headless = w.render();
+    EXPECT_EQ(RenderSystem::Current(), &headless);
+    w.Step(3);
+    auto& null = static_cast<NullRenderBackend&>(headless.backend());
+    EXPECT_EQ(null.framesRendered(), 3);
+    EXPECT_TRUE(headless.world().meshes.empty());
     RecordingBackend rec;
-    RenderSystem system(&rec);
+    headless.SetBackend(&rec);
     w.Step(2);
+    headless.SetBackend(nullptr);
     EXPECT_EQ(rec.frames, 2);
     EXPECT_EQ(rec.meshes, 1u);
     EXPECT_TRUE(rec.cameraValid);
+    EXPECT_EQ(null.framesRendered(), 3);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// The bot's visit to the base after a won run: it takes the choose panel's
+// BASE, waits for the carrier, walks it into the zone with the least left to
+// pay, lets go until the load is spent, and leaves by NEXT.
+#include <optional>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+
+namespace engine {
+class InputSystem;
+}
+class UpgradablePlayer;
+class UpgradeZone;
+
+class BotBaseVisit {
+public:
+    explicit BotBaseVisit(engine::InputSystem& input);
+
+    // A new game scene: a visit may start again.
+    void Reset();
+    // Clicks BASE if the open choose panel has it; false when there is none.
+    bool Begin();
+    // Between Begin and NEXT: the bot leaves the screen to the visit.
+    bool Busy() const { return phase_ != Phase::Idle && phase_ != Phase::Done; }
+    // One frame of the visit.
+    void Step();
+    // What the visit paid, for the bot's line; empty when there was none.
+    const std::string& summary() const { return summary_; }
+
+    // Game seconds a visit may take before the bot leaves by NEXT anyway.
+    static constexpr float kVisitLimit = 90.0f;
+
+private:
+    enum class Phase { Idle, Arriving, Walking, Paying, Done };
+    UpgradablePlayer* Carrier() const;
+    UpgradeZone* CheapestZone() const;
+    void Leave();
+
+    engine::InputSystem& input_;
+    Phase phase_ = Phase::Idle;
+    double started_ = 0;
+    double lastPaid_ = 0;
+    int32_t lastLoad_ = -1;
+    int32_t startLoad_ = 0;
+    engine::ObjectId zone_{};
+    engine::Vec3 target_{0, 0, 0};
+    bool pressed_ = false;
+    std::string summary_;
+};

@@ -1,0 +1,136 @@
+// The whole loop through the real content: a won run, the base, zones paid
+// into, the program started again on the same data folder, and the upgrades
+// paying back in the next run.
+#include <gtest/gtest.h>
+
+#include "engine/content/record.h"
+#include "engine/store/save_store.h"
+#include "engine/store/settings_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/world_text.h"
+#include "game/base/upgradable_player.h"
+#include "game/base/upgrade_zone.h"
+#include "game/combat/enemy.h"
+#include "game/combat/ragdoll.h"
+#include "game/squad/copter_stacking.h"
+#include "tests/game/flow/content_world.h"
+
+using namespace engine;
+using copters_test::ContentWorld;
+
+namespace {
+
+Scene& Active() { return SceneManager::GetActiveScene(); }
+GameObject* Find(const std::string& path) { return Active().Find(path); }
+template <class T>
+T* Get(const std::string& path) {
+    GameObject* go = Find(path);
+    return go ? go->GetComponent<T>() : nullptr;
+}
+Upgradable* RecordOf(const char* name) { return Records::Get<Upgradable>(name); }
+CopterStatsData* Stats() { return Records::Get<CopterStatsData>("CopterStatsData"); }
+std::string ZonePath(const std::string& kind) { return "Base/Site/Zone" + kind; }
+
+// Walks the carrier with the stick to a world point, then lets go.
+void WalkTo(ContentWorld& c, UpgradablePlayer* carrier, Vec3 target) {
+    const Vec2 centre{540, 960};
+    c.input.scripted().Press(centre);
+    c.w.Step();
+    for (int i = 0; i < 900; ++i) {
+        Vec3 d = target - carrier->transform()->position();
+        d.y = 0;
+        if (Vectors::Magnitude(d) < 0.3f) break;
+        const Vec3 n = Vectors::Normalized(d);
+        c.input.scripted().Drag(centre + Vec2(n.x, n.z) * 120.0f);
+        c.w.Step();
+    }
+    c.input.scripted().Release();
+    c.w.Step();
+}
+
+TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNextRun) {
+    ContentWorld c;
+    ASSERT_TRUE(c.loaded.ok()) << c.loaded.Report();
+    // The second level, so a won run ends on the choose panel with its BASE.
+    SettingsStore::SetInt("Level", 1);
+    SettingsStore::SetInt("LevelPassed", 2);
+    SettingsStore::SetInt("Money", 200);
+    // Cheaper zones, so the test pays in a few seconds; the stored keys are what matters.
+    RecordOf("EnemyKillBonus")->ZoneCost = 6;
+    RecordOf("EnemyKillBonus")->upgradeLevels[0].UpgradeCost = 4;
+    c.w.engine().LoadScene(1);
+    c.w.Step(2);
+
+    Get<Button>("UI/UpgradePanel/UpgrButtons/Damage")->Click();
+    ASSERT_EQ(Stats()->DamageIncrementer, 2);
+
+    // The run: the squad goes, and the finish line wins it on this layout with the choose panel.
+    c.input.scripted().Tap(540, 500);
+    c.w.StepSeconds(3.0f);
+    UIInstance::instance->CheckLevel();
+    c.w.Step();
+    ASSERT_TRUE(Find("UI/ChoosePanel")->activeSelf());
+    Get<Button>("UI/ChoosePanel/BASE")->Click();
+    EXPECT_FALSE(Find("UI/ChoosePanel")->activeSelf());
+    GameObject* landing = Find("Base/Site/Landing");
+    ASSERT_TRUE(c.w.StepUntil([&] { return landing->GetComponent<UpgradablePlayer>() != nullptr; }, 600));
+    UpgradablePlayer* carrier = landing->GetComponent<UpgradablePlayer>();
+    EXPECT_GE(carrier->multiplier, 2);
+    EXPECT_TRUE(Find("UI/Joystick")->activeSelf());
+    EXPECT_TRUE(Find("UI/BaseScreen")->activeSelf());
+    EXPECT_TRUE(Find("Base/Site/BaseCamera")->activeSelf());
+    EXPECT_FALSE(Find("UI/LosePanel")->activeSelf()) << "the squad leaving for the base is no loss";
+
+    // A big enough load to open the kill bonus, buy a level and pay part of the win bonus.
+    carrier->multiplier = 6 + 4 + 5;
+    WalkTo(c, carrier, Find(ZonePath("EnemyKillBonus"))->transform()->position());
+    ASSERT_TRUE(c.w.StepUntil([] { return RecordOf("EnemyKillBonus")->upgradeLevels[0].Level == 1; }, 900));
+    EXPECT_TRUE(SaveStore::GetBool("EnemyKillBonus"));
+    EXPECT_EQ(SaveStore::GetInt("Level_1EnemyKillBonus"), 1);
+    WalkTo(c, carrier, Find(ZonePath("WinBonus"))->transform()->position());
+    ASSERT_TRUE(c.w.StepUntil([&] { return carrier->multiplier == 0; }, 900));
+    const int32_t paid = SaveStore::GetInt("BuyWinBonus");
+    EXPECT_GE(paid, 4);
+    EXPECT_LE(paid, 5);
+    const int32_t winCost = RecordOf("WinBonus")->ZoneCost;
+
+    // NEXT opens the win panel; its claim ends the level.
+    Get<Button>("UI/BaseScreen/NEXT")->Click();
+    ASSERT_TRUE(Find("UI/WinPanel")->activeSelf());
+    c.w.Step(2);
+    Get<Button>("UI/WinPanel/Reward/Claim")->Click();
+    ASSERT_TRUE(c.w.StepUntil([] { return LevelManager::_passedLevel == 3; }, 300));
+
+    // The program starts again on the same data folder: records back to their authored values.
+    UnloadContent();
+    copters_test::ResetGameStatics();
+    c.w.ReopenStores();
+    c.loaded = LoadContent(std::filesystem::path(COPTERS_SOURCE_DIR) / "content");
+    ASSERT_TRUE(c.loaded.ok()) << c.loaded.Report();
+    ASSERT_EQ(RecordOf("EnemyKillBonus")->upgradeLevels[0].Level, 0);
+    c.w.engine().LoadScene(1);
+    c.w.Step(2);
+    EXPECT_EQ(LevelManager::_passedLevel, 3);
+    EXPECT_TRUE(Get<UpgradeZone>(ZonePath("EnemyKillBonus"))->Unlocked);
+    EXPECT_FALSE(Get<UpgradeZone>(ZonePath("WinBonus"))->Unlocked);
+    EXPECT_EQ(Get<WorldText>(ZonePath("WinBonus") + "/ClosedGate/Cost")->text, std::to_string(winCost - paid));
+    const UpgradeLevel& kill = RecordOf("EnemyKillBonus")->upgradeLevels[0];
+    EXPECT_EQ(kill.Level, 1);
+    EXPECT_EQ(Stats()->DamageIncrementer, 2);
+
+    // A shot enemy of the next run pays the raised kill money.
+    GameObject* go = c.w.Create("Enemy");
+    go->transform()->SetPosition({0, 0, 40});
+    auto* enemy = go->AddComponent<Enemy>();
+    enemy->_upgradable = RecordOf("EnemyKillBonus");
+    enemy->Health = 1;
+    c.w.Step();
+    EXPECT_EQ(enemy->_dieMoney, kill.LevelShow + kill.LevelAdd);
+    const int32_t before = UIInstance::instance->money;
+    enemy->TakeDamage(5);
+    c.w.StepSeconds(1.0f);
+    EXPECT_EQ(UIInstance::instance->money, before + kill.LevelShow + kill.LevelAdd);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "game/base/offline.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "engine/core/log.h"
+#include "engine/store/settings_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/flow/stored_time.h"
+#include "tests/game/base/base_world.h"
+
+using namespace engine;
+using basetest::BaseWorld;
+using namespace std::chrono;
+
+namespace {
+
+const StoredTime::Moment kNow{seconds{1798000000}};
+
+struct OfflineWorld {
+    BaseWorld b;
+    std::unique_ptr<Upgradable> record = basetest::MakeRecord(10, 5, 3, 0, 0);
+    OfflinePanel* panel = nullptr;
+    Text* bonus = nullptr;
+
+    OfflineWorld() {
+        StoredTime::SetNowForTests(kNow);
+        GameObject* go = b.w.Create("OfflinePanel", b.wallet->transform());
+        go->SetActive(false);
+        panel = go->AddComponent<OfflinePanel>();
+        bonus = b.w.Create("Bonus", go->transform())->AddComponent<Text>();
+        panel->bonusText = bonus;
+        panel->claimButton = b.w.Create("Claim", go->transform())->AddComponent<Button>();
+        b.wallet->offlinePanel = panel;
+    }
+    ~OfflineWorld() { StoredTime::SetNowForTests(std::nullopt); }
+
+    // The offline value v at level 1; nullopt when no panel opened.
+    std::optional<int32_t> Check(int32_t v, int level = 1) {
+        record->upgradeLevels[0].LevelShow = v - level;
+        record->upgradeLevels[0].LevelAdd = 1;
+        record->upgradeLevels[0].Level = level;
+        b.w.Create("Offline")->AddComponent<Offline>()->upgradable = record.get();
+        b.w.Step();
+        if (!panel->gameObject()->activeSelf()) return std::nullopt;
+        return std::stoi(bonus->text);
+    }
+};
+
+TEST(OfflineTest, TheBonusFollowsTheHoursAndMinutesAwayUpToEightTimesTheValue) {
+    struct Case {
+        seconds away;
+        int32_t v;
+        std::optional<int32_t> bonus;
+    };
+    const Case cases[] = {
+        {minutes{20}, 10, std::nullopt},
+        {minutes{45}, 10, 5},
+        {hours{1} + minutes{10}, 10, 10},
+        {hours{2} + minutes{10}, 10, std::nullopt},
+        {hours{2} + minutes{40}, 10, 5},
+        {hours{5}, 10, 50},
+        {hours{8}, 10, 80},
+        {hours{12}, 10, 80},
+        {hours{25}, 10, 10},  // a day and an hour: the hours part is 1
+        {hours{48} + minutes{20}, 10, std::nullopt},
+        {minutes{45}, 5, 2},
+    };
+    for (const Case& c : cases) {
+        OfflineWorld o;
+        StoredTime::Store(kNow - c.away);
+        EXPECT_EQ(o.Check(c.v), c.bonus) << c.away.count() << " s away, v " << c.v;
+        EXPECT_EQ(SettingsStore::GetString("Time"), StoredTime::Format(kNow)) << "rewritten after each check";
+    }
+}
+
+TEST(OfflineTest, TheClaimPaysTheBonusIntoTheWallet) {
+    OfflineWorld o;
+    StoredTime::Store(kNow - hours{3});
+    ASSERT_EQ(o.Check(10), 30);
+    o.b.w.StepSeconds(3.7f);
+    o.panel->claimButton->Click();
+    EXPECT_EQ(o.b.wallet->money, 30);
+    EXPECT_EQ(SettingsStore::GetInt("Money"), 30);
+}
+
+TEST(OfflineTest, NothingIsPaidForANotUpgradedZoneAnUnreadableTimeOrATimeInTheFuture) {
+    {
+        OfflineWorld o;
+        StoredTime::Store(kNow - hours{5});
+        const std::string stored = SettingsStore::GetString("Time");
+        Log::ClearCapture();
+        EXPECT_EQ(o.Check(10, 0), std::nullopt);
+        EXPECT_EQ(SettingsStore::GetString("Time"), stored) << "the level is 0: Time is not touched";
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Offline: \"Time\" stored: yes"));
+    }
+    {
+        OfflineWorld o;
+        SettingsStore::SetString("Time", "12/22/2026 9:37:15 PM");
+        EXPECT_EQ(o.Check(10), std::nullopt);
+        EXPECT_EQ(SettingsStore::GetString("Time"), "12/22/2026 9:37:15 PM") << "left for the next advance";
+    }
+    {
+        OfflineWorld o;
+        StoredTime::Store(kNow + hours{5});
+        EXPECT_EQ(o.Check(10), std::nullopt);
+        EXPECT_EQ(SettingsStore::GetString("Time"), StoredTime::Format(kNow)) << "a future time becomes now";
+    }
+    {
+        OfflineWorld o;
+        Log::ClearCapture();
+        EXPECT_EQ(o.Check(10), std::nullopt);
+        EXPECT_FALSE(SettingsStore::HasKey("Time"));
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Offline: \"Time\" stored: no"));
+    }
+}
+
+}  // namespace
