@@ -31,7 +31,12 @@ fs::path FindContentFolder(const fs::path& programFile) {
     return {};
 }
 
-fs::path ContentFontFile(const fs::path& contentDir) { return contentDir / engine::Font::kContentFile; }
+fs::path ContentFontFile(const fs::path& contentDir) {
+    std::error_code ec;
+    fs::path baked = contentDir / engine::Font::kBakedContentFile;
+    if (!contentDir.empty() && fs::is_regular_file(baked, ec)) return baked;
+    return contentDir / engine::Font::kContentFile;
+}
 
 std::string ContentFolderProblem(const fs::path& dir) {
     if (dir.empty()) {

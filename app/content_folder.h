@@ -13,7 +13,8 @@ std::filesystem::path ProgramFile();
 // programFile; empty when there is none.
 std::filesystem::path FindContentFolder(const std::filesystem::path& programFile);
 
-// The game's font, shipped inside the content folder.
+// The game's font, shipped inside the content folder: baked ahead where the
+// content has it so (the web page's), otherwise the .ttf.
 std::filesystem::path ContentFontFile(const std::filesystem::path& contentDir);
 
 // Empty when dir is a folder the program can read content from; otherwise the

@@ -7,9 +7,40 @@ function(copters_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  if(EMSCRIPTEN)
+    # The web compiler's clang: experimental coroutines are the only ones its
+    # library has; struct/class tags only matter to another ABI; the web's
+    # platform files leave some of the desktop's private members unused.
+    target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine -Wno-mismatched-tags
+                           -Wno-unused-private-field)
+  endif()
   if(COPTERS_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+endfunction()
+
+# Platform files: in the web build NAME_web.cpp takes the place of NAME.cpp
+# beside it (the same interface over the browser's facilities); elsewhere the
+# *_web.cpp files are left out. Files in COPTERS_DESKTOP_ONLY have no web
+# counterpart at all and are left out of the web build.
+function(copters_platform_sources out)
+  set(kept)
+  foreach(f ${ARGN})
+    if(EMSCRIPTEN AND f IN_LIST COPTERS_DESKTOP_ONLY)
+      continue()
+    endif()
+    if(f MATCHES "_web\\.cpp$")
+      if(EMSCRIPTEN)
+        list(APPEND kept ${f})
+      endif()
+    else()
+      string(REGEX REPLACE "\\.cpp$" "_web.cpp" web_twin "${f}")
+      if(NOT (EMSCRIPTEN AND EXISTS "${web_twin}"))
+        list(APPEND kept ${f})
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
 # copters_module(NAME DIRS d1 d2 DEPS a b ...) -> static library NAME from DIR/*.cpp
@@ -20,6 +51,7 @@ function(copters_module name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${d}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
+  copters_platform_sources(srcs ${srcs})
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, then configures the chosen preset.
-# Usage: scripts/setup.sh [release|asan]. Quick when nothing changed.
+# Usage: scripts/setup.sh [release|asan|web]. Quick when nothing changed.
+# `web` also brings emscripten, chromium and the browser test's node modules,
+# and builds Bullet for the web from Debian's source package (scripts/setup_web.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +31,9 @@ if ((${#missing[@]})); then
 fi
 
 preset="${1:-release}"
+if [[ "$preset" == web ]]; then
+  exec scripts/setup_web.sh
+fi
 if [[ ! -f "build/$preset/build.ninja" ]]; then
   echo "setup: configuring the $preset build (once)" >&2
   cmake --preset "$preset" >/dev/null

@@ -1,6 +1,8 @@
 #pragma once
 // Copying listed fields between two objects of the same type, and redirecting
 // references after a subtree was copied.
+#include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/core/object.h"
@@ -12,7 +14,10 @@ namespace engine {
 void CopyFields(const TypeInfo& type, Object& src, Object& dst);
 
 struct ObjectIdHash {
-    size_t operator()(const ObjectId& id) const { return (static_cast<size_t>(id.slot) << 32) ^ id.generation; }
+    // Both halves count where size_t is 32 bits (the web build) too.
+    size_t operator()(const ObjectId& id) const {
+        return std::hash<std::uint64_t>{}((static_cast<std::uint64_t>(id.slot) << 32) ^ id.generation);
+    }
 };
 using RemapTable = std::unordered_map<ObjectId, Object*, ObjectIdHash>;
 

@@ -7,10 +7,11 @@
 //       co_await NextFrame();
 //       while (!Input::PointerDown()) co_await NextFrame();
 //   }
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
+
+#include "engine/core/coroutine.h"
 
 namespace engine {
 

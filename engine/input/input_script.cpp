@@ -6,6 +6,8 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/core/number_text.h"
+
 namespace engine {
 namespace {
 
@@ -26,8 +28,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 bool ParseNumber(std::string_view s, double& out) {
     if (s.empty()) return false;
     if (s.front() == '+') s.remove_prefix(1);
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out) &&
+    return ParseNumberText(s, out) && std::isfinite(out) &&
            std::fabs(out) <= std::numeric_limits<float>::max();
 }
 

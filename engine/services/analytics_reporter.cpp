@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/services/data_paths.h"
 
 namespace engine {
@@ -92,9 +93,7 @@ void AppendJsonValue(std::string& out, const AnalyticsValue& value) {
                     out += "null";
                     return;
                 }
-                char buf[64];
-                auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-                std::string_view text(buf, static_cast<size_t>(end - buf));
+                const std::string text = ShortestText(v);
                 out += text;
                 // Keep it readable as a fraction, not an integer, by other tools.
                 if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";

@@ -1,9 +1,14 @@
 #include "engine/services/haptics.h"
 
 #include "engine/core/log.h"
+#include "engine/services/haptics_motor.h"
 
 namespace engine {
 namespace {
+// A light tick and a firmer knock, as phones' own light and medium impacts feel.
+constexpr int kLightMilliseconds = 10;
+constexpr int kMediumMilliseconds = 25;
+
 struct State {
     int light = 0;
     int medium = 0;
@@ -17,11 +22,13 @@ State& S() {
 
 void Haptics::Light() {
     ++S().light;
+    haptics_motor::Pulse(kLightMilliseconds);
     if (S().logging) Log::Info("Haptics: light pulse");
 }
 
 void Haptics::Medium() {
     ++S().medium;
+    haptics_motor::Pulse(kMediumMilliseconds);
     if (S().logging) Log::Info("Haptics: medium pulse");
 }
 

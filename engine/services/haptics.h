@@ -1,6 +1,7 @@
 #pragma once
-// Vibration pulses. The desktop has no motor, so pulses are counted (and
-// logged on request) to show when the game would buzz the phone.
+// Vibration pulses: through the phone's motor where there is one (a browser's
+// vibration interface), and always counted (and logged on request) to show
+// when the game buzzes, since the desktop has no motor.
 namespace engine {
 
 class Haptics {

@@ -12,6 +12,7 @@
 // locking of its own.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -51,5 +52,9 @@ public:
     virtual void WriteText(StoreTable table, std::string_view key, std::string_view value) = 0;
     virtual void Erase(StoreTable table, std::string_view key) = 0;
 };
+
+// The platform's own storage: SQLite's database on the desktop, the
+// browser's local storage in the web build.
+std::unique_ptr<StoreBackend> MakeDefaultStoreBackend();
 
 }  // namespace engine

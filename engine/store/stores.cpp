@@ -6,7 +6,6 @@
 
 #include "engine/core/log.h"
 #include "engine/store/data_folder.h"
-#include "engine/store/sqlite_store_backend.h"
 #include "engine/store/store_database.h"
 
 namespace engine {
@@ -16,7 +15,7 @@ namespace {
 
 struct Current {
     std::mutex mutex;
-    std::unique_ptr<StoreBackend> backend = std::make_unique<SqliteStoreBackend>();
+    std::unique_ptr<StoreBackend> backend = MakeDefaultStoreBackend();
 };
 
 Current& C() {
@@ -120,7 +119,7 @@ void Stores::SetBackend(std::unique_ptr<StoreBackend> backend) {
     Current& c = C();
     std::lock_guard lock(c.mutex);
     c.backend->Close();
-    c.backend = backend ? std::move(backend) : std::make_unique<SqliteStoreBackend>();
+    c.backend = backend ? std::move(backend) : MakeDefaultStoreBackend();
 }
 
 }  // namespace engine

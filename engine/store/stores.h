@@ -32,7 +32,7 @@ public:
     static std::filesystem::path DatabasePath();
 
     // Serves the stores from backend from now on, closing the one before;
-    // nullptr brings back the SQLite backend.
+    // nullptr brings back the platform's own (MakeDefaultStoreBackend).
     static void SetBackend(std::unique_ptr<StoreBackend> backend);
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -23,9 +24,7 @@ constexpr int kLivedSessions = 1;
 
 // Shortest text that reads back as the same float, as the log line shows numbers.
 std::string FloatText(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return engine::ShortestText(v);
 }
 
 }  // namespace

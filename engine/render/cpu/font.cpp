@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -61,9 +62,130 @@ struct Bitmap {
     std::vector<std::uint8_t> pixels;  // top row first
 };
 
+// The baked form: this magic, then little-endian fields as SaveBaked writes them.
+constexpr char kBakedMagic[8] = {'C', 'S', 'Q', 'F', 'O', 'N', 'T', '1'};
+
+class BakedWriter {
+public:
+    template <typename T>
+    void Put(T v) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+        out.insert(out.end(), p, p + sizeof v);
+    }
+    std::vector<std::uint8_t> out;
+};
+
+class BakedReader {
+public:
+    explicit BakedReader(const std::vector<std::uint8_t>& d) : data(d) {}
+    template <typename T>
+    bool Get(T& v) {
+        if (data.size() - at < sizeof v) return false;
+        std::memcpy(&v, data.data() + at, sizeof v);
+        at += sizeof v;
+        return true;
+    }
+    std::size_t Left() const { return data.size() - at; }
+    const std::vector<std::uint8_t>& data;
+    std::size_t at = 0;
+};
+
 }  // namespace
 
 Font::~Font() = default;
+
+std::vector<std::uint8_t> Font::SaveBaked() const {
+    BakedWriter w;
+    w.out.assign(kBakedMagic, kBakedMagic + sizeof kBakedMagic);
+    w.Put(options_.bakePixelSize);
+    w.Put(static_cast<std::int32_t>(options_.kind));
+    w.Put(static_cast<std::int32_t>(options_.spread));
+    w.Put(ascent_);
+    w.Put(descent_);
+    w.Put(lineGap_);
+    w.Put(whiteUv_.x);
+    w.Put(whiteUv_.y);
+    // Glyphs in code point order so the same font always bakes the same bytes.
+    std::vector<char32_t> cps;
+    for (const auto& [cp, g] : glyphs_) cps.push_back(cp);
+    std::sort(cps.begin(), cps.end());
+    w.Put(static_cast<std::uint32_t>(cps.size()));
+    for (char32_t cp : cps) {
+        const Glyph& g = glyphs_.at(cp);
+        w.Put(static_cast<std::uint32_t>(cp));
+        for (float f : {g.advance, g.offset.x, g.offset.y, g.size.x, g.size.y, g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y})
+            w.Put(f);
+        w.Put(static_cast<std::uint8_t>(g.hasBitmap ? 1 : 0));
+    }
+    std::vector<std::pair<std::uint64_t, float>> kerning(impl_->kerning.begin(), impl_->kerning.end());
+    std::sort(kerning.begin(), kerning.end());
+    w.Put(static_cast<std::uint32_t>(kerning.size()));
+    for (const auto& [key, k] : kerning) {
+        w.Put(key);
+        w.Put(k);
+    }
+    w.Put(static_cast<std::int32_t>(atlas_.width));
+    w.Put(static_cast<std::int32_t>(atlas_.height));
+    w.out.insert(w.out.end(), atlas_.pixels.begin(), atlas_.pixels.end());
+    return std::move(w.out);
+}
+
+std::unique_ptr<Font> Font::LoadBaked(const std::vector<std::uint8_t>& data, const std::string& name,
+                                      std::string* error) {
+    BakedReader r(data);
+    r.at = sizeof kBakedMagic;
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Font> {
+        if (error) *error = "font '" + name + "': baked font " + why + " (at byte " + std::to_string(r.at) + ")";
+        return nullptr;
+    };
+    std::unique_ptr<Font> font(new Font());
+    font->impl_ = std::make_unique<Impl>();
+    font->name_ = name;
+    std::int32_t kind = 0, spread = 0;
+    if (!r.Get(font->options_.bakePixelSize) || !r.Get(kind) || !r.Get(spread) || !r.Get(font->ascent_) ||
+        !r.Get(font->descent_) || !r.Get(font->lineGap_) || !r.Get(font->whiteUv_.x) || !r.Get(font->whiteUv_.y))
+        return fail("is cut short in its header");
+    if (!(font->options_.bakePixelSize >= 4.0f && font->options_.bakePixelSize <= 256.0f))
+        return fail("has a bake size outside 4..256 pixels");
+    if (kind != static_cast<std::int32_t>(FontAtlasKind::Coverage) &&
+        kind != static_cast<std::int32_t>(FontAtlasKind::DistanceField))
+        return fail("has an unknown atlas kind " + std::to_string(kind));
+    font->options_.kind = static_cast<FontAtlasKind>(kind);
+    font->options_.spread = std::clamp(spread, 1, 32);
+    std::uint32_t glyphCount = 0;
+    if (!r.Get(glyphCount) || glyphCount > r.Left() / 41) return fail("is cut short in its glyphs");
+    for (std::uint32_t i = 0; i < glyphCount; ++i) {
+        std::uint32_t cp = 0;
+        Glyph g;
+        std::uint8_t hasBitmap = 0;
+        r.Get(cp);
+        for (float* f : {&g.advance, &g.offset.x, &g.offset.y, &g.size.x, &g.size.y, &g.uvMin.x, &g.uvMin.y,
+                         &g.uvMax.x, &g.uvMax.y})
+            r.Get(*f);
+        r.Get(hasBitmap);
+        g.hasBitmap = hasBitmap != 0;
+        font->glyphs_[static_cast<char32_t>(cp)] = g;
+    }
+    std::uint32_t kernCount = 0;
+    if (!r.Get(kernCount) || kernCount > r.Left() / 12) return fail("is cut short in its kerning");
+    for (std::uint32_t i = 0; i < kernCount; ++i) {
+        std::uint64_t key = 0;
+        float k = 0;
+        r.Get(key);
+        r.Get(k);
+        font->impl_->kerning[key] = k;
+    }
+    std::int32_t width = 0, height = 0;
+    if (!r.Get(width) || !r.Get(height)) return fail("is cut short before its atlas");
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
+        r.Left() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return fail("has an atlas of " + std::to_string(width) + " x " + std::to_string(height) + " but " +
+                    std::to_string(r.Left()) + " bytes of pixels");
+    font->atlas_.width = width;
+    font->atlas_.height = height;
+    font->atlas_.pixels.assign(data.begin() + static_cast<std::ptrdiff_t>(r.at), data.end());
+    return font;
+}
 
 std::unique_ptr<Font> Font::Load(const std::string& path, const FontOptions& options, std::string* error) {
     std::ifstream in(path, std::ios::binary);
@@ -82,6 +204,8 @@ std::unique_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> ttf, const 
         if (error) *error = "font '" + name + "': " + why;
         return nullptr;
     };
+    if (ttf.size() >= sizeof kBakedMagic && std::memcmp(ttf.data(), kBakedMagic, sizeof kBakedMagic) == 0)
+        return LoadBaked(ttf, name, error);
     if (options.bakePixelSize < 4.0f || options.bakePixelSize > 256.0f)
         return fail("bake size " + std::to_string(options.bakePixelSize) + " is outside 4..256 pixels");
     std::unique_ptr<Font> font(new Font());

@@ -57,13 +57,20 @@ class Font {
 public:
     // The font the game ships with (DejaVu Sans), inside the content folder.
     static constexpr const char* kContentFile = "fonts/DejaVuSans.ttf";
+    // The same font baked (SaveBaked), where content ships it that way.
+    static constexpr const char* kBakedContentFile = "fonts/DejaVuSans.font";
 
     // Reads and bakes a .ttf; on failure returns null and sets error to a message
     // naming the file and what went wrong.
     static std::unique_ptr<Font> Load(const std::string& path, const FontOptions& options = {},
                                       std::string* error = nullptr);
-    static std::unique_ptr<Font> LoadFromMemory(std::vector<std::uint8_t> ttf, const std::string& name,
+    // Reads a .ttf and bakes it, or reads a font baked before (SaveBaked), whose
+    // options are its own. The web build ships the baked form: smaller than the
+    // .ttf once compressed, and no baking while the page starts.
+    static std::unique_ptr<Font> LoadFromMemory(std::vector<std::uint8_t> data, const std::string& name,
                                                 const FontOptions& options = {}, std::string* error = nullptr);
+    // The baked atlas, metrics and kerning, as LoadFromMemory reads them back.
+    std::vector<std::uint8_t> SaveBaked() const;
 
     ~Font();
     Font(const Font&) = delete;
@@ -98,6 +105,8 @@ private:
     struct Impl;
 
     Font() = default;
+    static std::unique_ptr<Font> LoadBaked(const std::vector<std::uint8_t>& data, const std::string& name,
+                                           std::string* error);
     const Glyph* Find(char32_t cp) const;
     float Kern(char32_t a, char32_t b) const;
     float LineWidth(const std::u32string& line, float scale) const;

@@ -660,7 +660,10 @@ FrameStats GlDevice::EndFrame() {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+#ifndef __EMSCRIPTEN__
+    // A browser paces frames itself and may not block on a fence (WebGL allows no wait).
     if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) s.inFlight.push_back(fence);
+#endif
     glFlush();
     return s.stats;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/number_text.h"
 #include "engine/core/transform.h"
 #include "engine/render/gl/sprite_shapes.h"
 #include "engine/render/scene/render_world.h"
@@ -210,8 +211,7 @@ bool ParseSize(std::string_view v, float base, float& out) {
     bool percent = !v.empty() && v.back() == '%';
     if (percent) v.remove_suffix(1);
     float f = 0;
-    auto r = std::from_chars(v.data(), v.data() + v.size(), f);
-    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || f <= 0) return false;
+    if (!ParseNumberText(v, f) || f <= 0) return false;
     out = percent ? base * f / 100.0f : f;
     return true;
 }

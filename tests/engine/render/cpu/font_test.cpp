@@ -145,5 +145,48 @@ TEST(FontLoadTest, BadFilesFailWithAMessageNamingThem) {
     EXPECT_NE(error.find("empty.ttf"), std::string::npos) << error;
 }
 
+// The web page ships the font baked: read back it must lay out and draw
+// exactly as the font baked at start does.
+TEST_F(FontTest, BakedFontReadsBackTheSameAtlasAndLayout) {
+    const std::vector<std::uint8_t> baked = font_->SaveBaked();
+    std::string error;
+    std::unique_ptr<Font> back = Font::LoadFromMemory(baked, "game.font", {}, &error);
+    ASSERT_NE(back, nullptr) << error;
+    EXPECT_EQ(back->Atlas().width, font_->Atlas().width);
+    EXPECT_EQ(back->Atlas().height, font_->Atlas().height);
+    EXPECT_EQ(back->Atlas().pixels, font_->Atlas().pixels);
+    EXPECT_EQ(back->Kind(), font_->Kind());
+    EXPECT_EQ(back->WhiteUv(), font_->WhiteUv());
+    EXPECT_EQ(back->LineHeight(40), font_->LineHeight(40));
+    for (const char* text : {"AVATAR Wo", "+ 2Copters", "Fire Rate\n- 2", "\xc3\xa9t\xc3\xa9 1234"}) {
+        const TextLayout a = font_->Layout(text, 37, TextAlign::Center);
+        const TextLayout b = back->Layout(text, 37, TextAlign::Center);
+        ASSERT_EQ(a.quads.size(), b.quads.size()) << text;
+        for (size_t i = 0; i < a.quads.size(); ++i) {
+            EXPECT_EQ(a.quads[i].min, b.quads[i].min) << text << " glyph " << i;
+            EXPECT_EQ(a.quads[i].uvMax, b.quads[i].uvMax) << text << " glyph " << i;
+        }
+        EXPECT_EQ(a.max, b.max) << text;
+    }
+    // The same font bakes the same bytes, so the web page's data only changes with the font.
+    EXPECT_EQ(back->SaveBaked(), baked);
+}
+
+TEST_F(FontTest, DamagedBakedFontFailsWithAMessageNamingIt) {
+    const std::vector<std::uint8_t> baked = font_->SaveBaked();
+    const size_t cuts[] = {12, 40, baked.size() / 2, baked.size() - 1};
+    for (size_t cut : cuts) {
+        std::vector<std::uint8_t> damaged(baked.begin(), baked.begin() + static_cast<std::ptrdiff_t>(cut));
+        std::string error;
+        EXPECT_EQ(Font::LoadFromMemory(damaged, "cut.font", {}, &error), nullptr) << "cut at " << cut;
+        EXPECT_NE(error.find("cut.font"), std::string::npos) << error;
+    }
+    std::vector<std::uint8_t> longer = baked;
+    longer.push_back(0);
+    std::string error;
+    EXPECT_EQ(Font::LoadFromMemory(longer, "long.font", {}, &error), nullptr);
+    EXPECT_NE(error.find("atlas"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace engine

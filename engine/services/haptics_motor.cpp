@@ -1,0 +1,8 @@
+#include "engine/services/haptics_motor.h"
+
+namespace engine::haptics_motor {
+
+// A desktop has no motor; Haptics counts the pulses instead.
+void Pulse(int) {}
+
+}  // namespace engine::haptics_motor
