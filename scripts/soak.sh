@@ -9,13 +9,14 @@
 # so a record cannot hold them.
 # Usage: scripts/soak.sh [LEVELS (default 100)] [SEED (default 1)]
 # COPTERS=path picks the program (default build/asan/app/copters);
-# SOAK_TIMEOUT=seconds bounds the run (default: 10 s a level, at least 60).
+# SOAK_TIMEOUT=seconds bounds the run (default: 60 s a level: a guard against a
+# hang, generous enough for a loaded two-core machine, not a speed test).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 levels="${1:-100}"
 seed="${2:-1}"
 copters="${COPTERS:-$root/build/asan/app/copters}"
-limit="${SOAK_TIMEOUT:-$(( levels * 10 > 60 ? levels * 10 : 60 ))}"
+limit="${SOAK_TIMEOUT:-$(( levels * 60 ))}"
 
 if [[ ! -x "$copters" ]]; then
   echo "soak: no program at $copters (build it: cmake --build build/asan --target copters)" >&2
