@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "app/bot.h"
+#include "app/frame_digest.h"
 #include "app/game_app.h"
 #include "engine/core/time.h"
+#include "engine/input/input_system.h"
 
 namespace {
 
@@ -42,11 +44,15 @@ int RunHeadless(GameApp& app, const Options& options) {
         status = RunBot(app, options);
         frames = app.framesRun();
     } else {
-        frames = options.frames > 0 ? options.frames : 600;
+        // A recorded session replays to the frame it ended on.
+        frames = options.frames > 0 ? options.frames : app.input().scripted().playedScriptEnd().value_or(600);
         for (long long i = 0; i < frames; ++i) app.Frame(1.0f / 60.0f);
         std::printf("copters: ran %lld frames headless (%.1f s of game time)\n", frames, engine::Time::time());
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!options.recordFile.empty() || !options.inputScript.empty())
+        std::printf("copters: the last frame, %lld, has digest %016llx\n", frames,
+                    static_cast<unsigned long long>(FrameDigest()));
     if (options.stats && frames > 0)
         std::printf("copters: %.3f ms CPU per frame on average over %lld frames\n", ms / static_cast<double>(frames),
                     frames);

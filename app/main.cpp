@@ -5,6 +5,7 @@
 #include "app/game_app.h"
 #include "app/headless_runner.h"
 #include "app/run_modes.h"
+#include "engine/input/input_recorder.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,8 +21,10 @@ int main(int argc, char** argv) {
     }
     if (options->checkContent) return RunCheckContent(*options);
 
+    engine::InputRecorder recorder;  // outlives the app, whose input system writes to it
     GameApp app(*options);
     if (!PlayInputScript(app, *options)) return 1;
+    if (!StartInputRecord(app, recorder, *options)) return 1;
     if (int status = app.Start(); status != 0) return status;
     if (!options->screenshot.empty()) return RunScreenshot(app, *options);
     if (options->headless) return RunHeadless(app, *options);

@@ -23,6 +23,7 @@ const char* UsageText() {
            "  --screenshot FILE       render off screen and write a PNG after --frames N frames\n"
            "  --frames N              frames to run before the screenshot or before quitting\n"
            "  --input FILE            scripted taps and drags to replay\n"
+           "  --record FILE           write every input of the session to FILE, for --input to replay\n"
            "  --check-content [DIR]   check the content and exit (0 when it holds and can start, 2 otherwise)\n"
            "  --stats                 print frame timing and draw calls\n"
            "  --help                  this text\n";
@@ -89,6 +90,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const std::string* v = need(i, "a file");
             if (!v) return std::nullopt;
             o.inputScript = *v;
+        } else if (a == "--record") {
+            const std::string* v = need(i, "a file");
+            if (!v) return std::nullopt;
+            o.recordFile = *v;
         } else if (a == "--check-content") {
             o.checkContent = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {

@@ -16,6 +16,7 @@ struct Options {
     std::string screenshot;  // write a PNG after `frames` frames and quit
     int frames = 0;
     std::string inputScript;  // scripted taps and drags
+    std::string recordFile;   // where every input of the session is written, in the --input form
     bool checkContent = false;
     bool stats = false;
     bool help = false;

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libgl-dev libgles-dev libegl-dev libbullet-dev nlohmann-json3-dev
-  libsqlite3-dev libglm-dev libstb-dev
+  libsqlite3-dev sqlite3 libglm-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev)
 
 missing=()

@@ -444,9 +444,16 @@ void Engine::DestroyImmediate(GameObject* go) {
         Destroy(go, 0.0f);  // memory of a running frame stays valid until its end
         return;
     }
+    Scene* scene = go->scene_;
     DestroyTreeNow(go);
+    // Called from an OnDestroy of another teardown: that one is still walking its
+    // objects, so the memory is freed when the outermost teardown is done, in
+    // whichever scene the nested ones lived.
+    if (treeDepth_ > 0) return;
     CompactLists();
-    go->scene_->RemoveDestroyed();
+    scene->RemoveDestroyed();
+    for (Scene* other : {active_.get(), persistent_.get(), templates_.get()})
+        if (other != scene) other->RemoveDestroyed();
 }
 
 void Engine::DestroyImmediate(Component* c) {
@@ -462,8 +469,14 @@ void Engine::DestroyImmediate(Component* c) {
 void Engine::DestroyTreeNow(GameObject* go) {
     if (go->destroyed_) return;
     if (go->activeInHierarchy_) DeactivateTree(go);
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{go};
+    // OnDestroy may destroy another tree at once, so each nesting level has its own
+    // scratch lists; a deque keeps the outer levels' lists in place as it grows.
+    if (treeScratch_.size() < static_cast<size_t>(treeDepth_ + 1) * 2) treeScratch_.resize((treeDepth_ + 1) * 2);
+    std::vector<GameObject*>& subtree = treeScratch_[static_cast<size_t>(treeDepth_) * 2];
+    std::vector<GameObject*>& stack = treeScratch_[static_cast<size_t>(treeDepth_) * 2 + 1];
+    ++treeDepth_;
+    subtree.clear();
+    stack.assign(1, go);
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
@@ -491,6 +504,7 @@ void Engine::DestroyTreeNow(GameObject* go) {
         }
         g->Retire();
     }
+    --treeDepth_;
     listsDirty_ = true;
 }
 
@@ -516,11 +530,18 @@ void Engine::DestroyComponentNow(Component* c) {
 void Engine::ProcessDestructions() {
     // Delayed ones that are due join the queue.
     if (!delayed_.empty()) {
-        std::vector<Delayed> keep;
-        std::vector<Delayed> due;
-        for (const Delayed& d : delayed_) (time_.time >= d.due ? due : keep).push_back(d);
-        delayed_.swap(keep);
-        for (const Delayed& d : due) {
+        // Scratch lists keep their capacity: waiting destructions cost no allocation per frame.
+        delayedDue_.clear();
+        size_t kept = 0;
+        for (const Delayed& d : delayed_) {
+            if (time_.time >= d.due) {
+                delayedDue_.push_back(d);
+            } else {
+                delayed_[kept++] = d;
+            }
+        }
+        delayed_.resize(kept);
+        for (const Delayed& d : delayedDue_) {
             Object* o = Object::Find(d.id);
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 Destroy(go, 0.0f);
@@ -531,19 +552,19 @@ void Engine::ProcessDestructions() {
     }
     // OnDestroy may destroy more; run until nothing is left.
     while (!destroyQueue_.empty()) {
-        std::vector<ObjectId> batch;
-        batch.swap(destroyQueue_);
-        std::vector<ObjectId> comps;
-        for (ObjectId id : batch) {
+        destroyBatch_.clear();
+        destroyBatch_.swap(destroyQueue_);
+        destroyComponents_.clear();
+        for (ObjectId id : destroyBatch_) {
             Object* o = Object::Find(id);
             if (!o) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 if (!go->destroyed_) DestroyTreeNow(go);
             } else {
-                comps.push_back(id);
+                destroyComponents_.push_back(id);
             }
         }
-        for (ObjectId id : comps)
+        for (ObjectId id : destroyComponents_)
             if (auto* c = static_cast<Component*>(Object::Find(id)); c && !c->destroyed_) DestroyComponentNow(c);
     }
     if (listsDirty_) {

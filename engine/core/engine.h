@@ -5,6 +5,7 @@
 //  7 tweens  8 LateUpdate, render  9 end-of-frame routines, destructions, scene load.
 // The facilities (input, UI, tweens, physics, render, audio) are made by the
 // World (engine/world/world.h) and found through the running engine's table.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -157,6 +158,11 @@ private:
     };
     std::vector<ObjectId> destroyQueue_;
     std::vector<Delayed> delayed_;
+    // Reused by ProcessDestructions so a frame with destructions allocates nothing.
+    std::vector<Delayed> delayedDue_;
+    std::vector<ObjectId> destroyBatch_, destroyComponents_;
+    std::deque<std::vector<GameObject*>> treeScratch_;
+    int treeDepth_ = 0;
     uint64_t nextCreation_ = 1;
     size_t allComponents_ = 0;
     int building_ = 0;

@@ -71,12 +71,12 @@ void Scene::RemoveDestroyed() {
     // Detach first so no surviving object points at freed memory.
     for (auto& go : objects_)
         if (go->destroyed_) go->transform()->Detach();
-    std::vector<std::unique_ptr<GameObject>> dead;
-    auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](const auto& g) { return !g->destroyed_; });
-    for (auto it = keep; it != objects_.end(); ++it) dead.push_back(std::move(*it));
-    objects_.erase(keep, objects_.end());
-    for (auto& go : dead) go->transform()->children_.clear();
-    dead.clear();
+    // A dead object's children are dead too: forget them so freeing one touches no other.
+    for (auto& go : objects_)
+        if (go->destroyed_) go->transform()->children_.clear();
+    // Compacted in place, survivors in order: a frame with a death allocates nothing here.
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
+                   objects_.end());
 }
 
 }  // namespace engine

@@ -54,7 +54,7 @@ std::string Shown(std::string_view word) {
 struct Command {
     std::string_view name;
     InputScriptLine::Action action;
-    enum class Args { Point, OptionalPoint, KeyName } args;
+    enum class Args { Point, OptionalPoint, KeyName, None } args;
 };
 constexpr Command kCommands[] = {
     {"press", InputScriptLine::Action::Press, Command::Args::Point},
@@ -65,6 +65,7 @@ constexpr Command kCommands[] = {
     {"key", InputScriptLine::Action::KeyTap, Command::Args::KeyName},
     {"keydown", InputScriptLine::Action::KeyDown, Command::Args::KeyName},
     {"keyup", InputScriptLine::Action::KeyUp, Command::Args::KeyName},
+    {"end", InputScriptLine::Action::End, Command::Args::None},
 };
 
 }  // namespace
@@ -108,7 +109,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
         last = out.at;
 
         if (w.size() < 2) return fail("missing action after " + Shown(when) +
-                                      "; expected press, drag, move, release, tap, key, keydown or keyup");
+                                      "; expected press, drag, move, release, tap, key, keydown, keyup or end");
         const Command* cmd = nullptr;
         for (const Command& c : kCommands)
             if (w[1] == c.name) cmd = &c;
@@ -128,6 +129,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
                 out.hasPosition = true;
                 break;
             }
+            case Command::Args::None:
+                if (argc != 0) return fail(std::string(cmd->name) + " takes nothing after it");
+                break;
             case Command::Args::KeyName: {
                 if (argc != 1) return fail(std::string(cmd->name) + " needs one key name, e.g. key R");
                 std::optional<Key> k = KeyFromName(w[2]);
@@ -150,6 +154,13 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     std::ostringstream s;
     s << in.rdbuf();
     return Parse(s.str(), path, error);
+}
+
+std::optional<int64_t> InputScript::endFrame() const {
+    if (lines_.empty() || lines_.back().action != InputScriptLine::Action::End ||
+        lines_.back().clock != InputScriptLine::Clock::Frame)
+        return std::nullopt;
+    return static_cast<int64_t>(lines_.back().at);
 }
 
 InputScript& InputScript::Add(InputScriptLine line) {

@@ -8,6 +8,7 @@
 //   t=0.70 release            # (release X Y moves there first)
 //   f=120 tap 540 960         # the 120th frame of the script: press, release next frame
 //   t=2 key R                 # key tap: down, up the frame after (keydown/keyup hold)
+//   f=2192 end                # the recorded session ended here: a headless replay stops
 //
 // Positions are screen pixels, origin bottom-left. Lines run in order; each
 // waits for its own time, so a time earlier than the line before is an error.
@@ -23,7 +24,7 @@ namespace engine {
 
 struct InputScriptLine {
     enum class Clock { Seconds, Frame };
-    enum class Action { Press, Move, Release, Tap, KeyTap, KeyDown, KeyUp };
+    enum class Action { Press, Move, Release, Tap, KeyTap, KeyDown, KeyUp, End };
 
     Clock clock = Clock::Seconds;
     double at = 0;  // seconds after the start, or the frame of the script (the first is 1)
@@ -50,6 +51,8 @@ public:
     InputScript& Add(InputScriptLine line);
 
     const std::vector<InputScriptLine>& lines() const { return lines_; }
+    // The frame of a last "f=N end" line: how long the session that was recorded ran.
+    std::optional<int64_t> endFrame() const;
     bool empty() const { return lines_.empty(); }
 
 private:

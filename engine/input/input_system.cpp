@@ -42,6 +42,7 @@ void InputSystem::Latch() {
     events_.clear();
     scripted_.Poll(info, events_);
     for (InputSource* s : sources_) s->Poll(info, events_);
+    if (recorder_) recorder_->Record(info, events_);
     for (const InputEvent& e : events_) Apply(e);
 }
 

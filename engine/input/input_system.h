@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/input/input_recorder.h"
 #include "engine/input/input_source.h"
 #include "engine/input/scripted_input.h"
 
@@ -49,6 +50,9 @@ public:
 
     const InputState& state() const { return state_; }
 
+    // Hands every frame's events to recorder (not owned; nullptr stops it).
+    void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+
     // Polls and latches this frame's state. Runs once per frame however often it
     // is called, so systems that need input first (the UI) may call it early.
     void Latch();
@@ -62,6 +66,7 @@ private:
     std::vector<InputEvent> events_;
     InputState state_;
     int64_t latchedFrame_ = -1;
+    InputRecorder* recorder_ = nullptr;
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@ void ScriptedInput::HoldKey(Key key) { Queue(InputEvent::KeyDown(key)); }
 void ScriptedInput::ReleaseKey(Key key) { Queue(InputEvent::KeyUp(key)); }
 
 void ScriptedInput::Play(InputScript script) {
+    playedEnd_ = script.endFrame();
     script_ = std::move(script);
     nextLine_ = 0;
     started_ = false;
@@ -52,6 +53,7 @@ void ScriptedInput::Run(const InputScriptLine& l) {
         case A::KeyTap: TapKey(l.key); break;
         case A::KeyDown: HoldKey(l.key); break;
         case A::KeyUp: ReleaseKey(l.key); break;
+        case A::End: break;  // marks where a recorded session stopped; the runner reads it
     }
 }
 

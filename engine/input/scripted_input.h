@@ -33,6 +33,8 @@ public:
     // a script still playing.
     void Play(InputScript script);
     bool IsPlaying() const { return script_.has_value(); }
+    // The "f=N end" of the last script played, kept after it has run out.
+    std::optional<int64_t> playedScriptEnd() const { return playedEnd_; }
     void StopScript() { script_.reset(); }
     // Drops everything not yet delivered.
     void Clear();
@@ -46,6 +48,7 @@ private:
     std::vector<InputEvent> queued_;     // for the next frame
     std::vector<InputEvent> afterNext_;  // for the frame after that (the up of a tap)
     std::optional<InputScript> script_;
+    std::optional<int64_t> playedEnd_;
     size_t nextLine_ = 0;
     bool started_ = false;  // the start time is taken at the first frame after Play
     double startTime_ = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/store/settings_store.h"
 #include "engine/tween/tween.h"
 #include "game/flow/level_manager.h"
@@ -18,6 +19,12 @@ void UIInstance::Awake() {
         engine::Destroy(this);
     }
     money = engine::SettingsStore::GetInt(kMoneyKey, 0);
+    if (money < 0) {
+        // The wallet may go below nothing by charges, so the amount is kept as
+        // it is; read at set-up it is most likely an edit, which is worth a line.
+        engine::Log::Warning(std::string("Settings store: \"") + kMoneyKey + "\" holds " + std::to_string(money) +
+                             ", less than nothing; the wallet starts in debt");
+    }
     UpdateMoneyCount();
     for (const engine::Ref<UpgradableUI>& button : _upgradeButtons)
         if (button) button->CheckInteractableAction.Add(this, &UIInstance::CheckInteractable);

@@ -7,13 +7,15 @@ namespace {
 
 TEST(Options, ReadsTheModesAndTheirValues) {
     std::string error;
-    auto o = ParseOptions({"--demo", "--content", "mods/c", "--screenshot", "a.png", "--seed", "7"}, error);
+    auto o = ParseOptions(
+        {"--demo", "--content", "mods/c", "--screenshot", "a.png", "--seed", "7", "--record", "in.txt"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->demo);
     EXPECT_EQ(o->contentDir, "mods/c");
     EXPECT_EQ(o->screenshot, "a.png");
     EXPECT_EQ(o->frames, 60) << "a screenshot without --frames waits a second";
     EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->recordFile, "in.txt");
 
     o = ParseOptions({"--check-content", "--stats"}, error);
     ASSERT_TRUE(o) << error;
@@ -30,6 +32,8 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--content", ""}, "--content needs a folder, not an empty text"},
         {{"--data-dir", ""}, "--data-dir needs a folder, not an empty text"},
         {{"--input", ""}, "--input needs a file, not an empty text"},
+        {{"--record", ""}, "--record needs a file, not an empty text"},
+        {{"--record"}, "--record needs a file"},
         {{"--check-content", ""}, "--check-content needs a folder or nothing"},
         {{"--screenshot"}, "--screenshot needs a file name"},
         {{"--frames", "0"}, "--frames needs a number of frames from 1, not '0'"},

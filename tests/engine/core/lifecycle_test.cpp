@@ -138,6 +138,32 @@ TEST_F(Lifecycle, DestroyRunsAtTheEndOfTheFrameAndRefsGoMissing) {
     EXPECT_EQ(std::find(c.begin(), c.end(), "a.Update"), c.end());
 }
 
+// A tool destroying objects outside a frame: one OnDestroy tears down a second
+// tree at once, and the first tree still finishes its own teardown.
+TEST_F(Lifecycle, DestroyingATreeFromAnotherTreesOnDestroyFinishesBoth) {
+    GameObject* a = w.Create("a");
+    GameObject* aChild = w.Create("aChild", a->transform());
+    GameObject* b = w.Create("b");
+    GameObject* bChild = w.Create("bChild", b->transform());
+    AddProbe(a, "a")->onDestroy = [b](Probe&) { DestroyImmediate(b); };
+    AddProbe(aChild, "aChild");
+    AddProbe(b, "b");
+    AddProbe(bChild, "bChild");
+    Ref<GameObject> ra = a, rac = aChild, rb = b, rbc = bChild;
+    w.Step();
+    Take();
+    DestroyImmediate(a);
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rac);
+    EXPECT_FALSE(rb);
+    EXPECT_FALSE(rbc);
+    auto c = Take();
+    for (const char* call : {"a.OnDestroy", "aChild.OnDestroy", "b.OnDestroy", "bChild.OnDestroy"})
+        EXPECT_EQ(std::count(c.begin(), c.end(), std::string(call)), 1) << call;
+    w.Step();
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(Lifecycle, DestroyAfterADelayUsesGameTime) {
     GameObject* a = w.Create("a");
     Ref<GameObject> ra = a;

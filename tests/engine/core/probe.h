@@ -20,6 +20,7 @@ public:
     engine::Ref<Probe> otherProbe;
     int32_t number = 0;
     std::function<void(Probe&)> onUpdate;
+    std::function<void(Probe&)> onDestroy;
     std::function<void(Probe&)> onStart;
 
     template <class V>
@@ -43,7 +44,10 @@ public:
     void FixedUpdate() override { Calls().push_back(tag + ".FixedUpdate"); }
     void LateUpdate() override { Calls().push_back(tag + ".LateUpdate"); }
     void OnDisable() override { Calls().push_back(tag + ".OnDisable"); }
-    void OnDestroy() override { Calls().push_back(tag + ".OnDestroy"); }
+    void OnDestroy() override {
+        Calls().push_back(tag + ".OnDestroy");
+        if (onDestroy) onDestroy(*this);
+    }
 };
 
 inline void RegisterProbe() { engine::TypeRegistry::RegisterComponent<Probe>("Probe"); }

@@ -235,12 +235,13 @@ TEST(InputScriptParse, ReadsEveryActionWithCommentsAndBlankLines) {
         "f=10 tap 5 6\n"
         "f=10 key F11  # speed\n"
         "f=11 keydown Escape\n"
-        "f=12 keyup esc\n",
+        "f=12 keyup esc\n"
+        "f=40 end\n",
         "ok.txt", &error);
     ASSERT_TRUE(s) << error;
     using A = InputScriptLine::Action;
     const auto& l = s->lines();
-    ASSERT_EQ(l.size(), 8u);
+    ASSERT_EQ(l.size(), 9u);
     EXPECT_EQ(l[0].action, A::Press);
     EXPECT_EQ(l[0].position, Vec2(270.5f, 300));
     EXPECT_DOUBLE_EQ(l[0].at, 0.25);
@@ -254,6 +255,13 @@ TEST(InputScriptParse, ReadsEveryActionWithCommentsAndBlankLines) {
     EXPECT_EQ(l[5].key, Key::F11);
     EXPECT_EQ(l[6].key, Key::Escape);
     EXPECT_EQ(l[7].action, A::KeyUp);
+    EXPECT_EQ(l[8].action, A::End);
+    EXPECT_EQ(s->endFrame(), 40);
+    // Only a last end line on a frame tells where a session stopped.
+    EXPECT_FALSE(InputScript::Parse("t=2 end\n", "t.txt")->endFrame());
+    EXPECT_FALSE(InputScript::Parse("f=2 end\nf=3 press 1 1\n", "t.txt")->endFrame());
+    EXPECT_FALSE(InputScript::Parse("f=2 end now\n", "t.txt", &error));
+    EXPECT_NE(error.find("t.txt:1: end takes nothing after it"), std::string::npos) << error;
 }
 
 TEST(InputScriptLoad, MissingFileAndBadFileNameThePath) {

@@ -2,10 +2,12 @@
 
 #include <climits>
 
+#include "engine/core/log.h"
 #include "engine/store/save_store.h"
 #include "tests/engine/store/store_fixture.h"
 
 namespace {
+using engine::Log;
 using engine::SaveStore;
 using engine::SettingsStore;
 
@@ -44,7 +46,12 @@ TEST_F(SettingsStoreTest, MissingKeysAndTheWrongKindGiveTheDefault) {
     EXPECT_EQ(SettingsStore::GetString("name", "pilot"), "pilot");
 
     SettingsStore::SetString("volume", "12");
+    Log::ClearCapture();
     EXPECT_EQ(SettingsStore::GetInt("volume", 8), 8) << "a string is not parsed as a number";
+    ASSERT_EQ(Log::Captured().size(), 1u) << "a hand edit is told once per read, naming the key";
+    EXPECT_NE(Log::Captured()[0].text.find("settings key 'volume' holds the text '12', not a whole number; using 8"),
+              std::string::npos)
+        << Log::Captured()[0].text;
     SettingsStore::SetInt("name", 3);
     EXPECT_EQ(SettingsStore::GetString("name", "pilot"), "pilot");
     EXPECT_TRUE(SettingsStore::HasKey("volume"));

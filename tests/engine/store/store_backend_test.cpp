@@ -90,9 +90,10 @@ TEST_F(StoreBackendTest, TheFacadesKeepTheirMeaningOnAnotherBackend) {
     EXPECT_EQ(SettingsStore::GetString("Money", "none"), "none");
     values[{StoreTable::Settings, "Level"}] = {StoredValue::Kind::Integer, std::int64_t{1} << 40, {}};
     EXPECT_EQ(SettingsStore::GetInt("Level", 7), 7);
-    ASSERT_EQ(engine::Log::Captured().size(), 1u);
-    EXPECT_NE(engine::Log::Captured()[0].text.find((dir.Path() / "map").string()), std::string::npos)
-        << engine::Log::Captured()[0].text;
+    // Each says so, naming the backend's location: the text in "Time", the integer in "Level".
+    ASSERT_EQ(engine::Log::Captured().size(), 2u);
+    for (const engine::LogLine& line : engine::Log::Captured())
+        EXPECT_NE(line.text.find((dir.Path() / "map").string()), std::string::npos) << line.text;
     SettingsStore::DeleteKey("Money");
     EXPECT_FALSE(SettingsStore::HasKey("Money"));
     EXPECT_FALSE(fs::exists(dir.Path() / "save.db")) << "the SQLite backend was not touched";

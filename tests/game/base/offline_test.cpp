@@ -118,4 +118,33 @@ TEST(OfflineTest, NothingIsPaidForANotUpgradedZoneAnUnreadableTimeOrATimeInTheFu
     }
 }
 
+// The clock moved forward by days or years, or the stored time far in the
+// past or future: the bonus stays between nothing and eight times the value,
+// the wallet never goes below nothing, and the check leaves "now" behind.
+TEST(OfflineTest, TimeTravelNeverPaysPastTheCapOrBelowNothing) {
+    const struct {
+        const char* name;
+        StoredTime::Moment left;
+        int32_t v;
+    } cases[] = {
+        {"three days and five hours away", kNow - hours{3 * 24 + 5}, 10},
+        {"four hundred days and 23 hours away", kNow - hours{400 * 24 + 23}, 10},
+        {"left at the start of the epoch", StoredTime::Moment{}, 10},
+        {"left ten years ahead", kNow + hours{10 * 365 * 24}, 10},
+        {"23 hours away at a value near the 32-bit limit", kNow - hours{23}, 1 << 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OfflineWorld o;
+        StoredTime::Store(c.left);
+        const std::optional<int32_t> bonus = o.Check(c.v);
+        if (bonus) {
+            EXPECT_GE(*bonus, 0);
+            EXPECT_LE(static_cast<int64_t>(*bonus), 8 * static_cast<int64_t>(c.v));
+        }
+        EXPECT_GE(o.b.wallet->money, 0);
+        EXPECT_EQ(SettingsStore::GetString("Time"), StoredTime::Format(kNow));
+    }
+}
+
 }  // namespace

@@ -1,0 +1,103 @@
+// From the start of the program to its first game frame (target: under 150 ms).
+// Two views: the real program started as a process, run for one headless frame
+// (this includes loading the executable and its exit, so it is an upper bound),
+// and the same start inside this process, split into its stages.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+extern char** environ;
+
+namespace {
+
+std::filesystem::path FreshDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "copters-first-frame-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
+}
+
+void BM_ProgramStartToFirstFrame(benchmark::State& state) {
+    const std::filesystem::path data = FreshDataDir();
+    std::vector<std::string> args = {COPTERS_PROGRAM, "--headless", "--frames", "1", "--data-dir", data.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("cannot start " COPTERS_PROGRAM);
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program did not run its frame");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_ProgramStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The start inside one process: construction, Start (types, content, font,
+// stores, scene 0) and the first frame; the app's end is not timed. The
+// loading screen holds for 0.4 s of game time by design; to_game_scene_ms is
+// the wall time until the game scene's first frame with those frames stepped
+// headless as fast as they go, so it leaves that wait out.
+void BM_InProcessStartToFirstFrame(benchmark::State& state) {
+    engine::Log::SetEcho(false);
+    const std::filesystem::path data = FreshDataDir();
+    Options o;
+    o.headless = true;
+    o.dataDir = data.string();
+    using Clock = std::chrono::steady_clock;
+    double startMs = 0, frameMs = 0, gameMs = 0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        auto app = std::make_unique<GameApp>(o);
+        if (app->Start() != 0) {
+            state.SkipWithError("the game did not start");
+            break;
+        }
+        const Clock::time_point t1 = Clock::now();
+        app->Frame(1.0f / 60.0f);
+        const Clock::time_point t2 = Clock::now();
+        state.PauseTiming();
+        while (engine::SceneManager::ActiveSceneIndex() < 1 && app->framesRun() < 600) app->Frame(1.0f / 60.0f);
+        app->Frame(1.0f / 60.0f);
+        gameMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        app.reset();
+        state.ResumeTiming();
+        startMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        frameMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["start_ms"] = startMs / n;
+    state.counters["first_frame_ms"] = frameMs / n;
+    state.counters["to_game_scene_ms"] = gameMs / n;
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_InProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
