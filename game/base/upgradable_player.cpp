@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_animation.h"
+#include "game/fx/animations_controller.h"
 #include "game/squad/stack_visual_ui.h"
 #include "game/ui/money_math.h"
 
@@ -44,11 +45,13 @@ engine::Routine UpgradablePlayer::SingleJoyController() {
     const float height = (parent ? parent->position().y : 0.0f) + 1.0f;
     co_await engine::NextFrame();
     for (;;) {
+        bool walking = false;
         if (engine::Input::GetMouseButtonDown(0)) _pressed = true;
         if (_pressed) {
             const engine::Vec2 stick = _variableJoystick ? _variableJoystick->Direction() : engine::Vec2(0.0f);
             moveDirection = Vec3(stick.x, 0.0f, stick.y);
-            if (engine::Vectors::Magnitude(moveDirection) > kDeadZone) {
+            walking = engine::Vectors::Magnitude(moveDirection) > kDeadZone;
+            if (walking) {
                 const Vec3 step = engine::Vectors::Normalized(moveDirection) * _moveSpeed * engine::Time::deltaTime();
                 if (_characterController) _characterController->Move(step);
                 else transform()->SetPosition(transform()->position() + step);
@@ -58,8 +61,17 @@ engine::Routine UpgradablePlayer::SingleJoyController() {
             }
         }
         if (engine::Input::GetMouseButtonUp(0)) _pressed = false;
+        ShowWalking(walking);
         co_await engine::NextFrame();
     }
+}
+
+void UpgradablePlayer::ShowWalking(bool walking) {
+    // Only changes reach the animator, so its graph sees one write per start or stop.
+    if (walking == walking_) return;
+    walking_ = walking;
+    if (auto* anim = GetComponent<AnimationsController>())
+        anim->SetAnimatorState(walking ? AnimatorStates::Run : AnimatorStates::Idle);
 }
 
 void UpgradablePlayer::RotateCharacter(const Vec3& direction) {

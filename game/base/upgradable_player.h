@@ -60,6 +60,12 @@ public:
     // The body's scale for a load.
     float TargetScale(int32_t load) const { return 1.0f + scaleMultiplier * static_cast<float>(load); }
 
+    // Whether the carrier walked this frame (what its animation state shows).
+    bool walking() const { return walking_; }
+
 private:
     void TweenBodyToLoad();
+    // Tells the AnimationsController beside the carrier, if any, to run or idle.
+    void ShowWalking(bool walking);
+    bool walking_ = false;
 };

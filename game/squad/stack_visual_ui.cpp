@@ -24,7 +24,13 @@ void StackVisualUI::Start() {
 
 void StackVisualUI::Update() {
     if (!needLook) return;
-    if (engine::Camera* cam = engine::Camera::main()) transform()->LookAt(cam->transform()->position());
+    // Text reads from the side its forward points away from, so the label
+    // looks along the camera's line of sight, not back at the camera (that
+    // shows it mirrored).
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    const engine::Vec3 away = transform()->position() - cam->transform()->position();
+    if (engine::Vectors::Magnitude(away) > 1e-5f) transform()->SetRotation(engine::Rotations::LookRotation(away));
 }
 
 void StackVisualUI::ShowHealth(int32_t health) {

@@ -62,14 +62,18 @@ TEST_F(HealthLabel, ShowsTheHealthAndSwitchesOffAtZeroOrBelow) {
     }
 }
 
-TEST_F(HealthLabel, AHealthLabelTurnsTowardTheCameraEveryFrameARankLabelDoesNot) {
+TEST_F(HealthLabel, AHealthLabelTurnsItsReadableSideToTheCameraEveryFrameARankLabelDoesNot) {
     StackVisualUI* health = Make(true, {3, 0, 5});
     StackVisualUI* rank = Make(false, {-3, 0, 5});
     s.w.Step();
-    EXPECT_NEAR(AngleToCamera(health, cam), 0.0f, 0.1f);
+    // Text reads from the side its forward points away from: a label whose
+    // forward pointed at the camera would show mirrored.
+    EXPECT_NEAR(AngleToCamera(health, cam), 180.0f, 0.1f);
+    EXPECT_GT(glm::dot(health->transform()->right(), cam->transform()->right()), 0.9f)
+        << "reads left to right for the camera behind the squad";
     cam->transform()->SetPosition({20, 5, 0});
     s.w.Step();
-    EXPECT_NEAR(AngleToCamera(health, cam), 0.0f, 0.1f);
+    EXPECT_NEAR(AngleToCamera(health, cam), 180.0f, 0.1f);
     EXPECT_EQ(rank->transform()->rotation(), Quat(1, 0, 0, 0));
 }
 
