@@ -118,7 +118,13 @@ engine::Routine Enemy::DestroyClosest(engine::Ref<Copter> copter) {
         if (!Alive()) co_return;
         co_await engine::NextFrame();
         // A dying copter is still there until it is destroyed; reaching it spends the enemy.
-        if (!copter) co_return;
+        // Once its copter is gone the enemy watches for the squad again and runs at the
+        // nearest copter left: given up, it would ride on out of the line of fire and
+        // keep the finish waiting for it forever.
+        if (!copter) {
+            StartRoutine(MoveToPlayer());
+            co_return;
+        }
         const Vec3 from = transform()->position();
         const Vec3 c = copter->transform()->position();
         const Vec3 target{c.x, from.y, c.z};

@@ -231,6 +231,9 @@ engine::Routine CopterStacking::CheckPositiveBuff(Increasing increasing) {
             RemoveRecord(_positiveIncrease, increasing);
             // Copters that stayed would share slot 0 with the first new one: pack them first.
             if (kept) StartRoutine(ReshufflePos());
+            // The old copters go without a death, so no death's check would notice a
+            // replacement that never met the squad: check as a death does.
+            StartRoutine(CheckCopters());
             break;
         }
     }

@@ -60,7 +60,8 @@ TEST_F(RealRun, TheFinishOfTheFirstLayoutEndsInABossFightAndAWin) {
     FinishTrigger* finish = FindObjectOfType<FinishTrigger>();
     ASSERT_TRUE(finish);
     // Jump to just before the finish; the waves end there.
-    follower->SetDistance(follower->GetSpline()->Length() - 32.0f);
+    // (the track runs nearly straight along z, so its distance there is about the line's z).
+    follower->SetDistance(finish->transform()->position().z - 7.0f);
     ASSERT_TRUE(c.w.StepUntil([&] { return finish->_copterStacking.Get() != nullptr; }, 60 * 3));
     for (auto& e : std::vector<Ref<Enemy>>(spawner()->_aliveEnemies))
         if (e) e->TakeDamage(1);

@@ -147,6 +147,24 @@ TEST_F(Chase, ACopterDestroyedDuringTheChaseEndsItAndTheEnemyRidesOn) {
     EXPECT_TRUE(e->Alive());
 }
 
+// Its copter gone, the enemy does not give up: it runs at the nearest copter left.
+TEST_F(Chase, AnEnemyWhoseCopterVanishedRamsTheNextNearest) {
+    Ref<Copter> other = s.JoinAt(0, -0.3f);
+    ASSERT_TRUE(other && other->transform()->parent());
+    other->StopShoot();
+    Enemy* e = Place();
+    Ref<Enemy> ref = e;
+    ASSERT_TRUE(s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; },
+                              60 * 12));
+    s.w.Step();
+    // Gone at once, as a copter replaced by a gate's new one is.
+    engine::Destroy(copter->gameObject());
+    ASSERT_TRUE(s.w.StepUntil([&] { return !other || other->Dying(); }, 60 * 10)) << "the other copter is rammed";
+    EXPECT_EQ(deaths, 1);
+    s.w.StepSeconds(0.3f);
+    EXPECT_FALSE(ref && ref->gameObject()->activeSelf()) << "spent on the other copter";
+}
+
 // A copter on its way out is still there until it is destroyed: an enemy that
 // reaches it first is spent on it, and the copter still dies only once.
 TEST_F(Chase, AnEnemyReachingADyingCopterIsSpentOnIt) {

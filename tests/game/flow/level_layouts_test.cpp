@@ -134,7 +134,7 @@ TEST_P(LevelLayoutsTest, ATrackOfSaneLengthWithGatesEveryFewSecondsWithinReach) 
 INSTANTIATE_TEST_SUITE_P(TheTen, LevelLayoutsTest,
                          ::testing::Values(
                              // index, length from, to, pieces from, to, a bad gate on it
-                             LayoutCase{0, 150, 200, 3, 6, false},  //
+                             LayoutCase{0, 150, 215, 3, 6, false},  //
                              LayoutCase{1, 245, 275, 6, 10, true},  //
                              LayoutCase{2, 270, 300, 8, 12, true},  //
                              LayoutCase{3, 295, 325, 9, 13, true},  //

@@ -167,6 +167,31 @@ TEST_F(GateEffects, RankUpLeavesACopterOfTheHighestRankAsItIs) {
     EXPECT_NE(m[0]->transform()->localPosition().x, m[1]->transform()->localPosition().x);
 }
 
+// The old copters go without a death: when no replacement meets the squad
+// (one stood wide of it), the empty squad still loses the run.
+TEST_F(GateEffects, RankUpThatLeavesTheSquadEmptyLosesTheRun) {
+    s.MakeWallet();
+    Ref<Copter> c = s.JoinAt(0, 0.0f);
+    s.w.StepSeconds(0.3f);
+    ASSERT_TRUE(c);
+    c->transform()->SetLocalPosition({12.0f, 1.0f, 0.0f});
+    s.squad->Increase({IncreaceType::IncrementCopterRank, 0});
+    s.w.StepSeconds(1.3f);
+    ASSERT_TRUE(s.Members().empty()) << "the replacement stood outside the squad";
+    EXPECT_TRUE(s.losePanel->activeSelf());
+}
+
+// A replacement that joins keeps the run going.
+TEST_F(GateEffects, RankUpWhoseReplacementJoinsLosesNothing) {
+    s.MakeWallet();
+    s.JoinAt(0, 0.0f);
+    s.w.StepSeconds(0.3f);
+    s.squad->Increase({IncreaceType::IncrementCopterRank, 0});
+    s.w.StepSeconds(1.3f);
+    EXPECT_EQ(s.Members().size(), 1u);
+    EXPECT_FALSE(s.losePanel->activeSelf());
+}
+
 TEST(GateEffectsBeforeTheRun, NothingIsCollectedUntilTheRunSwitchesTheSquadOn) {
     SquadWorld off;
     off.MakeTable(1, false);
