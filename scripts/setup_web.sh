@@ -19,7 +19,7 @@ as_root() {
   "$@"
 }
 
-PACKAGES=(emscripten node-acorn chromium npm dpkg-dev)
+PACKAGES=(emscripten node-acorn chromium npm dpkg-dev ccache)
 missing=()
 for p in "${PACKAGES[@]}"; do
   # npm may come with a node that is not Debian's; what matters is the command.
