@@ -28,19 +28,8 @@ struct GateEffects : ::testing::Test {
     ContentCheckResult loaded;
 
     void SetUp() override {
-        RegisterPhysicsTypes();
-        RegisterRenderTypes();
-        RegisterUiTypes();
-        RegisterTweenTypes();
-        RegisterAudioSourceTypes();
-        RegisterMaterialCatalogType();
-        RegisterGameTypes();
         RegisterGameMeshes();
-        ContentFiles files;
-        files.files["physics.json"] = squadtest::ReadContent("physics.json");
-        for (const char* p : {"prefabs/Gate.json", "prefabs/GateBad.json", "prefabs/GatePair.json", "records/Materials.json"})
-            files.files[p] = squadtest::ReadContent(p);
-        loaded = LoadContentFiles(files);
+        loaded = squadtest::LoadGameContent({"Gate", "GateBad", "GatePair"}, {"Materials"});
         DefineCatalogMaterials();
     }
     void TearDown() override { UnloadContent(); }

@@ -28,22 +28,7 @@ struct SquadPrefabs : ::testing::Test {
     ContentCheckResult loaded;
 
     void SetUp() override {
-        RegisterPhysicsTypes();
-        RegisterRenderTypes();
-        RegisterUiTypes();
-        RegisterTweenTypes();
-        RegisterAudioSourceTypes();
-        RegisterSplineTypes();
-        RegisterGameTypes();
-        ContentFiles files;
-        files.files["physics.json"] = squadtest::ReadContent("physics.json");
-        files.files["records/CopterStatsData.json"] = squadtest::ReadContent("records/CopterStatsData.json");
-        for (const char* p : {"Bullet", "PlayerSquad", "Copter0", "Copter1", "Copter2", "Copter3", "Copter4",
-                              "Copter5", "Copter6", "Copter7"}) {
-            std::string name = std::string("prefabs/") + p + ".json";
-            files.files[name] = squadtest::ReadContent(name);
-        }
-        loaded = LoadContentFiles(files);
+        loaded = squadtest::LoadGameContent(squadtest::kSquadPrefabs);
     }
     void TearDown() override { UnloadContent(); }
 };

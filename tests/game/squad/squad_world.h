@@ -27,6 +27,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/world_text.h"
 #include "game/combat/attacker.h"
+#include "game/game_types.h"
 #include "game/squad/bullet.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacker.h"
@@ -47,6 +48,23 @@ inline std::string ReadContent(const std::string& relative) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The squad's own templates, which the other real templates are loaded beside.
+inline const std::vector<std::string> kSquadPrefabs = {"PlayerSquad", "Bullet",  "Copter0", "Copter1", "Copter2",
+                                                       "Copter3",     "Copter4", "Copter5", "Copter6", "Copter7"};
+
+// Real templates (prefabs/NAME.json) and records (records/NAME.json) of the game,
+// loaded under the real layer table with every game type registered; the world
+// has registered the engine's. Unload with engine::UnloadContent().
+inline engine::ContentCheckResult LoadGameContent(const std::vector<std::string>& prefabs,
+                                                  const std::vector<std::string>& records = {"CopterStatsData"}) {
+    RegisterGameTypes();
+    engine::ContentFiles files;
+    files.files["physics.json"] = ReadContent("physics.json");
+    for (const std::string& p : prefabs) files.files["prefabs/" + p + ".json"] = ReadContent("prefabs/" + p + ".json");
+    for (const std::string& r : records) files.files["records/" + r + ".json"] = ReadContent("records/" + r + ".json");
+    return engine::LoadContentFiles(files);
 }
 
 // Layer numbers as content/physics.json gives them.

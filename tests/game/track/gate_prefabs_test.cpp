@@ -29,21 +29,9 @@ struct GatePrefabs : ::testing::Test {
     ContentCheckResult loaded;
 
     void SetUp() override {
-        RegisterPhysicsTypes();
-        RegisterRenderTypes();
-        RegisterUiTypes();
-        RegisterTweenTypes();
-        RegisterAudioSourceTypes();
-        RegisterGameTypes();
-        ContentFiles files;
-        files.files["physics.json"] = squadtest::ReadContent("physics.json");
-        files.files["records/CopterStatsData.json"] = squadtest::ReadContent("records/CopterStatsData.json");
-        for (const char* p : {"Gate", "GateBad", "GatePair", "GatePairGood", "PlayerSquad", "Bullet", "Copter0",
-                              "Copter1", "Copter2", "Copter3", "Copter4", "Copter5", "Copter6", "Copter7"}) {
-            std::string name = std::string("prefabs/") + p + ".json";
-            files.files[name] = squadtest::ReadContent(name);
-        }
-        loaded = LoadContentFiles(files);
+        std::vector<std::string> prefabs = {"Gate", "GateBad", "GatePair", "GatePairGood"};
+        prefabs.insert(prefabs.end(), squadtest::kSquadPrefabs.begin(), squadtest::kSquadPrefabs.end());
+        loaded = squadtest::LoadGameContent(prefabs);
     }
     void TearDown() override { UnloadContent(); }
 };
