@@ -26,8 +26,15 @@ export NODE_PATH=/usr/share/nodejs
 if [[ ! -f "$site/copters.wasm" ]]; then
   echo "play --web: building the web page for the first time; this takes a few minutes" >&2
 fi
-cmake --build "$root/build/web" --target copters_web 2>&1 | grep -v "^\[[0-9]*/[0-9]*\]\|^ninja: no work" >&2 || true
-[[ -f "$site/copters.wasm" && -f "$site/index.html" ]] || { echo "play --web: the build failed" >&2; exit 1; }
+set +e
+cmake --build "$root/build/web" --target copters_web 2>&1 | grep -v "^\[[0-9]*/[0-9]*\]\|^ninja: no work" >&2
+build_status=${PIPESTATUS[0]}
+set -e
+# The build's own status decides, so an older page is never served for a broken build.
+if ((build_status != 0)) || [[ ! -f "$site/copters.wasm" || ! -f "$site/index.html" ]]; then
+  echo "play --web: the build failed" >&2
+  exit 1
+fi
 "$root/scripts/web_sizes.sh" "$site"
 
 if ((serve == 0)); then

@@ -11,7 +11,14 @@ if ! "$root/scripts/setup.sh" web; then
 fi
 export NODE_PATH=/usr/share/nodejs
 echo "test: building the web page (build/web)" >&2
-cmake --build "$root/build/web" --target copters_web | grep -v "^\[[0-9]*/[0-9]*\] \|^ninja: no work" || true
-[[ -f "$root/build/web/site/copters.wasm" ]] || { echo "test: the web build failed" >&2; exit 1; }
+# The build's own status decides: a page left from an earlier build must not pass for this one.
+set +e
+cmake --build "$root/build/web" --target copters_web | grep -v "^\[[0-9]*/[0-9]*\] \|^ninja: no work"
+build_status=${PIPESTATUS[0]}
+set -e
+if ((build_status != 0)) || [[ ! -f "$root/build/web/site/copters.wasm" ]]; then
+  echo "test: the web build failed" >&2
+  exit 1
+fi
 "$root/scripts/web_sizes.sh" "$root/build/web/site"
 timeout 240 node "$root/web/browser_test.mjs" "$root/build/web/site"

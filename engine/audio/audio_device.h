@@ -41,6 +41,9 @@ public:
 
 private:
     class Lock;
+    // The platform's guard of the mixer against its audio thread (none on the web).
+    void LockMixer() const;
+    void UnlockMixer() const;
     static void Callback(void* self, unsigned char* stream, int bytes);
 
     AudioMixer mixer_;

@@ -1,19 +1,16 @@
 #include "engine/input/input_recorder.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
+
+#include "engine/core/number_text.h"
 
 namespace engine {
 namespace {
 
 // The shortest text that reads back to the same float, so a replayed drag
 // lands on the very same pixel fraction.
-std::string Number(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string Number(float v) { return ShortestText(v); }
 
 std::string Point(const char* action, Vec2 p) { return std::string(action) + " " + Number(p.x) + " " + Number(p.y); }
 
