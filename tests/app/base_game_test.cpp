@@ -1,9 +1,11 @@
-// The whole loop through the real content: a won run, the base, zones paid
+// The whole loop through the real content: a run won by the bot, the base, zones paid
 // into, the program started again on the same data folder, and the upgrades
 // paying back in the next run.
 #include <gtest/gtest.h>
 
+#include "app/bot.h"
 #include "engine/content/record.h"
+#include "engine/core/random.h"
 #include "engine/store/save_store.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
@@ -20,6 +22,9 @@ using namespace engine;
 using copters_test::ContentWorld;
 
 namespace {
+
+// A seed the bot wins layout 1 with, from a fresh save with one damage upgrade bought.
+constexpr uint32_t kSeed = 1;
 
 Scene& Active() { return SceneManager::GetActiveScene(); }
 GameObject* Find(const std::string& path) { return Active().Find(path); }
@@ -59,16 +64,29 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
     // Cheaper zones, so the test pays in a few seconds; the stored keys are what matters.
     RecordOf("EnemyKillBonus")->ZoneCost = 6;
     RecordOf("EnemyKillBonus")->upgradeLevels[0].UpgradeCost = 4;
-    c.w.engine().LoadScene(1);
+    c.w.engine().LoadScene(0);
+    ASSERT_TRUE(c.w.StepUntil([] { return UIInstance::instance.Get() != nullptr; }, 600));
     c.w.Step(2);
 
     Get<Button>("UI/UpgradePanel/UpgrButtons/Damage")->Click();
     ASSERT_EQ(Stats()->DamageIncrementer, 2);
 
-    // The run: the squad goes, and the finish line wins it on this layout with the choose panel.
-    c.input.scripted().Tap(540, 500);
-    c.w.StepSeconds(3.0f);
-    UIInstance::instance->CheckLevel();
+    // The run, flown by the bot from the first tap to the finish line's verdict; the
+    // test takes over once the choose panel offers the base.
+    Random::InitState(kSeed);
+    Bot bot(c.input);
+    for (int frame = 0; frame < 60 * 150; ++frame) {
+        if (Find("UI/ChoosePanel")->activeSelf() || Find("UI/LosePanel")->activeSelf()) break;
+        bot.BeforeFrame();
+        c.w.Step();
+        bot.AfterFrame();
+    }
+    ASSERT_FALSE(Find("UI/LosePanel")->activeSelf())
+        << "seed " << kSeed << " lost layout 1 (content retuned?): pick a seed the bot wins with";
+    ASSERT_TRUE(Find("UI/ChoosePanel")->activeSelf())
+        << "seed " << kSeed << ": the run did not end on the choose panel in 150 s";
+    EXPECT_GE(bot.tally().bosses, 1) << "the finish's boss was shot down";
+    c.input.scripted().Release();
     c.w.Step();
     ASSERT_TRUE(Find("UI/ChoosePanel")->activeSelf());
     Get<Button>("UI/ChoosePanel/BASE")->Click();
