@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -16,6 +17,15 @@ struct Font::Impl {
     std::vector<std::uint8_t> ttf;
     stbtt_fontinfo info{};
     std::unordered_map<std::uint64_t, float> kerning;  // pair -> bake pixels, non-zero only
+    // Where each glyph's bitmap goes in the atlas (top-down rows), drawn on
+    // first use; empty for a font read back baked.
+    struct Slot {
+        int glyphIndex = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    std::vector<Slot> slots;
+    float scale = 0;
+    std::once_flag drawn;
 };
 
 namespace {
@@ -124,9 +134,10 @@ std::vector<std::uint8_t> Font::SaveBaked() const {
         w.Put(key);
         w.Put(k);
     }
-    w.Put(static_cast<std::int32_t>(atlas_.width));
-    w.Put(static_cast<std::int32_t>(atlas_.height));
-    w.out.insert(w.out.end(), atlas_.pixels.begin(), atlas_.pixels.end());
+    const FontAtlas& atlas = Atlas();
+    w.Put(static_cast<std::int32_t>(atlas.width));
+    w.Put(static_cast<std::int32_t>(atlas.height));
+    w.out.insert(w.out.end(), atlas.pixels.begin(), atlas.pixels.end());
     return std::move(w.out);
 }
 
@@ -227,7 +238,8 @@ std::unique_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> ttf, const 
     font->descent_ = static_cast<float>(descent) * scale;
     font->lineGap_ = static_cast<float>(lineGap) * scale;
 
-    // Render every glyph first, then pack them on shelves.
+    // Size every glyph's bitmap from its outline box (the distance field pads
+    // it by the spread), pack them on shelves; the pixels wait for Atlas().
     const std::vector<char32_t> cps = BakedCodepoints();
     std::vector<Bitmap> bitmaps(cps.size());
     std::vector<int> glyphIndex(cps.size(), 0);
@@ -241,28 +253,14 @@ std::unique_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> ttf, const 
         Glyph g;
         g.advance = static_cast<float>(advance) * scale;
         Bitmap& bm = bitmaps[i];
-        if (sdf) {
-            unsigned char* data = stbtt_GetGlyphSDF(&impl.info, scale, glyphIndex[i], spread, 128,
-                                                    128.0f / static_cast<float>(spread), &bm.w, &bm.h,
-                                                    &bm.xoff, &bm.yoff);
-            if (data) {
-                bm.pixels.assign(data, data + bm.w * bm.h);
-                stbtt_FreeSDF(data, nullptr);
-            } else {
-                bm.w = bm.h = 0;
-            }
-        } else {
-            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            stbtt_GetGlyphBitmapBox(&impl.info, glyphIndex[i], scale, scale, &x0, &y0, &x1, &y1);
-            if (x1 > x0 && y1 > y0) {
-                bm.w = x1 - x0 + 2;
-                bm.h = y1 - y0 + 2;
-                bm.xoff = x0 - 1;
-                bm.yoff = y0 - 1;
-                bm.pixels.assign(static_cast<std::size_t>(bm.w * bm.h), 0);
-                stbtt_MakeGlyphBitmap(&impl.info, bm.pixels.data() + bm.w + 1, bm.w - 2, bm.h - 2, bm.w, scale,
-                                      scale, glyphIndex[i]);
-            }
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBoxSubpixel(&impl.info, glyphIndex[i], scale, scale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
+        if (x1 > x0 && y1 > y0) {
+            const int pad = sdf ? spread : 1;
+            bm.w = x1 - x0 + 2 * pad;
+            bm.h = y1 - y0 + 2 * pad;
+            bm.xoff = x0 - pad;
+            bm.yoff = y0 - pad;
         }
         g.hasBitmap = bm.w > 0 && bm.h > 0;
         if (g.hasBitmap) {
@@ -276,7 +274,6 @@ std::unique_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> ttf, const 
     const int width = options.bakePixelSize > 64.0f ? 2048 : 1024;
     const int gap = 1;
     int x = 4 + gap, y = 0, shelf = 4;
-    std::vector<glm::ivec2> placed(cps.size(), glm::ivec2(-1));
     for (std::size_t i = 0; i < cps.size(); ++i) {
         const Bitmap& bm = bitmaps[i];
         if (bm.w <= 0 || bm.h <= 0) continue;
@@ -285,32 +282,26 @@ std::unique_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> ttf, const 
             y += shelf + gap;
             shelf = 0;
         }
-        placed[i] = {x, y};
+        impl.slots.push_back({glyphIndex[i], x, y, bm.w, bm.h});
         x += bm.w + gap;
         shelf = std::max(shelf, bm.h);
     }
     int height = 16;
     while (height < y + shelf) height *= 2;
-    std::vector<std::uint8_t> topDown(static_cast<std::size_t>(width * height), 0);
-    for (int r = 0; r < 4; ++r)
-        std::fill_n(topDown.begin() + r * width, 4, static_cast<std::uint8_t>(255));
+    const auto W = static_cast<float>(width), H = static_cast<float>(height);
+    std::size_t slot = 0;
     for (std::size_t i = 0; i < cps.size(); ++i) {
-        if (placed[i].x < 0) continue;
         const Bitmap& bm = bitmaps[i];
-        for (int r = 0; r < bm.h; ++r)
-            std::copy_n(bm.pixels.begin() + r * bm.w, bm.w, topDown.begin() + (placed[i].y + r) * width + placed[i].x);
+        if (bm.w <= 0 || bm.h <= 0) continue;
+        const Impl::Slot& s = impl.slots[slot++];
         Glyph& g = font->glyphs_[cps[i]];
-        const auto W = static_cast<float>(width), H = static_cast<float>(height);
-        g.uvMin = {static_cast<float>(placed[i].x) / W, static_cast<float>(height - placed[i].y - bm.h) / H};
-        g.uvMax = {static_cast<float>(placed[i].x + bm.w) / W, static_cast<float>(height - placed[i].y) / H};
+        g.uvMin = {static_cast<float>(s.x) / W, static_cast<float>(height - s.y - bm.h) / H};
+        g.uvMax = {static_cast<float>(s.x + bm.w) / W, static_cast<float>(height - s.y) / H};
     }
-    FontAtlas& atlas = font->atlas_;
-    atlas.width = width;
-    atlas.height = height;
-    atlas.pixels.resize(topDown.size());
-    for (int r = 0; r < height; ++r)
-        std::copy_n(topDown.begin() + r * width, width, atlas.pixels.begin() + (height - 1 - r) * width);
+    font->atlas_.width = width;
+    font->atlas_.height = height;
     font->whiteUv_ = {2.0f / static_cast<float>(width), 1.0f - 2.0f / static_cast<float>(height)};
+    impl.scale = scale;
 
     // Kerning for every baked pair, kept only where it moves the pen.
     for (std::size_t a = 0; a < cps.size(); ++a) {
@@ -322,6 +313,46 @@ std::unique_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> ttf, const 
         }
     }
     return font;
+}
+
+const FontAtlas& Font::Atlas() const {
+    std::call_once(impl_->drawn, [this] { DrawAtlas(); });
+    return atlas_;
+}
+
+void Font::DrawAtlas() const {
+    if (impl_->slots.empty() && !atlas_.pixels.empty()) return;  // read back baked
+    Impl& impl = *impl_;
+    const int width = atlas_.width, height = atlas_.height;
+    atlas_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    // Rows are stored bottom-up; slots count rows from the top.
+    auto row = [&](int top) { return atlas_.pixels.begin() + static_cast<std::ptrdiff_t>(height - 1 - top) * width; };
+    for (int r = 0; r < 4; ++r) std::fill_n(row(r), 4, static_cast<std::uint8_t>(255));
+    const bool sdf = options_.kind == FontAtlasKind::DistanceField;
+    const int spread = options_.spread;
+    std::vector<std::uint8_t> coverage;
+    for (const Impl::Slot& s : impl.slots) {
+        const std::uint8_t* src = nullptr;
+        int srcW = s.w, srcH = s.h;
+        unsigned char* field = nullptr;
+        if (sdf) {
+            int xoff = 0, yoff = 0;
+            field = stbtt_GetGlyphSDF(&impl.info, impl.scale, s.glyphIndex, spread, 128,
+                                      128.0f / static_cast<float>(spread), &srcW, &srcH, &xoff, &yoff);
+            if (!field) continue;
+            src = field;
+        } else {
+            // One texel of empty border around the coverage, as sized.
+            coverage.assign(static_cast<std::size_t>(s.w * s.h), 0);
+            stbtt_MakeGlyphBitmap(&impl.info, coverage.data() + s.w + 1, s.w - 2, s.h - 2, s.w, impl.scale,
+                                  impl.scale, s.glyphIndex);
+            src = coverage.data();
+        }
+        // The field comes out the size its slot was planned at; never write past it.
+        const int w = std::min(srcW, s.w), h = std::min(srcH, s.h);
+        for (int r = 0; r < h; ++r) std::copy_n(src + r * srcW, w, row(s.y + r) + s.x);
+        if (field) stbtt_FreeSDF(field, nullptr);
+    }
 }
 
 const Font::Glyph* Font::Find(char32_t cp) const {

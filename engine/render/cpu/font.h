@@ -86,7 +86,9 @@ public:
     float LineHeight(float size) const;
     bool HasGlyph(char32_t codepoint) const;
 
-    const FontAtlas& Atlas() const { return atlas_; }
+    // The glyph bitmaps are drawn the first time a renderer asks for them, so
+    // a run that only measures and lays out text (headless) never draws them.
+    const FontAtlas& Atlas() const;
     FontAtlasKind Kind() const { return options_.kind; }
     const FontOptions& Options() const { return options_; }
     // A texel inside a solid white block of the atlas, so plain quads can share
@@ -110,11 +112,12 @@ private:
     const Glyph* Find(char32_t cp) const;
     float Kern(char32_t a, char32_t b) const;
     float LineWidth(const std::u32string& line, float scale) const;
+    void DrawAtlas() const;
 
     std::unique_ptr<Impl> impl_;
     std::string name_;
     FontOptions options_;
-    FontAtlas atlas_;
+    mutable FontAtlas atlas_;  // pixels drawn on first Atlas()
     std::unordered_map<char32_t, Glyph> glyphs_;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // bake pixels
     glm::vec2 whiteUv_{0};

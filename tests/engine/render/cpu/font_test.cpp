@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -110,6 +112,36 @@ TEST_F(FontTest, GlyphUvPointsAtItsInkAndTheWhiteBlockIsSolid) {
     // The bar stands on the baseline.
     EXPECT_LT(q.min.y, 0.0f);
     EXPECT_GT(q.max.y, font_->Ascent(48) * 0.6f);
+}
+
+// The atlas is drawn after the glyphs were sized and placed; every glyph's
+// field must fill its own box: ink inside, and a border a whole spread away
+// from the outline, so nearly zero (a box planned too small, or a field put a
+// texel off, brings the outline closer to the border).
+TEST_F(FontTest, EveryGlyphsFieldFitsTheBoxPlannedForIt) {
+    const FontAtlas& a = font_->Atlas();
+    int inked = 0;
+    for (char c = '!'; c <= '~'; ++c) {
+        TextLayout l = font_->Layout(std::string(1, c), 48);
+        ASSERT_EQ(l.quads.size(), 1u) << c;
+        const GlyphQuad& q = l.quads[0];
+        const int x0 = static_cast<int>(std::lround(q.uvMin.x * static_cast<float>(a.width)));
+        const int x1 = static_cast<int>(std::lround(q.uvMax.x * static_cast<float>(a.width)));
+        const int y0 = static_cast<int>(std::lround(q.uvMin.y * static_cast<float>(a.height)));
+        const int y1 = static_cast<int>(std::lround(q.uvMax.y * static_cast<float>(a.height)));
+        ASSERT_TRUE(x0 < x1 && y0 < y1 && x1 <= a.width && y1 <= a.height) << c;
+        std::uint8_t border = 0, inside = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::uint8_t v = a.pixels[static_cast<std::size_t>(y * a.width + x)];
+                if (x == x0 || x == x1 - 1 || y == y0 || y == y1 - 1) border = std::max(border, v);
+                else inside = std::max(inside, v);
+            }
+        EXPECT_LT(border, 128 / font_->Options().spread) << "'" << c << "' comes too near the edge of its box";
+        EXPECT_GT(inside, 128) << "'" << c << "' has no ink in its box";
+        inked += inside > 128;
+    }
+    EXPECT_EQ(inked, '~' - '!' + 1);
 }
 
 TEST(FontLoadTest, CoverageAtlasAlsoInksItsGlyphs) {
