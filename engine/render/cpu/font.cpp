@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -205,7 +204,21 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const FontOptions& opt
             *error = "font file '" + path + "' cannot be opened";
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read: a character at a time was a third of the font's load.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    // A folder "opens" too, and seeks to a nonsense end.
+    constexpr std::streamoff kLargest = std::streamoff{64} << 20;
+    if (size < 0 || size > kLargest) {
+        if (error) *error = "font file '" + path + "' is not a readable file of at most 64 MB";
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        if (error) *error = "font file '" + path + "' cannot be read";
+        return nullptr;
+    }
     return LoadFromMemory(std::move(bytes), path, options, error);
 }
 

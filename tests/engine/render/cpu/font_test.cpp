@@ -172,6 +172,12 @@ TEST(FontLoadTest, BadFilesFailWithAMessageNamingThem) {
     EXPECT_NE(error.find(path), std::string::npos) << error;
     std::remove(path.c_str());
 
+    // A folder where the font should be opens like a file but is none.
+    error.clear();
+    const std::string folder = ::testing::TempDir();
+    EXPECT_EQ(Font::Load(folder, {}, &error), nullptr);
+    EXPECT_NE(error.find(folder), std::string::npos) << error;
+
     error.clear();
     EXPECT_EQ(Font::LoadFromMemory({}, "empty.ttf", {}, &error), nullptr);
     EXPECT_NE(error.find("empty.ttf"), std::string::npos) << error;
