@@ -15,7 +15,12 @@ namespace engine {
 struct Font::Impl {
     std::vector<std::uint8_t> ttf;
     stbtt_fontinfo info{};
-    std::unordered_map<std::uint64_t, float> kerning;  // pair -> bake pixels, non-zero only
+    // Pair -> bake pixels. A .ttf's pairs are looked up as texts first use
+    // them (zeros kept too, so each is asked once); a baked font brings all
+    // its non-zero pairs, and a pair it lacks is zero.
+    std::unordered_map<std::uint64_t, float> kerning;
+    bool allKerning = false;
+    std::unordered_map<char32_t, int> glyphIndex;  // .ttf only
     // Where each glyph's bitmap goes in the atlas (top-down rows), drawn on
     // first use; empty for a font read back baked.
     struct Slot {
@@ -126,8 +131,10 @@ std::vector<std::uint8_t> Font::SaveBaked() const {
             w.Put(f);
         w.Put(static_cast<std::uint8_t>(g.hasBitmap ? 1 : 0));
     }
-    std::vector<std::pair<std::uint64_t, float>> kerning(impl_->kerning.begin(), impl_->kerning.end());
-    std::sort(kerning.begin(), kerning.end());
+    std::vector<std::pair<std::uint64_t, float>> kerning;
+    for (char32_t a : cps)
+        for (char32_t b : cps)
+            if (float k = Kern(a, b); k != 0.0f) kerning.emplace_back(PairKey(a, b), k);
     w.Put(static_cast<std::uint32_t>(kerning.size()));
     for (const auto& [key, k] : kerning) {
         w.Put(key);
@@ -185,6 +192,7 @@ std::unique_ptr<Font> Font::LoadBaked(const std::vector<std::uint8_t>& data, con
         r.Get(k);
         font->impl_->kerning[key] = k;
     }
+    font->impl_->allKerning = true;
     std::int32_t width = 0, height = 0;
     if (!r.Get(width) || !r.Get(height)) return fail("is cut short before its atlas");
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
@@ -261,6 +269,7 @@ std::unique_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> ttf, const 
     for (std::size_t i = 0; i < cps.size(); ++i) {
         glyphIndex[i] = stbtt_FindGlyphIndex(&impl.info, static_cast<int>(cps[i]));
         if (glyphIndex[i] == 0) continue;  // the font lacks it: layout will skip it
+        impl.glyphIndex[cps[i]] = glyphIndex[i];
         int advance = 0, bearing = 0;
         stbtt_GetGlyphHMetrics(&impl.info, glyphIndex[i], &advance, &bearing);
         Glyph g;
@@ -316,15 +325,6 @@ std::unique_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> ttf, const 
     font->whiteUv_ = {2.0f / static_cast<float>(width), 1.0f - 2.0f / static_cast<float>(height)};
     impl.scale = scale;
 
-    // Kerning for every baked pair, kept only where it moves the pen.
-    for (std::size_t a = 0; a < cps.size(); ++a) {
-        if (!glyphIndex[a]) continue;
-        for (std::size_t b = 0; b < cps.size(); ++b) {
-            if (!glyphIndex[b]) continue;
-            int k = stbtt_GetGlyphKernAdvance(&impl.info, glyphIndex[a], glyphIndex[b]);
-            if (k != 0) impl.kerning[PairKey(cps[a], cps[b])] = static_cast<float>(k) * scale;
-        }
-    }
     return font;
 }
 
@@ -374,8 +374,17 @@ const Font::Glyph* Font::Find(char32_t cp) const {
 }
 
 float Font::Kern(char32_t a, char32_t b) const {
-    auto it = impl_->kerning.find(PairKey(a, b));
-    return it == impl_->kerning.end() ? 0.0f : it->second;
+    Impl& impl = *impl_;
+    const std::uint64_t key = PairKey(a, b);
+    auto it = impl.kerning.find(key);
+    if (it != impl.kerning.end()) return it->second;
+    if (impl.allKerning) return 0.0f;
+    auto ia = impl.glyphIndex.find(a), ib = impl.glyphIndex.find(b);
+    float k = 0.0f;
+    if (ia != impl.glyphIndex.end() && ib != impl.glyphIndex.end())
+        k = static_cast<float>(stbtt_GetGlyphKernAdvance(&impl.info, ia->second, ib->second)) * impl.scale;
+    impl.kerning.emplace(key, k);
+    return k;
 }
 
 bool Font::HasGlyph(char32_t codepoint) const { return Find(codepoint) != nullptr; }
