@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "app/bot_tap.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
@@ -44,14 +45,11 @@ std::optional<Vec2> FreePoint() {
     return std::nullopt;
 }
 
-// Clicks the first interactable button under a switched-on panel.
-bool ClickButtonIn(const Ref<GameObject>& panel) {
+// Taps the first button under a switched-on panel that can take a tap now.
+bool TapButtonIn(InputSystem& input, const Ref<GameObject>& panel) {
     if (!panel || !panel->activeInHierarchy()) return false;
     for (Button* b : panel->GetComponentsInChildren<Button>())
-        if (b->IsInteractable()) {
-            b->Click();
-            return true;
-        }
+        if (TapButton(input, b)) return true;
     return false;
 }
 
@@ -114,7 +112,10 @@ void Bot::BeforeFrame() {
         case Phase::Waiting:
             // Claim the offline money first, as a player would.
             if (wallet->offlinePanel && wallet->offlinePanel->gameObject()->activeInHierarchy()) {
-                if (now - sceneStart_ > 3.5) ClickButtonIn(Ref<GameObject>(wallet->offlinePanel->gameObject()));
+                // One tap, then a moment for the panel to close before another.
+                if (now - sceneStart_ > 3.5 && now - lastTap_ > 0.5 &&
+                    TapButtonIn(input_, Ref<GameObject>(wallet->offlinePanel->gameObject())))
+                    lastTap_ = now;
                 return;
             }
             if (now - sceneStart_ > 0.5) StartRun();
@@ -356,24 +357,31 @@ void Bot::HandlePanels() {
     // Let the screens open and settle before pressing anything.
     if (now - endSeen_ < 1.5) return;
     if (pressed_) {
+        // Lift the steering finger first; the tap on a button comes on a later frame.
         input_.scripted().Release();
         pressed_ = false;
+        return;
     }
+    // A tap lands over the next two frames: give it time before tapping again.
+    if (now - lastTap_ < 0.5) return;
     if (won) {
         if (wallet->choosePanel && wallet->choosePanel->activeInHierarchy()) {
             if (baseVisit_.Begin()) return;
-            ClickButtonIn(wallet->choosePanel);
-            endSeen_ = now;  // the win panel opens next
+            if (TapButtonIn(input_, wallet->choosePanel)) {
+                lastTap_ = now;
+                endSeen_ = now;  // the win panel opens next
+            }
             return;
         }
-        if (ClickButtonIn(wallet->winPanel)) {
-            pending_ = Describe(level_ % 10 == 0 ? "won: the boss enemy and its waves are down"
-                                                 : "won: every boss is down");
+        if (TapButtonIn(input_, wallet->winPanel)) {
+            lastTap_ = now;
+            ReportAfterTap(level_ % 10 == 0 ? "won: the boss enemy and its waves are down" : "won: every boss is down");
             phase_ = Phase::Ended;
         }
     } else if (lost) {
-        if (ClickButtonIn(wallet->loosePanel)) {
-            pending_ = Describe("lost: " + lossReason_);
+        if (TapButtonIn(input_, wallet->loosePanel)) {
+            lastTap_ = now;
+            ReportAfterTap("lost: " + lossReason_);
             phase_ = Phase::Ended;
         }
     } else {
@@ -399,7 +407,17 @@ std::string Bot::Describe(const std::string& outcome) const {
     return line;
 }
 
+void Bot::ReportAfterTap(const std::string& outcome) {
+    tapOutcome_ = outcome;
+    // The press lands on the next frame and the click on the one after.
+    framesToReport_ = 2;
+}
+
 std::optional<std::string> Bot::AfterFrame() {
+    if (tapOutcome_ && --framesToReport_ <= 0) {
+        pending_ = Describe(*tapOutcome_);
+        tapOutcome_.reset();
+    }
     std::optional<std::string> r;
     r.swap(pending_);
     return r;

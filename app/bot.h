@@ -67,6 +67,7 @@ private:
     void HandlePanels();
     std::string WhyLost() const;
     std::string Describe(const std::string& outcome) const;
+    void ReportAfterTap(const std::string& outcome);
 
     engine::InputSystem& input_;
     // After a won run on a later layout: the base, before the reward.
@@ -76,6 +77,7 @@ private:
     double sceneStart_ = 0;
     double runStart_ = 0;
     double endSeen_ = -1;  // when the follower stopped or a panel opened
+    double lastTap_ = -1;  // when the bot last tapped a button
     bool pressed_ = false;
     engine::Vec2 pointer_{0, 0};
     int level_ = 0;
@@ -84,6 +86,9 @@ private:
     int lastCopters_ = 0;
     std::string lossReason_;
     std::optional<std::string> pending_;
+    // A run ended by tapping a panel's button: its line waits for the click to land.
+    std::optional<std::string> tapOutcome_;
+    int framesToReport_ = 0;
     Tally tally_;
     struct Seen {
         engine::ObjectId id;  // the component

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "app/bot_tap.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -45,9 +46,7 @@ bool BotBaseVisit::Begin() {
     UIInstance* ui = UIInstance::instance.Get();
     if (!ui || !ui->choosePanel || !ui->choosePanel->activeInHierarchy()) return false;
     for (BaseEntryButton* entry : ui->choosePanel->GetComponentsInChildren<BaseEntryButton>()) {
-        auto* button = entry->GetComponent<Button>();
-        if (!button || !button->IsInteractable()) continue;
-        button->Click();
+        if (!TapButton(input_, entry->GetComponent<Button>())) continue;
         phase_ = Phase::Arriving;
         started_ = Time::timeAsDouble();
         return true;
@@ -73,6 +72,12 @@ UpgradeZone* BotBaseVisit::CheapestZone() const {
 void BotBaseVisit::Step() {
     const double now = Time::timeAsDouble();
     if (phase_ == Phase::Idle || phase_ == Phase::Done) return;
+    if (phase_ == Phase::Leaving) {
+        // NEXT was not there to tap (or covered) last time: again, or give up.
+        TapNext();
+        if (phase_ == Phase::Leaving && now - started_ > kVisitLimit + 10.0) phase_ = Phase::Done;
+        return;
+    }
     if (now - started_ > kVisitLimit) {
         Leave();
         return;
@@ -141,14 +146,18 @@ void BotBaseVisit::Leave() {
     }
     if (UpgradablePlayer* carrier = Carrier(); carrier && !summary_.empty())
         summary_ += " paid " + std::to_string(startLoad_ - carrier->multiplier);
+    phase_ = Phase::Leaving;
+    TapNext();
+}
+
+void BotBaseVisit::TapNext() {
     for (OpenWinPanelButton* next : Engine::Get().activeScene().FindObjectsOfType<OpenWinPanelButton>()) {
         UIInstance* ui = UIInstance::instance.Get();
         // The base's NEXT, not the choose panel's CLAIM.
         if (ui && ui->choosePanel && next->transform()->IsChildOf(ui->choosePanel->transform())) continue;
-        if (auto* button = next->GetComponent<Button>(); button && button->IsInteractable()) {
-            button->Click();
-            break;
+        if (TapButton(input_, next->GetComponent<Button>())) {
+            phase_ = Phase::Done;
+            return;
         }
     }
-    phase_ = Phase::Done;
 }

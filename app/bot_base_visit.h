@@ -20,7 +20,7 @@ public:
 
     // A new game scene: a visit may start again.
     void Reset();
-    // Clicks BASE if the open choose panel has it; false when there is none.
+    // Taps BASE if the open choose panel has it; false when there is none.
     bool Begin();
     // Between Begin and NEXT: the bot leaves the screen to the visit.
     bool Busy() const { return phase_ != Phase::Idle && phase_ != Phase::Done; }
@@ -33,10 +33,11 @@ public:
     static constexpr float kVisitLimit = 90.0f;
 
 private:
-    enum class Phase { Idle, Arriving, Walking, Paying, Done };
+    enum class Phase { Idle, Arriving, Walking, Paying, Leaving, Done };
     UpgradablePlayer* Carrier() const;
     UpgradeZone* CheapestZone() const;
     void Leave();
+    void TapNext();
 
     engine::InputSystem& input_;
     Phase phase_ = Phase::Idle;

@@ -4,9 +4,8 @@
 # With SOAK_REPLAY=1 the session is recorded (--record) and then played back
 # (--input) in a new process, which must end with the same stores (all but
 # the wall-clock "Time"), the same analytics lines and the same last-frame
-# digest. It is off by default while the bot presses the result panels'
-# buttons by calling them rather than by tapping: those presses are no input,
-# so a record cannot hold them.
+# digest (the bot acts only through taps, drags and keys, so the record holds
+# every press). The test suite's short soak runs with it.
 # Usage: scripts/soak.sh [LEVELS (default 100)] [SEED (default 1)]
 # COPTERS=path picks the program (default build/asan/app/copters);
 # SOAK_TIMEOUT=seconds bounds the run (default: 60 s a level: a guard against a
