@@ -78,6 +78,9 @@ TEST_F(GateEffects, TheLightsSwellAsTheSweepClimbsThePostsAndTakeTheBadGatesColo
     EXPECT_GT(BulbScale(gate, "BulbL0"), 0.25f);
     EXPECT_NEAR(BulbScale(gate, "BulbL3"), 0.2f, 1e-4f);
     EXPECT_FLOAT_EQ(BulbScale(gate, "BulbL0"), BulbScale(gate, "BulbR0")) << "both posts alike";
+    Transform* lit = gate->transform()->Find("Lights")->Find("BulbL0");
+    EXPECT_LT(lit->localPosition().z, -0.15f) << "a lit bulb also stands out toward the squad";
+    EXPECT_NEAR(gate->transform()->Find("Lights")->Find("BulbL3")->localPosition().z, -0.12f, 1e-4f);
     s.w.StepSeconds(0.85f);  // at the top
     EXPECT_GT(BulbScale(gate, "BulbL3"), 0.25f);
     EXPECT_LT(BulbScale(gate, "BulbL0"), 0.22f) << "the low ones have settled back";
@@ -101,6 +104,8 @@ TEST_F(GateEffects, GatesThatTradePlacesInAPairStillLightUp) {
         for (const char* side : {"Left", "Right"}) {
             SCOPED_TRACE(side);
             EXPECT_GT(BulbScale(pair->transform()->Find(side)->gameObject(), "BulbL0"), 0.25f);
+            const Vec3 top = pair->transform()->Find(side)->Find("Lights")->Find("BulbL3")->localPosition();
+            EXPECT_NEAR(glm::length(top - Vec3(-1.57f, 2.55f, -0.12f)), 0.0f, 1e-4f) << "bulbs stay on their gate";
         }
         Destroy(pair);
     }
