@@ -9,7 +9,6 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "engine/render/cpu/toy_models.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/camera_brain.h"
 #include "engine/render/scene/material.h"
@@ -24,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/world_text.h"
+#include "game/art/toy_models.h"
 
 using namespace engine;
 

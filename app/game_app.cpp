@@ -24,6 +24,7 @@
 #include "engine/store/stores.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/ui_system.h"
+#include "game/art/game_meshes.h"
 #include "game/game_types.h"
 
 using namespace engine;
@@ -52,7 +53,7 @@ void GameApp::RegisterAllTypes() {
     RegisterEngineTypes();
     RegisterGameTypes();
     RegisterDemoSceneTypes();
-    MeshLibrary::RegisterToyMeshes();
+    RegisterGameMeshes();
     // Layouts build their tracks with the spline module; physics.json feeds the layers.
     InstallContentSeams();
 }

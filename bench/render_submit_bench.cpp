@@ -11,9 +11,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/cpu/toy_models.h"
 #include "engine/render/gl/gl_device.h"
 #include "engine/render/gl/window.h"
+#include "game/art/toy_models.h"
 
 namespace {
 

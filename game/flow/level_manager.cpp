@@ -54,6 +54,10 @@ void LevelManager::Awake() {
         engine::Log::Warning("Settings store: \"LevelPassed\" holds " + std::to_string(_passedLevel) +
                              ", not a level number; starting from level 1");
         _passedLevel = 1;
+    } else if (_passedLevel > kMaxPassedLevel) {
+        engine::Log::Warning("Settings store: \"LevelPassed\" holds " + std::to_string(_passedLevel) +
+                             ", past the last level number; playing level " + std::to_string(kMaxPassedLevel));
+        _passedLevel = kMaxPassedLevel;
     }
     _numberOfLevel = SettingsStore::GetInt("Level", 0);
     if (_numberOfLevel < 0 || _numberOfLevel >= kLayoutCount) {

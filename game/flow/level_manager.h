@@ -3,6 +3,7 @@
 // the upgrade records, restart and advance, the debug keys and the device
 // quality estimate.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     // The layouts a stored "Level" may name, and the build index of the game scene.
     static constexpr int32_t kLayoutCount = 10;
     static constexpr int kGameScene = 1;
+    // The highest level number read from the store: one below the 32-bit limit,
+    // so advancing from it still fits.
+    static constexpr int32_t kMaxPassedLevel = std::numeric_limits<int32_t>::max() - 1;
 
     std::vector<engine::Ref<Upgradable>> upgradables;
     engine::Ref<CopterStatsData> copterStats;

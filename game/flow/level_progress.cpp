@@ -1,12 +1,16 @@
 #include "game/flow/level_progress.h"
 
+#include <cstdint>
 #include <string>
 
 #include "game/flow/level_manager.h"
 
 void LevelProgress::Start() {
     for (size_t i = 0; i < leveltext.size(); ++i)
-        if (leveltext[i]) leveltext[i]->SetText(std::to_string(LevelManager::_passedLevel + static_cast<int>(i)));
+        // Counted in 64 bits: the labels after a level near the 32-bit limit still read right.
+        if (leveltext[i])
+            leveltext[i]->SetText(std::to_string(static_cast<int64_t>(LevelManager::_passedLevel) +
+                                                 static_cast<int64_t>(i)));
     StartRoutine(FillRoutine());
 }
 

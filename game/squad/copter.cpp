@@ -20,7 +20,9 @@ int32_t Copter::FireRateLevel() const { return _statsData ? _statsData->FireRate
 
 int32_t Copter::Attack() const { return copterBase._attack * DamageLevel(); }
 
-float Copter::Firerate() const { return copterBase._fireRate + static_cast<float>(FireRateLevel()) * -0.03f; }
+float Copter::Firerate() const {
+    return copterBase._fireRate + static_cast<float>(FireRateLevel()) * -kLevelFireRateStep;
+}
 
 void Copter::Start() { bullets.assign(kPoolSize, {}); }
 
@@ -56,7 +58,7 @@ void Copter::Shoot(const Vec3& direction) {
 
 engine::Routine Copter::FireRoutine() {
     for (;;) {
-        float f = std::clamp(Firerate(), 0.02f, 1.0f);
+        float f = std::clamp(Firerate(), kMinFirePeriod, kMaxFirePeriod);
         if (_stopShooting) co_return;
         Transform* fp = FirePoint() ? FirePoint() : transform();
         Shoot(fp->forward());
@@ -79,7 +81,7 @@ engine::Routine Copter::PlaySound() {
     for (;;) {
         if (_stopShooting) co_return;
         if (_source) _source->Play();
-        co_await engine::Seconds(std::max(0.1f, 0.5f - 0.02f * static_cast<float>(FireRateLevel())));
+        co_await engine::Seconds(std::max(0.1f, 0.5f - kLevelSoundStep * static_cast<float>(FireRateLevel())));
     }
 }
 
@@ -139,16 +141,25 @@ void Copter::RotateTowards(const engine::Component* enemyBoss) {
 }
 
 void Copter::ComeToSquad(int32_t count) {
-    Tween::LocalMove(transform(), {static_cast<float>(count), 1, 0}, 0.15f)
-        .SetEase(Ease::Linear)
-        .OnComplete([this] { StartShoot(); });
+    // The slot (x) slides on its own, so a repacking that comes while the copter
+    // is still on its way can take it over; height and depth finish regardless.
+    constexpr float kSlide = 0.15f;
+    _slotMove.Kill();
+    _slotMove = Tween::LocalMoveX(transform(), static_cast<float>(count), kSlide).SetEase(Ease::Linear);
+    Tween::LocalMoveY(transform(), 1, kSlide).SetEase(Ease::Linear);
+    Tween::LocalMoveZ(transform(), 0, kSlide).SetEase(Ease::Linear).OnComplete([this] { StartShoot(); });
     Tween::LocalRotate(transform(), {0, 180, 0}, 0.1f);
 }
 
 void Copter::MoveToStack(Vec3 centerPos, float time) {
+    _slotMove.Kill();
     Tween::LocalMove(transform(), centerPos, time).SetEase(Ease::Linear);
 }
 
-void Copter::MoveTo(int32_t v) { Tween::LocalMoveX(transform(), static_cast<float>(v), 0.1f).SetEase(Ease::Linear); }
+void Copter::MoveTo(int32_t v) {
+    // The latest placement wins: an earlier slide to another slot stops here.
+    _slotMove.Kill();
+    _slotMove = Tween::LocalMoveX(transform(), static_cast<float>(v), 0.1f).SetEase(Ease::Linear);
+}
 
 void Copter::Setup(CopterStacking* copterStacking) { _copterStacking = copterStacking; }

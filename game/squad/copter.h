@@ -20,6 +20,15 @@ class CopterStacker;
 class Copter : public engine::Component {
 public:
     static constexpr int kPoolSize = 100;
+    // Seconds one step of a fire-rate gate takes off the firing period (a bad gate puts them on).
+    static constexpr float kGateFireRateStep = 0.01f;
+    // Seconds each bought fire-rate level takes off the firing period.
+    static constexpr float kLevelFireRateStep = 0.03f;
+    // Seconds each bought fire-rate level takes off the engine sound's interval.
+    static constexpr float kLevelSoundStep = 0.02f;
+    // The firing period before the gates' bonus is held to this range.
+    static constexpr float kMinFirePeriod = 0.02f;
+    static constexpr float kMaxFirePeriod = 1.0f;
 
     CopterBase copterBase;
     // Its hit effect also serves as the copter's explosion.
@@ -71,7 +80,8 @@ public:
     void Setup(CopterStacking* copterStacking);
 
     void DoubleBullet(int32_t v) { _doubleShootMultiplier += v; }
-    void AddSpeedRate(int32_t multiply) { attackSpeedMult += static_cast<float>(multiply) * 0.01f; }
+    // Every fire-rate gate goes through here: good ones with a positive step count, bad ones negative.
+    void AddSpeedRate(int32_t multiply) { attackSpeedMult += static_cast<float>(multiply) * kGateFireRateStep; }
     void SpreadShot(int32_t v) { spreadShoot = v > 0; }
 
     engine::Routine FireRoutine();
@@ -87,6 +97,8 @@ protected:
 
 private:
     bool _dying = false;
+    // The slide that owns the copter's slot (its local x) right now.
+    engine::Tween _slotMove;
     void Shoot(const engine::Vec3& direction);
     int32_t DamageLevel() const;
     int32_t FireRateLevel() const;

@@ -240,13 +240,13 @@ engine::Routine CopterStacking::CheckPositiveBuff(Increasing increasing) {
 void CopterStacking::CheckNegativeBuff(Increasing increasing) {
     if (increasing.IncreaceType != IncreaceType::ShootSpeed) return;
     for (const Ref<Copter>& c : targets)
-        if (c) c->attackSpeedMult -= static_cast<float>(increasing.multiply) * 0.01f;
+        if (c) c->AddSpeedRate(-increasing.multiply);
 }
 
 void CopterStacking::CheckNewCopterBuffs(Copter* nextCopter) {
     for (const Increasing& r : _negativeIncrease)
         if (r.IncreaceType == IncreaceType::ShootSpeed)
-            nextCopter->attackSpeedMult -= static_cast<float>(r.multiply) * 0.01f;
+            nextCopter->AddSpeedRate(-r.multiply);
     for (const Increasing& r : _positiveIncrease) {
         switch (r.IncreaceType) {
             case IncreaceType::DoubleShot: CheckDoubleShot(nextCopter, 1); break;

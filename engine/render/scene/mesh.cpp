@@ -4,7 +4,6 @@
 #include <map>
 
 #include "engine/render/cpu/mesh_builder.h"
-#include "engine/render/cpu/toy_models.h"
 
 namespace engine {
 
@@ -86,24 +85,8 @@ std::vector<std::string> MeshLibrary::Names() {
 
 void MeshLibrary::Clear() { Library().clear(); }
 
-void MeshLibrary::RegisterToyMeshes() {
-    for (int r = 0; r < ToyModels::kCopterRanks; ++r) {
-        Add("Copter" + std::to_string(r), ToyModels::Copter(r));
-        Add("Rotor" + std::to_string(r), ToyModels::Rotor(r));
-    }
+void MeshLibrary::RegisterPrimitives() {
     const glm::vec4 white(1.0f);
-    Add("Enemy", ToyModels::Enemy());
-    Add("Boss", ToyModels::Boss());
-    Add("Obstacle", ToyModels::Obstacle({2, 1, 1}));
-    Add("Barrel", ToyModels::Barrel());
-    Add("Coin", ToyModels::Coin());
-    Add("HexTile", ToyModels::HexTile(white));
-    for (int v = 0; v < 4; ++v) Add("Building" + std::to_string(v), ToyModels::Building(v));
-    for (int v = 0; v < 3; ++v) Add("Tree" + std::to_string(v), ToyModels::Tree(v));
-    Add("Bullet", ToyModels::Bullet());
-    Add("BlobShadow", ToyModels::BlobShadow());
-    Add("Gate", ToyModels::GatePanel({3, 3}, white));
-    Add("GateFrame", ToyModels::GateFrame({3, 3}));
     Add("Cube", MeshBuilder::Box({1, 1, 1}, white));
     Add("Sphere", MeshBuilder::Sphere(0.5f, 16, 8, white));
     Add("Plane", MeshBuilder::Plane({10, 10}, white));

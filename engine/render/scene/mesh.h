@@ -58,8 +58,8 @@ private:
     uint64_t version_ = 1;
 };
 
-// Shared meshes by name. Content names them; the toy models are there once
-// RegisterToyMeshes() has run.
+// Shared meshes by name. Content names them; the game adds its models, the
+// engine only the primitives.
 class MeshLibrary {
 public:
     // Adds or replaces; returns the shared mesh.
@@ -69,10 +69,8 @@ public:
     static std::shared_ptr<Mesh> Find(std::string_view name);
     static std::vector<std::string> Names();
     static void Clear();
-    // The built-in models: Copter0..Copter7, Rotor0..Rotor7, Enemy, Boss, Obstacle,
-    // Barrel, Coin, HexTile, Building0..Building3, Tree0..Tree2, Bullet, BlobShadow,
-    // Gate, GateFrame; and primitives Cube, Sphere, Plane, Quad, Cylinder.
-    static void RegisterToyMeshes();
+    // White primitives: Cube, Sphere, Plane, Quad, Cylinder.
+    static void RegisterPrimitives();
 };
 
 }  // namespace engine

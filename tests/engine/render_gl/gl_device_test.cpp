@@ -7,8 +7,8 @@
 
 #include "engine/core/log.h"
 #include "engine/render/cpu/mesh_builder.h"
-#include "engine/render/cpu/toy_models.h"
 #include "gl_test_context.h"
+#include "stand_in_models.h"
 #include "tests/support/game_font.h"
 
 namespace engine {
@@ -97,12 +97,12 @@ TEST_F(GlDeviceTest, DrawsSkyInstancedBoxesAndTextWhereTheyBelong) {
 
 TEST_F(GlDeviceTest, FrameOfBulletsCoptersAndEnemiesTakesOneDrawPerMesh) {
     std::vector<MeshHandle> copters, rotors;
-    for (int r = 0; r < ToyModels::kCopterRanks; ++r) {
-        copters.push_back(device_->UploadMesh(ToyModels::Copter(r)));
-        rotors.push_back(device_->UploadMesh(ToyModels::Rotor(r)));
+    for (int r = 0; r < stand_in::kRanks; ++r) {
+        copters.push_back(device_->UploadMesh(stand_in::Copter(r)));
+        rotors.push_back(device_->UploadMesh(stand_in::Rotor(r)));
     }
-    MeshHandle bullet = device_->UploadMesh(ToyModels::Bullet());
-    MeshHandle enemy = device_->UploadMesh(ToyModels::Enemy());
+    MeshHandle bullet = device_->UploadMesh(stand_in::Bullet());
+    MeshHandle enemy = device_->UploadMesh(stand_in::Enemy());
 
     device_->BeginFrame(SkyFrame());
     device_->SetCamera(Camera());

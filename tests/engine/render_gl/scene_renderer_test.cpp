@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/input/screen.h"
-#include "engine/render/cpu/toy_models.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/material.h"
 #include "engine/render/scene/mesh.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/world_text.h"
 #include "gl_test_context.h"
+#include "stand_in_models.h"
 #include "tests/support/game_font.h"
 
 namespace engine {
@@ -45,7 +45,7 @@ protected:
         if (IsSkipped()) return;
         Screen::SetSize(kWidth, kHeight);
         RegisterRenderTypes();
-        MeshLibrary::RegisterToyMeshes();
+        stand_in::RegisterMeshes();
         world_ = std::make_unique<TestWorld>();
         renderer_ = std::make_unique<SceneRenderer>(*device_, font_);
         render_ = std::make_unique<RenderSystem>(renderer_.get());
@@ -117,10 +117,10 @@ TEST_F(SceneRendererTest, TheStressFrameStaysFarUnderAHundredDrawCalls) {
         t->fontSize = 0.5f;
     };
     for (int i = 0; i < 64; ++i) {
-        const int rank = i % ToyModels::kCopterRanks;
+        const int rank = i % stand_in::kRanks;
         MeshRenderer* c = Model("Copter" + std::to_string(rank), {float(i % 8) * 1.1f - 3.85f, 1.3f, float(i / 8) * 1.1f});
         GameObject* rotor = world_->Create("rotor", c->transform());
-        rotor->transform()->SetLocalPosition(ToyModels::RotorMount(rank));
+        rotor->transform()->SetLocalPosition(stand_in::RotorMount(rank));
         rotor->AddComponent<MeshRenderer>()->meshName = "Rotor" + std::to_string(rank);
         label(c->transform(), std::to_string(1 << rank));
     }
@@ -258,7 +258,7 @@ TEST_F(SceneRendererTest, TheSkyIsTheCameraBackgroundsGradient) {
 
 TEST(BlobShadow, OnlyThingsFlyingClearOfTheGroundCastOne) {
     TestWorld w;
-    MeshLibrary::RegisterToyMeshes();
+    stand_in::RegisterMeshes();
     SceneRendererOptions o;
     struct Case {
         const char* name;

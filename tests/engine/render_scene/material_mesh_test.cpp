@@ -110,12 +110,12 @@ TEST_F(RendererTest, AMeshInstanceIsEditedAloneAndNormalsFollowTheVertices) {
 }
 
 TEST_F(RendererTest, MeshesComeFromTheLibraryByName) {
-    MeshLibrary::RegisterToyMeshes();
-    ASSERT_NE(MeshLibrary::Find("Copter3"), nullptr);
-    EXPECT_GT(MeshLibrary::Find("Copter3")->vertexCount(), 0);
+    MeshLibrary::RegisterPrimitives();
+    ASSERT_NE(MeshLibrary::Find("Cylinder"), nullptr);
+    EXPECT_GT(MeshLibrary::Find("Cylinder")->vertexCount(), 0);
     auto* r = w.Create("thing")->AddComponent<MeshRenderer>();
-    r->meshName = "Copter3";
-    EXPECT_EQ(r->sharedMesh(), MeshLibrary::Find("Copter3").get());
+    r->meshName = "Cylinder";
+    EXPECT_EQ(r->sharedMesh(), MeshLibrary::Find("Cylinder").get());
     r->meshName = "Copter9";
     EXPECT_EQ(r->sharedMesh(), nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Warning,

@@ -32,7 +32,7 @@ class RenderWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterRenderTypes();
-        MeshLibrary::RegisterToyMeshes();
+        MeshLibrary::RegisterPrimitives();
         MaterialDesc glass;
         glass.name = "TestGlass";
         glass.color = Color(1, 1, 1, 0.5f);

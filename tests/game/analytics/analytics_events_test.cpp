@@ -76,6 +76,8 @@ TEST_F(AnalyticsEventsTest, TheFirstReportingObjectSurvivesLoadsAndLaterCopiesRe
         ASSERT_TRUE(first) << "load " << load;
         ASSERT_EQ(all().size(), 1u) << "load " << load;
         EXPECT_EQ(all()[0], first.Get());
+        // The copy takes its whole object with it, not just the component.
+        EXPECT_EQ(w.engine().activeScene().Find("Analytics"), nullptr) << "load " << load;
     }
 }
 

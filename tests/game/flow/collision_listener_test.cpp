@@ -11,6 +11,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/scene/material.h"
 #include "engine/testing/test_world.h"
+#include "engine/tween/tween.h"
 #include "engine/tween/tween_manager.h"
 
 using namespace engine;
@@ -116,13 +117,15 @@ TEST(CollisionListenerTest, EachEntrySwellsAndSweepsAndEachExitUndoesIt) {
 
 TEST(CollisionListenerTest, CallbacksRunBeforeTheAnimationStarts) {
     RelayScene r(true);
-    float scaleSeen = -1.0f;
+    bool tweeningSeen = true;
     r.relay->OnEnter.Add([&](Collider&) {
-        scaleSeen = r.Scale();
+        tweeningSeen = Tween::IsTweening(r.relay->transform());
+        // A handler that stops what runs on the relay cannot stop the swell that follows it.
+        Tween::Kill(r.relay->transform());
         r.relay->gameObject()->SetActive(false);
     });
     r.Move(r.Visitor("Carrier"), true);
-    EXPECT_EQ(scaleSeen, 1.0f);
+    EXPECT_FALSE(tweeningSeen) << "the handler runs before the swell has begun";
     r.w.StepSeconds(0.6f);
     EXPECT_NEAR(r.Scale(), 1.15f, 1e-4f) << "switching the relay off in the handler keeps the swell";
 }

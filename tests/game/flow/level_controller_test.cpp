@@ -22,6 +22,8 @@ TEST(LevelControllerTest, TheLayoutOfTheLevelGetsThePlayerTheBaseAndTheBar) {
             player->transform()->SetLocalEulerAngles({0, 90, 0});
             s.CreateGameObject("BottomMover", player->transform());
             lc.player = player->AddComponent<Controllers::Controller>();
+            // The base's follower as the scene might leave it, part way along.
+            lc.meta->GetComponent<SplineFollower>()->startPercent = 0.6f;
         };
         SettingsStore::SetInt("Level", layout);
         SettingsStore::SetInt("LevelPassed", layout == 0 ? 1 : layout + 12);
@@ -49,7 +51,7 @@ TEST(LevelControllerTest, TheLayoutOfTheLevelGetsThePlayerTheBaseAndTheBar) {
         auto* base = g.Get<SplineFollower>("Base");
         EXPECT_EQ(base->GetSpline(), follower->GetSpline());
         EXPECT_EQ(base->GetOffset(), follower->GetOffset());
-        EXPECT_EQ(base->GetDistance(), 0.0f);
+        EXPECT_EQ(base->GetDistance(), 0.0f) << "the base starts at the track's beginning";
         EXPECT_EQ(g.Get<LevelProgress>("UI/Progress")->currentSpline.Get(), follower);
     }
 }

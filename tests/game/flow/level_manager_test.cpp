@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -206,6 +207,21 @@ TEST(LevelManagerTest, AStoredLevelNumberBelowOneStartsFromLevelOne) {
     EXPECT_EQ(LevelManager::_numberOfLevel, 4) << "a layout in range is used as stored";
     EXPECT_TRUE(Log::Contains(LogLevel::Warning,
                               "Settings store: \"LevelPassed\" holds 0, not a level number; starting from level 1"));
+}
+
+TEST(LevelManagerTest, AStoredLevelNumberAtTheLimitIsHeldBelowItAndStillAdvances) {
+    constexpr int kLimit = std::numeric_limits<int32_t>::max();
+    GameFixture g;
+    StoreCounters(4, kLimit);
+    g.LoadGame();
+    g.world.Step();
+    EXPECT_EQ(LevelManager::_passedLevel, kLimit - 1);
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Settings store: \"LevelPassed\" holds 2147483647, past the last "
+                                                 "level number; playing level 2147483646"));
+    LevelManager::ShowAdd();
+    g.StepThroughLoad();
+    EXPECT_EQ(SettingsStore::GetInt("LevelPassed", -1), kLimit);
+    EXPECT_EQ(LevelManager::_passedLevel, kLimit - 1) << "read back, it is held below the limit again";
 }
 
 TEST(LevelManagerTest, DebugKeys) {

@@ -49,6 +49,15 @@ TEST(LevelProgressTest, LabelsShowThisLevelAndTheNext) {
     EXPECT_EQ(p.labels[2]->text, "9");
 }
 
+TEST(LevelProgressTest, LabelsAfterTheLastLevelNumberReadOn) {
+    ProgressScene p(FollowDirection::Forward, 0.1f, 3);
+    LevelManager::_passedLevel = LevelManager::kMaxPassedLevel;
+    p.w.Step();
+    EXPECT_EQ(p.labels[0]->text, "2147483646");
+    EXPECT_EQ(p.labels[1]->text, "2147483647");
+    EXPECT_EQ(p.labels[2]->text, "2147483648");
+}
+
 TEST(LevelProgressTest, TheBarFillsInTheDirectionTheSquadTravels) {
     struct Case {
         FollowDirection direction;

@@ -48,7 +48,9 @@ TEST_F(Bullets, TheFirstAttackerInTheWayIsHurtAndTheBulletComesBack) {
 }
 
 TEST_F(Bullets, ColliderWithoutHealthStillEndsTheFlight) {
+    // On a layer bullets meet, like an enemy's armour.
     GameObject* wall = s.w.Create("Wall");
+    wall->SetLayer(squadtest::kEnemy);
     wall->transform()->SetPosition({0, 0, 2});
     wall->AddComponent<BoxCollider>();
     copter->StartShoot();

@@ -90,6 +90,8 @@ TEST_F(Firing, VolleyTimes) {
         {"spread and one extra", 0.5f, 0, 1, true, 0.0f, {0, 0, 0, 0.1, 0.6, 0.6, 0.6, 0.7, 1.2, 1.2, 1.2, 1.3}},
         // A period of 2 is held to 1; one below 0.02 is raised to 0.02 before the gate bonus.
         {"period held to 1", 2.0f, 0, 0, false, 0.0f, {0, 1.0}},
+        // Level 20 takes the period to -0.1, raised to 0.02; a bad gate's 0.23 comes on top.
+        {"period raised to 0.02", 0.5f, 20, 0, false, -0.23f, {0, 0.25, 0.5, 0.75, 1.0, 1.25}},
         {"gate bonus off the period", 0.5f, 0, 0, false, 0.25f, {0, 0.25, 0.5, 0.75, 1.0, 1.25}},
     };
     for (const Case& c : cases) {

@@ -79,6 +79,25 @@ TEST_F(Formation, ADeathRepacksTheRowTowardTheCentre) {
     EXPECT_EQ(Live(s.squad->rightCopters), (std::vector<Copter*>{c}));
 }
 
+TEST_F(Formation, ADeathWhileACopterIsStillSlidingInLeavesNoHole) {
+    Copter* a = Join(0.2f);
+    Copter* b = Join(0.3f);
+    Copter* c = Join(0.3f);
+    Settle();
+    // d is on its way to slot +3 when a dies; the repacking sends it to +2 instead.
+    Copter* d = Join(0.4f);
+    s.w.Step();
+    a->DestroyCopter(0.15f);
+    Settle();
+    EXPECT_FLOAT_EQ(SlotOf(b), 0);
+    EXPECT_FLOAT_EQ(SlotOf(c), 1);
+    EXPECT_FLOAT_EQ(SlotOf(d), 2) << "the later repacking wins over the join's slide";
+    EXPECT_FLOAT_EQ(d->transform()->localPosition().y, 1.0f);
+    EXPECT_FLOAT_EQ(d->transform()->localPosition().z, 0.0f);
+    ASSERT_FALSE(d->bullets.empty());
+    EXPECT_TRUE(d->bullets[0]) << "it still starts shooting once it has slid in";
+}
+
 TEST_F(Formation, RepackingPutsACopterAtZeroOnThePositiveSide) {
     Copter* a = Join(0.2f);
     Copter* b = Join(0.3f);

@@ -10,6 +10,7 @@
 #include "engine/content/prefabs.h"
 #include "engine/content/record.h"
 #include "engine/physics/physics_types.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/render_types.h"
 #include "engine/spline/spline_types.h"
 #include "engine/tween/tween_types.h"
@@ -21,12 +22,6 @@ using namespace engine;
 using squadtest::SquadWorld;
 
 namespace {
-
-// The layers the squad needs, numbered as the test fixture sets them in the physics world.
-const char* kLayers = R"({"layers": {"Default": 0, "Copter": 8, "Bullet": 9, "Squad": 10, "Enemy": 11,
-                                      "Detector": 12, "Gate": 13},
-    "collisions": [["Copter", "Squad"], ["Copter", "Copter"], ["Copter", "Enemy"], ["Bullet", "Enemy"],
-                   ["Bullet", "Default"], ["Detector", "Gate"], ["Default", "Default"]]})";
 
 struct SquadPrefabs : ::testing::Test {
     SquadWorld s;
@@ -41,7 +36,7 @@ struct SquadPrefabs : ::testing::Test {
         RegisterSplineTypes();
         RegisterGameTypes();
         ContentFiles files;
-        files.files["physics.json"] = kLayers;
+        files.files["physics.json"] = squadtest::ReadContent("physics.json");
         files.files["records/CopterStatsData.json"] = squadtest::ReadContent("records/CopterStatsData.json");
         for (const char* p : {"Bullet", "PlayerSquad", "Copter0", "Copter1", "Copter2", "Copter3", "Copter4",
                               "Copter5", "Copter6", "Copter7"}) {
@@ -60,7 +55,16 @@ TEST_F(SquadPrefabs, LoadWithoutComplaint) {
         ASSERT_NE(t, nullptr);
         Copter* c = t->GetComponent<Copter>();
         EXPECT_EQ(c->Rank(), r);
-        EXPECT_TRUE(c->FirePoint());
+        // Each rank doubles the damage and fires 0.03 s faster than the one below.
+        EXPECT_EQ(c->copterBase._attack, 1 << r);
+        EXPECT_NEAR(c->copterBase._fireRate, 0.5f - 0.03f * static_cast<float>(r), 1e-5f);
+        ASSERT_TRUE(c->FirePoint());
+        EXPECT_EQ(c->FirePoint()->parent(), t->transform()) << "the fire point is the template's own";
+        EXPECT_EQ(c->_source.Get(), t->GetComponent<AudioSource>());
+        EXPECT_EQ(t->transform()->Find("Body")->gameObject()->GetComponent<MeshRenderer>()->meshName,
+                  "Copter" + std::to_string(r));
+        EXPECT_EQ(t->transform()->Find("Rotor")->gameObject()->GetComponent<MeshRenderer>()->meshName,
+                  "Rotor" + std::to_string(r));
         EXPECT_TRUE(c->BulletTemplate);
         EXPECT_EQ(c->_statsData.Get(), Records::Get<CopterStatsData>("CopterStatsData"));
     }

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/audio_source/audio_source.h"
+#include "engine/content/content_loader.h"
+#include "engine/content/layer_table.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input_system.h"
@@ -45,23 +49,24 @@ inline std::string ReadContent(const std::string& relative) {
     return s.str();
 }
 
-// Layers as the game content names them.
+// Layer numbers as content/physics.json gives them.
 enum Layer { kCopter = 8, kBullet = 9, kSquad = 10, kEnemy = 11, kDetector = 12, kGate = 13 };
 
+// The game's own layer names and contact pairs, read from content/physics.json,
+// so the tests see exactly the collisions the game has.
 inline void SetUpLayers() {
+    using engine::LayerTable;
     using engine::PhysicsLayers;
+    engine::ContentFiles files;
+    files.files["physics.json"] = ReadContent("physics.json");
+    const engine::ContentCheckResult loaded = engine::LoadContentFiles(files);
+    if (!loaded.ok()) ADD_FAILURE() << loaded.Report();
+    const LayerTable& table = engine::LoadedLayerTable();
     PhysicsLayers::Reset();
-    PhysicsLayers::SetLayerName(kCopter, "Copter");
-    PhysicsLayers::SetLayerName(kBullet, "Bullet");
-    PhysicsLayers::SetLayerName(kSquad, "Squad");
-    PhysicsLayers::SetLayerName(kEnemy, "Enemy");
-    PhysicsLayers::SetLayerName(kDetector, "Detector");
-    PhysicsLayers::SetLayerName(kGate, "Gate");
-    // Bullets meet only what they can hurt (and the scenery on Default).
-    for (int l : {kCopter, kBullet, kSquad, kDetector, kGate}) PhysicsLayers::SetCollision(kBullet, l, false);
-    for (int l : {kEnemy, kSquad, kDetector, kGate}) PhysicsLayers::SetCollision(kSquad, l, false);
-    for (int l : {kCopter, kGate}) PhysicsLayers::SetCollision(kGate, l, false);
-    PhysicsLayers::SetCollision(kDetector, kCopter, false);
+    for (int i = 0; i < LayerTable::kCount; ++i) PhysicsLayers::SetLayerName(i, table.LayerToName(i));
+    for (int a = 0; a < LayerTable::kCount; ++a)
+        for (int b = a; b < LayerTable::kCount; ++b) PhysicsLayers::SetCollision(a, b, table.Collides(a, b));
+    engine::UnloadContent();
 }
 
 class SquadWorld {

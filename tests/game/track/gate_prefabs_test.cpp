@@ -24,10 +24,6 @@ using Collectible::IncreaceType;
 
 namespace {
 
-const char* kLayers = R"({"layers": {"Default": 0, "Copter": 8, "Bullet": 9, "Squad": 10, "Enemy": 11,
-                                      "Detector": 12, "Gate": 13},
-    "collisions": [["Copter", "Squad"], ["Copter", "Copter"], ["Bullet", "Enemy"], ["Detector", "Gate"]]})";
-
 struct GatePrefabs : ::testing::Test {
     squadtest::SquadWorld s;
     ContentCheckResult loaded;
@@ -40,7 +36,7 @@ struct GatePrefabs : ::testing::Test {
         RegisterAudioSourceTypes();
         RegisterGameTypes();
         ContentFiles files;
-        files.files["physics.json"] = kLayers;
+        files.files["physics.json"] = squadtest::ReadContent("physics.json");
         files.files["records/CopterStatsData.json"] = squadtest::ReadContent("records/CopterStatsData.json");
         for (const char* p : {"Gate", "GateBad", "GatePair", "GatePairGood", "PlayerSquad", "Bullet", "Copter0",
                               "Copter1", "Copter2", "Copter3", "Copter4", "Copter5", "Copter6", "Copter7"}) {
@@ -94,3 +90,48 @@ TEST_F(GatePrefabs, TheSquadsDetectorCollectsTheGateItFliesThrough) {
 }
 
 }  // namespace
+
+// The squad's detector is narrower than the gap between a pair's volumes, so a
+// squad anywhere across the track takes at most one gate of a pair, and the one
+// it steers into when it flies through a gate's middle.
+TEST_F(GatePrefabs, APairIsAlwaysAChoice) {
+    ASSERT_TRUE(loaded.ok()) << loaded.Report();
+    struct Case {
+        float x;
+        int taken;  // -1 the left gate, +1 the right gate, 0 neither, 2 either one
+    };
+    const Case cases[] = {{-2.2f, -1}, {-1.5f, -1}, {-0.6f, 2}, {0.0f, 2}, {0.6f, 2}, {1.5f, 1}, {2.2f, 1}};
+    for (const char* pairName : {"GatePair", "GatePairGood"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(pairName) + " at x " + std::to_string(c.x));
+            GameObject* player = s.w.Create("Player");
+            player->transform()->SetPosition({c.x, 0, 0});
+            GameObject* mover = Instantiate(*Prefabs::Get("PlayerSquad"), player->transform());
+            CopterStacking* squad = mover->GetComponentInChildren<CopterStacking>(true);
+            GameObject* pair = Instantiate(*Prefabs::Get(pairName), nullptr);
+            pair->transform()->SetPosition({0, 0, 10});
+            s.w.Step();
+            squad->gameObject()->SetActive(true);
+            s.w.Step();
+            std::vector<GatesBase*> gates = pair->GetComponentsInChildren<GatesBase>();
+            ASSERT_EQ(gates.size(), 2u);
+            for (int i = 0; i < 40; ++i) {
+                player->transform()->Translate({0, 0, 0.5f});
+                s.w.Step();
+            }
+            // A collected gate has switched its labels off for the popup.
+            std::vector<float> takenAt;
+            for (GatesBase* g : gates)
+                if (!g->_descriptionText->gameObject()->activeSelf()) takenAt.push_back(g->transform()->position().x);
+            if (c.taken == 2) {
+                EXPECT_LE(takenAt.size(), 1u);
+            } else {
+                ASSERT_EQ(takenAt.size(), 1u);
+                EXPECT_GT(takenAt[0] * static_cast<float>(c.taken), 0.0f) << "the gate on the squad's side";
+            }
+            s.w.engine().Destroy(player);
+            s.w.engine().Destroy(pair);
+            s.w.Step();
+        }
+    }
+}

@@ -47,6 +47,7 @@ struct Gates : ::testing::Test {
         g->badMaterial = "GateWarning";
         g->sprites = kIcons;
         GameObject* volume = s.w.Create("Volume", go->transform());
+        volume->SetLayer(squadtest::kGate);
         auto* box = volume->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->size = {4, 4, 1};
@@ -69,6 +70,7 @@ struct Gates : ::testing::Test {
     // The player's detector, a box on a kinematic body that the test moves through gates.
     GameObject* MakeDetector(CopterStacking* squad) {
         GameObject* go = s.w.Create("Detector");
+        go->SetLayer(squadtest::kDetector);
         go->transform()->SetPosition({0, 0, 0});
         go->AddComponent<Detector>()->copterStacking = squad;
         auto* rb = go->AddComponent<Rigidbody>();

@@ -65,6 +65,23 @@ TEST(MovingButtonTest, ShowAndHideReplaceEachOther) {
     EXPECT_EQ(s.at(), s.moving->hidePos);
 }
 
+TEST(MovingButtonTest, AQuickSlideStopsALongerOneStillUnderWay) {
+    // The second slide ends long before the first would: the first must not take the button back.
+    for (bool showFirst : {true, false}) {
+        ButtonScene s(MovingDirection::Down, false);
+        s.w.Step();
+        if (!showFirst) s.moving->transform()->SetLocalPosition(s.moving->startPos);
+        if (showFirst) s.moving->Show(2.0f, 0.0f, Ease::Linear);
+        else s.moving->Hide(2.0f, 0.0f, Ease::Linear);
+        s.w.StepSeconds(0.3f);
+        if (showFirst) s.moving->Hide(0.2f, 0.0f, Ease::Linear);
+        else s.moving->Show(0.2f, 0.0f, Ease::Linear);
+        s.w.StepSeconds(2.0f);
+        EXPECT_EQ(s.at(), showFirst ? s.moving->hidePos : s.moving->startPos)
+            << (showFirst ? "hide after show" : "show after hide");
+    }
+}
+
 TEST(MovingButtonTest, ACallbackRunsOnceAndThenTheButtonIsUnpressable) {
     ButtonScene s(MovingDirection::Down, true);
     s.w.Step();

@@ -1,4 +1,4 @@
-#include "engine/render/cpu/toy_models.h"
+#include "game/art/toy_models.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <set>
 
-#include "mesh_test_util.h"
+#include "tests/engine/render_cpu/mesh_test_util.h"
 
 namespace engine {
 namespace {

@@ -6,46 +6,42 @@
 
 #include "engine/render/cpu/mesh_data.h"
 
-namespace engine {
-
 class ToyModels {
 public:
     static constexpr int kCopterRanks = 8;
 
     // Copter body without its main rotor; rank is clamped to 0..7. Higher ranks
     // are larger and carry more parts (guns, pods, fins). Centred on its hull.
-    static MeshData Copter(int rank);
+    static engine::MeshData Copter(int rank);
     // Main rotor: hub and blades in the xz plane around the origin, spun about y
     // by the caller; blade count and span grow with rank.
-    static MeshData Rotor(int rank);
+    static engine::MeshData Rotor(int rank);
     // Where the rotor hangs on a copter of that rank (local position).
     static glm::vec3 RotorMount(int rank);
     // Body colour of a rank, for labels and effects that match the copter.
     static glm::vec4 RankColor(int rank);
 
     // Small hostile robot drone, feet at y = 0.
-    static MeshData Enemy();
+    static engine::MeshData Enemy();
     // Large menacing boss robot, feet at y = 0.
-    static MeshData Boss();
+    static engine::MeshData Boss();
     // Gate's translucent panel (size.x wide, size.y tall, bottom at y = 0) in the
     // caller's colour, alpha included; the frame is a separate opaque mesh.
-    static MeshData GatePanel(const glm::vec2& size, const glm::vec4& color);
-    static MeshData GateFrame(const glm::vec2& size);
+    static engine::MeshData GatePanel(const glm::vec2& size, const glm::vec4& color);
+    static engine::MeshData GateFrame(const glm::vec2& size);
     // Striped hazard block, size given, bottom at y = 0.
-    static MeshData Obstacle(const glm::vec3& size);
+    static engine::MeshData Obstacle(const glm::vec3& size);
     // Red explosive barrel, bottom at y = 0, about 0.8 tall.
-    static MeshData Barrel();
+    static engine::MeshData Barrel();
     // Gold coin standing upright facing +z, centred; spin it about y.
-    static MeshData Coin();
+    static engine::MeshData Coin();
     // Hexagonal base tile, top face at y = 0, corner radius 1.
-    static MeshData HexTile(const glm::vec4& color);
+    static engine::MeshData HexTile(const glm::vec4& color);
     // A few building and tree variants for the scenery; variant wraps around.
-    static MeshData Building(int variant);
-    static MeshData Tree(int variant);
+    static engine::MeshData Building(int variant);
+    static engine::MeshData Tree(int variant);
     // Copter bullet: a short glowing slug along z, centred.
-    static MeshData Bullet();
+    static engine::MeshData Bullet();
     // Flat soft disc (black, fading to clear at the rim) lying at y = 0, radius 1.
-    static MeshData BlobShadow();
+    static engine::MeshData BlobShadow();
 };
-
-}  // namespace engine

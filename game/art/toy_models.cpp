@@ -1,11 +1,11 @@
-#include "engine/render/cpu/toy_models.h"
+#include "game/art/toy_models.h"
 
 #include <algorithm>
 #include <array>
 
 #include "engine/render/cpu/mesh_builder.h"
 
-namespace engine {
+using namespace engine;
 
 namespace {
 
@@ -268,4 +268,3 @@ MeshData ToyModels::BlobShadow() {
     return MB::Disc(1.0f, 16, glm::vec4(0, 0, 0, 0.45f), glm::vec4(0, 0, 0, 0.0f));
 }
 
-}  // namespace engine

@@ -1,0 +1,141 @@
+#pragma once
+// The content build's shared state. Each stage of the build has its own file:
+//   content_build.cpp     the order of the stages
+//   build_physics.cpp     physics.json: layer names and the pairs that collide
+//   build_records.cpp     records/*.json
+//   build_templates.cpp   prefabs/ and layouts/ by name; a template's tree expanded where placed
+//   build_objects.cpp     one object of a tree: keys, name, layer, transform, components, children
+//   build_overrides.cpp   a placed prefab's changes to its objects
+//   build_layouts.cpp     a layout's track and the pieces placed along it
+//   build_scenes.cpp      scenes/*.json and build.json
+//   build_rules.cpp       the content rules against the fields they name
+//   build_validation.cpp  the per-field checks on the finished objects
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/internal/content_build.h"
+#include "engine/content/internal/error_list.h"
+#include "engine/content/internal/field_reader.h"
+#include "engine/content/internal/json_document.h"
+#include "engine/content/track_builder.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+
+namespace engine::content::build {
+
+
+// Which keys an object may carry: a plain object, a placed prefab, or a piece of a layout.
+enum class Keys { Object, Placement, Piece };
+
+struct File {
+    std::string name;    // "prefabs/Gate.json"
+    std::string stem;    // "Gate"
+    std::string folder;  // "prefabs", or "" for build.json and physics.json
+    std::optional<Json> doc;
+};
+
+// One JSON object that sets fields of a component, and where its paths resolve.
+struct FieldSource {
+    const Json* json;
+    const TreeContext* ctx;
+    std::string path;
+    bool definition;  // {"type": ..., "enabled": ..., fields} rather than an override of fields
+};
+
+struct BuiltComponent {
+    Component* component;
+    const TypeInfo* type;
+    std::vector<FieldSource> sources;
+};
+
+struct TemplateDef {
+    std::string name;
+    const File* file = nullptr;
+    bool layout = false;
+    bool expanding = false;
+};
+
+struct RecordDef {
+    const File* file;
+    Record* record;
+    const TypeInfo* type;
+    const TreeContext* ctx;
+};
+
+class Builder {
+public:
+    Builder(ErrorList& errors, Scene& templates, Scene& staged, BuildOutput& out);
+    void Run(const ContentFiles& files);
+
+private:
+    void Err(const std::string& file, const std::string& path, const std::string& msg) { errors_.Add(file, path, msg); }
+    const File* FindFile(std::string_view name) const;
+    TreeContext& NewContext(const File& f);
+
+    // build_physics.cpp
+    void ReadPhysics(const File& f);
+
+    // build_records.cpp
+    void CollectRecords();
+
+    // build_templates.cpp
+    void CollectTemplates();
+    GameObject* ExpandTemplate(TemplateDef& def, Scene& scene, Transform* parent, const std::string& atFile,
+                               const std::string& atPath);
+
+    // build_objects.cpp
+    bool Admit(const std::string& file, const std::string& path);
+    GameObject* BuildObject(const Json& j, const std::string& path, TreeContext& ctx, Scene& scene, Transform* parent,
+                            std::string_view defaultName, Keys keys);
+    void ReadLayer(GameObject& go, const Json& v, const std::string& path, const std::string& file);
+    void ReadTransform(GameObject& go, const Json& v, const std::string& path, const std::string& file);
+    const TypeInfo* ComponentType(const Json& name, const std::string& path, const std::string& file);
+    BuiltComponent& Track(Component* c, const TypeInfo* t);
+    void ReadEnabled(Component& c, const Json& obj, const std::string& path, const std::string& file);
+    void AddComponents(GameObject& go, const Json& list, const std::string& path, TreeContext& ctx);
+
+    // build_overrides.cpp
+    void ApplyOverrides(GameObject& root, const Json& ov, const std::string& path, TreeContext& ctx,
+                        const std::string& prefabName);
+
+    // build_layouts.cpp
+    GameObject* BuildLayout(TemplateDef& def, TreeContext& ctx, Scene& scene, Transform* parent);
+    bool ReadTrack(const Json& t, const std::string& file, GameObject& root, TrackShape& shape);
+    void PlaceOnTrack(GameObject& go, const Json& piece, const std::string& path, const std::string& file,
+                      const TrackShape& shape);
+
+    // build_scenes.cpp
+    void BuildScene(const File& f);
+    void ReadBuildList(const File& f);
+
+    // build_rules.cpp
+    void CheckRules();
+
+    // build_validation.cpp
+    void Validate();
+
+    ErrorList& errors_;
+    Scene& templateScene_;
+    Scene& staged_;
+    BuildOutput& out_;
+    std::deque<File> files_;
+    std::map<std::string, TemplateDef, std::less<>> defs_;
+    std::deque<TreeContext> contexts_;
+    std::vector<BuiltComponent> built_;
+    std::unordered_map<const Component*, size_t> builtIndex_;
+    std::vector<RecordDef> recordDefs_;
+    LoadNames names_;
+    std::unordered_map<const GameObject*, std::string> templateNames_;
+    std::vector<std::string> expanding_;
+    size_t objectCount_ = 0;
+    bool tooMany_ = false;
+    int treeDepth_ = 0;
+};
+
+}  // namespace engine::content::build

@@ -1,0 +1,157 @@
+// The per-field checks that need the finished objects.
+#include "engine/content/internal/build_state.h"
+
+#include "engine/content/content_rules.h"
+#include "engine/core/transform.h"
+
+namespace engine::content::build {
+
+namespace {
+
+bool HasComponent(GameObject* go, const TypeInfo& t, bool inChildren) {
+    std::vector<GameObject*> stack{go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        for (const auto& c : g->components())
+            if (t.isInstance && t.isInstance(c.get())) return true;
+        if (!inChildren) return false;
+        for (Transform* child : g->transform()->children()) stack.push_back(child->gameObject());
+    }
+    return false;
+}
+
+// The per-field checks that need the finished objects: set references, list
+// lengths, what a referenced template carries.
+class Validator final : public ReferenceVisitor {
+public:
+    struct Env {
+        ErrorList& errors;
+        const TypeRules& rules;
+        const std::unordered_map<const GameObject*, std::string>& templateNames;
+    };
+
+    // Top level: each field is reported where content last set it, else at the component.
+    Validator(Env& env, const std::vector<FieldSource>* sources) : env_(env), sources_(sources) {}
+    Validator(Env& env, const std::string* file, std::string path, std::string fieldPath, bool element)
+        : env_(env), file_(file), path_(std::move(path)), fieldPath_(std::move(fieldPath)), element_(element) {}
+
+    void Reference(const char* name, RefBase& r) override {
+        std::string fp = FieldPathOf(name);
+        const FieldRule* rule = env_.rules.Find(fp);
+        if (!rule) return;
+        Location at = Locate(name);
+        // A value that could not be read is reported once, not again as missing.
+        if (env_.errors.HasAt(*at.file, at.path)) return;
+        if (rule->required && !r.IsSet()) {
+            env_.errors.Add(*at.file, at.path, "must be set: a reference to " + TargetTypeName(r));
+            return;
+        }
+        Object* target = r.GetObject();
+        GameObject* go = dynamic_cast<GameObject*>(target);
+        if (auto* c = dynamic_cast<Component*>(target)) go = c->gameObject();
+        if (!go) return;
+        for (const FieldRule::Needs& need : rule->targetNeeds) {
+            const TypeInfo* t = TypeRegistry::Find(need.component);
+            if (!t || t->kind != TypeKind::Component) {
+                env_.errors.Add(*at.file, at.path,
+                                "the rule for this field names an unknown component type " + Quote(need.component));
+                continue;
+            }
+            if (!HasComponent(go, *t, need.inChildren))
+                env_.errors.Add(
+                    *at.file, at.path,
+                    Describe(go) + " has no " + need.component + " component" + (need.inChildren ? " on it or below it" : ""));
+        }
+    }
+
+    void List(const char* name, ListAccess& l) override {
+        std::string fp = FieldPathOf(name);
+        if (!env_.rules.Covers(fp)) return;
+        Location at = Locate(name);
+        if (env_.errors.HasAt(*at.file, at.path)) return;
+        const FieldRule* rule = env_.rules.Find(fp);
+        if (rule && rule->minEntries > 0 && l.Size() < rule->minEntries)
+            env_.errors.Add(*at.file, at.path,
+                            "a per-level list needs at least " + std::to_string(rule->minEntries) + " entries, has " +
+                                std::to_string(l.Size()));
+        for (size_t i = 0; i < l.Size(); ++i) {
+            Validator element(env_, at.file, IndexPath(at.path, i), fp, true);
+            l.VisitElement(i, "", element);
+        }
+    }
+
+    void Struct(const char* name, StructAccess& s) override {
+        std::string fp = FieldPathOf(name);
+        if (!env_.rules.Covers(fp)) return;
+        Location at = Locate(name);
+        Validator inner(env_, at.file, at.path, fp, false);
+        s.VisitFields(inner);
+    }
+
+private:
+    struct Location {
+        const std::string* file;
+        std::string path;
+    };
+
+    std::string FieldPathOf(const char* name) const {
+        if (element_) return fieldPath_;
+        return fieldPath_.empty() ? std::string(name) : fieldPath_ + "." + name;
+    }
+
+    Location Locate(const char* name) const {
+        if (element_) return {file_, path_};
+        if (!sources_) return {file_, ChildPath(path_, name)};
+        const FieldSource* src = &sources_->front();
+        for (const FieldSource& s : *sources_)
+            if (s.json->contains(name)) src = &s;
+        return {src->ctx->file, ChildPath(src->path, name)};
+    }
+
+    std::string Describe(GameObject* go) const {
+        std::string path;
+        Transform* t = go->transform();
+        while (t->parent()) {
+            path = "/" + t->gameObject()->Name() + path;
+            t = t->parent();
+        }
+        GameObject* root = t->gameObject();
+        auto it = env_.templateNames.find(root);
+        if (it != env_.templateNames.end()) {
+            if (path.empty()) return "prefab " + Quote(it->second);
+            return Quote(path.substr(1)) + " of prefab " + Quote(it->second);
+        }
+        return "object " + Quote("/" + root->Name() + path);
+    }
+
+    Env& env_;
+    const std::vector<FieldSource>* sources_ = nullptr;
+    const std::string* file_ = nullptr;
+    std::string path_;
+    std::string fieldPath_;
+    bool element_ = false;
+};
+
+}  // namespace
+
+void Builder::Validate() {
+    CheckRules();
+    for (const RecordDef& r : recordDefs_) {
+        const TypeRules* rules = ContentRules::Of(r.type->name);
+        if (!rules || rules->empty() || !r.type->visitFields) continue;
+        std::vector<FieldSource> sources{{&*r.file->doc, r.ctx, "", true}};
+        Validator::Env env{errors_, *rules, templateNames_};
+        Validator v(env, &sources);
+        r.type->visitFields(*r.record, v);
+    }
+    for (const BuiltComponent& b : built_) {
+        const TypeRules* rules = ContentRules::Of(b.type->name);
+        if (!rules || rules->empty() || !b.type->visitFields || b.sources.empty()) continue;
+        Validator::Env env{errors_, *rules, templateNames_};
+        Validator v(env, &b.sources);
+        b.type->visitFields(*b.component, v);
+    }
+}
+
+}  // namespace engine::content::build

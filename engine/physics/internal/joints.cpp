@@ -1,0 +1,122 @@
+// Fixed joints: a joint takes its relative placement once, then pulls its
+// bodies back into it after they moved.
+#include "engine/physics/internal/world_state.h"
+
+#include "engine/core/transform.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+using physics_detail::Frozen;
+
+// Before the bodies move: a joint takes its relative placement when first
+// seen or when its connected body changed; jointed bodies do not collide.
+void PhysicsWorld::Impl::PrepareJoints() {
+    jointedPairs.clear();
+    for (int idx : jointOrder) {
+        JointSlot& js = joints[static_cast<size_t>(idx)];
+        if (!js.used || !Object::IsAlive(js.id)) continue;
+        FixedJoint* j = js.j;
+        Rigidbody* a = j->GetComponent<Rigidbody>();
+        if (!a || a->slot_ < 0) continue;
+        Rigidbody* b = j->connectedBody.Get();
+        if (b && b->slot_ < 0) b = nullptr;
+        if (b) jointedPairs.emplace_back(std::min(a->slot_, b->slot_), std::max(a->slot_, b->slot_));
+        ObjectId bid = b ? b->Id() : ObjectId{};
+        if (j->captured_ && j->capturedFor_ == bid) continue;
+        Vec3 pb = b ? b->transform()->position() : Vec3(0.0f);
+        Quat qb = b ? b->transform()->rotation() : Quat(1, 0, 0, 0);
+        Quat inv = glm::inverse(qb);
+        j->relativePosition_ = inv * (a->transform()->position() - pb);
+        j->relativeRotation_ = inv * a->transform()->rotation();
+        j->capturedFor_ = bid;
+        j->captured_ = true;
+    }
+}
+
+void PhysicsWorld::Impl::SolveJoints(float dt) {
+    for (int idx : jointOrder) {
+        JointSlot& js = joints[static_cast<size_t>(idx)];
+        if (!js.used || !Object::IsAlive(js.id)) continue;
+        FixedJoint* j = js.j;
+        BodyView A = View(j->GetComponent<Rigidbody>());
+        if (!A.rb || !j->captured_) continue;
+        Rigidbody* other = j->connectedBody.Get();
+        BodyView B = View(other);
+        Transform* ta = A.rb->transform();
+        Vec3 pa = ta->position();
+        Quat qa = ta->rotation();
+        Vec3 pb(0.0f);
+        Quat qb(1, 0, 0, 0);
+        if (B.rb) {
+            pb = B.rb->transform()->position();
+            qb = B.rb->transform()->rotation();
+        }
+        const int32_t ka = A.rb->constraints;
+        const int32_t kb = B.rb ? B.rb->constraints : 0;
+        // Rotation first: turning B moves where A belongs.
+        float ra = (A.dynamic && (ka & RigidbodyConstraints::FreezeRotation) != RigidbodyConstraints::FreezeRotation)
+                       ? A.invMass
+                       : 0.0f;
+        float rbw = (B.dynamic && (kb & RigidbodyConstraints::FreezeRotation) != RigidbodyConstraints::FreezeRotation)
+                        ? B.invMass
+                        : 0.0f;
+        Quat targetRot = qb * j->relativeRotation_;
+        if (ra + rbw > 0.0f) {
+            float wa = ra / (ra + rbw);
+            Quat err = targetRot * glm::inverse(qa);
+            Quat ident(1, 0, 0, 0);
+            Quat newQa = glm::normalize(glm::slerp(ident, err, wa) * qa);
+            Quat newQb = glm::normalize(glm::slerp(ident, glm::inverse(err), 1.0f - wa) * qb);
+            if (!(newQa == qa)) {
+                qa = newQa;
+                ta->SetRotation(qa);
+                A.slot->moved = A.slot->resync = anyResync = true;
+            }
+            if (B.rb && !(newQb == qb)) {
+                qb = newQb;
+                B.rb->transform()->SetRotation(qb);
+                B.slot->moved = B.slot->resync = anyResync = true;
+            }
+        }
+        Vec3 target = pb + qb * j->relativePosition_;
+        Vec3 e = target - pa;
+        Vec3 moveA(0.0f), moveB(0.0f);
+        const int freezeBits[3] = {RigidbodyConstraints::FreezePositionX, RigidbodyConstraints::FreezePositionY,
+                                   RigidbodyConstraints::FreezePositionZ};
+        for (int axis = 0; axis < 3; ++axis) {
+            float ia = A.dynamic && !Frozen(ka, freezeBits[axis]) ? A.invMass : 0.0f;
+            float ib = B.dynamic && !Frozen(kb, freezeBits[axis]) ? B.invMass : 0.0f;
+            if (ia + ib <= 0.0f) continue;
+            float wa = ia / (ia + ib);
+            moveA[axis] = e[axis] * wa;
+            moveB[axis] = -e[axis] * (1.0f - wa);
+        }
+        if (moveA != Vec3(0.0f)) {
+            ta->SetPosition(pa + moveA);
+            A.slot->displacement += moveA;
+            A.slot->moved = A.slot->resync = anyResync = true;
+        }
+        if (B.rb && moveB != Vec3(0.0f)) {
+            B.rb->transform()->SetPosition(pb + moveB);
+            B.slot->displacement += moveB;
+            B.slot->moved = B.slot->resync = anyResync = true;
+        }
+        // One rigid piece moves with one velocity.
+        Vec3 vb = B.rb ? (B.dynamic ? B.rb->velocity : B.slot->stepVelocity) : Vec3(0.0f);
+        if (A.dynamic && B.dynamic) {
+            float ma = 1.0f / A.invMass, mb = 1.0f / B.invMass;
+            Vec3 v = (A.rb->velocity * ma + B.rb->velocity * mb) / (ma + mb);
+            A.rb->velocity = B.rb->velocity = v;
+        } else if (A.dynamic) {
+            A.rb->velocity = vb;
+            if (!B.rb) A.rb->angularVelocity = Vec3(0.0f);
+        } else if (B.dynamic) {
+            B.rb->velocity = A.slot->stepVelocity;
+        }
+        (void)dt;
+    }
+}
+
+}  // namespace engine
