@@ -42,7 +42,7 @@ std::string ContentFolderProblem(const fs::path& dir) {
     if (dir.empty()) {
         const fs::path self = ProgramFile();
         return "no content folder found for the program" + (self.empty() ? std::string() : " " + self.string()) +
-               " (neither beside it nor above it); name one with --content DIR";
+               " (none beside it, in ../share/copter-squad or above it); name one with --content DIR";
     }
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return {};
