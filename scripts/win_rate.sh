@@ -3,7 +3,10 @@
 # the median level time. A developer tool for tuning the content.
 #   scripts/win_rate.sh [LAYOUT] [K] [FIRST_SEED] [JOBS]
 # LAYOUT (0-9, default 0) is set up by writing "Level" and "LevelPassed" into a
-# fresh save before the run; the release build must be built.
+# fresh save before the run; the release build must be built. PASSED sets the
+# played level number instead of LAYOUT + 1 (it picks the enemy template and the
+# tenth-level rule); CONTENT plays another content folder; SKILL (0-1, default
+# 1) is the bot's skill.
 set -eu
 layout=${1:-0}
 k=${2:-30}
@@ -11,6 +14,9 @@ first=${3:-1}
 jobs=${4:-4}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${COPTERS:-$root/build/release/app/copters}
+passed=${PASSED:-$((layout + 1))}
+content=${CONTENT:-$root/content}
+skill=${SKILL:-1}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -18,12 +24,12 @@ run() {
     seed=$1
     dir=$out/$seed
     mkdir -p "$dir"
-    if [ "$layout" -ne 0 ]; then
+    if [ "$layout" -ne 0 ] || [ "$passed" -ne 1 ]; then
         sqlite3 "$dir/save.db" "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value);
             CREATE TABLE save(key TEXT PRIMARY KEY NOT NULL, value);
-            INSERT INTO settings VALUES('Level', $layout), ('LevelPassed', $((layout + 1)));"
+            INSERT INTO settings VALUES('Level', $layout), ('LevelPassed', $passed);"
     fi
-    "$bin" --headless --autoplay 1 --seed "$seed" --data-dir "$dir" 2>/dev/null | grep '^level ' >"$out/$seed.line" || true
+    "$bin" --headless --autoplay 1 --seed "$seed" --data-dir "$dir" --content "$content" --bot-skill "$skill" 2>/dev/null | grep '^level ' >"$out/$seed.line" || true
 }
 
 i=0

@@ -130,20 +130,21 @@ TEST_P(LevelLayoutsTest, ATrackOfSaneLengthWithGatesEveryFewSecondsWithinReach) 
     }
 }
 
-// Longer and busier with the index; the first is the short tutorial of good gates.
+// Busier with the index; after the short tutorial of good gates every track is
+// about as long, so that a level lasts about as long whichever layout it draws.
 INSTANTIATE_TEST_SUITE_P(TheTen, LevelLayoutsTest,
                          ::testing::Values(
                              // index, length from, to, pieces from, to, a bad gate on it
                              LayoutCase{0, 150, 215, 3, 6, false},  //
-                             LayoutCase{1, 245, 275, 6, 10, true},  //
-                             LayoutCase{2, 270, 300, 8, 12, true},  //
-                             LayoutCase{3, 295, 325, 9, 13, true},  //
-                             LayoutCase{4, 320, 350, 11, 15, true}, //
-                             LayoutCase{5, 345, 375, 12, 17, true}, //
-                             LayoutCase{6, 370, 400, 14, 19, true}, //
-                             LayoutCase{7, 395, 425, 16, 21, true}, //
-                             LayoutCase{8, 420, 450, 18, 23, true}, //
-                             LayoutCase{9, 445, 475, 20, 25, true}));
+                             LayoutCase{1, 240, 260, 6, 7, true},   //
+                             LayoutCase{2, 245, 265, 7, 8, true},   //
+                             LayoutCase{3, 250, 270, 7, 8, true},   //
+                             LayoutCase{4, 255, 275, 8, 9, true},   //
+                             LayoutCase{5, 255, 275, 8, 9, true},   //
+                             LayoutCase{6, 255, 275, 8, 10, true},  //
+                             LayoutCase{7, 255, 275, 9, 10, true},  //
+                             LayoutCase{8, 260, 280, 9, 11, true},  //
+                             LayoutCase{9, 260, 280, 10, 11, true}));
 
 // The squad's worth: every copter counts 2 to the power of its rank + 1, which
 // merging keeps as it is.
