@@ -129,9 +129,9 @@ TEST(GameCameraTest, BehindAndAboveTheSquadWithTheRoadAndTheNextGatesInView) {
     ASSERT_TRUE(follower->IsPlaying());
     ASSERT_FALSE(squad->targets.empty());
     check("as the run starts");
-    // Through the bends of the middle of the track.
+    // Through the bends of the middle of the track, before its last gates.
     for (int i = 0; i < 4; ++i) {
-        cw.w.StepSeconds(9.0f);
+        cw.w.StepSeconds(7.0f);
         check(("mid-run at " + std::to_string(static_cast<int>(follower->GetDistance()))).c_str());
     }
 }
