@@ -85,6 +85,18 @@ ContentFiles ContentFiles::Read(const fs::path& dir, std::vector<ContentError>& 
 }
 
 ContentCheckResult CheckContentFiles(const ContentFiles& files) {
+    {
+        Scene templates("Checked templates", -1, false);
+        Scene staged("Checked scenes", -1, false);
+        BuildOutput out;
+        if (content::BuildContentReusingTemplates(files, templates, staged, out)) {
+            ContentCheckResult result;
+            result.scenes = out.buildList;
+            return result;
+        }
+    }
+    // Something is wrong (or the quick build could not vouch for it): the full
+    // build finds and words every problem.
     ErrorList errors;
     // Private scenes: checking installs nothing and needs no engine.
     Scene templates("Checked templates", -1, false);
@@ -131,16 +143,25 @@ ContentCheckResult LoadContentFiles(const ContentFiles& files) {
     }
     Scene& templates = engine->templates();
     std::vector<GameObject*> before = templates.GetRootGameObjects();
-    auto staged = std::make_unique<Scene>("Staged scenes", -1, false);
-    BuildOutput out;
-    ErrorList errors;
-    content::BuildContent(files, templates, *staged, out, errors);
-    if (!errors.empty()) {
-        // Nothing of a failed load stays behind.
+    auto dropNew = [&] {
         for (GameObject* root : templates.GetRootGameObjects())
             if (std::find(before.begin(), before.end(), root) == before.end()) engine->DestroyImmediate(root);
-        result.errors = errors.Take();
-        return result;
+    };
+    auto staged = std::make_unique<Scene>("Staged scenes", -1, false);
+    BuildOutput out;
+    if (!content::BuildContentReusingTemplates(files, templates, *staged, out)) {
+        // The full build finds and words every problem, or builds what the quick one could not vouch for.
+        dropNew();
+        staged = std::make_unique<Scene>("Staged scenes", -1, false);
+        out = BuildOutput();
+        ErrorList errors;
+        content::BuildContent(files, templates, *staged, out, errors);
+        if (!errors.empty()) {
+            // Nothing of a failed load stays behind.
+            dropNew();
+            result.errors = errors.Take();
+            return result;
+        }
     }
 
     content::Library& lib = content::TheLibrary();

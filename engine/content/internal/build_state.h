@@ -24,6 +24,7 @@
 #include "engine/content/internal/field_reader.h"
 #include "engine/content/internal/json_document.h"
 #include "engine/content/track_builder.h"
+#include "engine/core/field_copy.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 
@@ -59,6 +60,31 @@ struct TemplateDef {
     const File* file = nullptr;
     bool layout = false;
     bool expanding = false;
+    // Reusing builds: the template's own tree, built once, and what placing a
+    // fresh build of it would meet (levels of objects and of placed prefabs
+    // below it, objects in all), so a copy is held to the same limits.
+    GameObject* built = nullptr;
+    bool tried = false;
+    size_t height = 0;
+    size_t nesting = 0;
+    size_t objects = 0;
+    const TreeContext* ctx = nullptr;          // where its own file's fields resolve
+    bool copied = false;                       // placed somewhere as a copy
+    std::vector<const TemplateDef*> placed;    // templates copied into its tree
+};
+
+// A finished template tree copied where it is placed: its fields are copied
+// once the template's own are read, then references into it are redirected.
+struct CopiedTree {
+    RemapTable table;
+    std::vector<std::pair<Component*, Component*>> components;  // template's -> copy's
+};
+
+// One tree built from one file (a template's or a scene's): its copies and
+// the components whose fields come from JSON, in the order they were made.
+struct TreeWork {
+    std::deque<CopiedTree> copies;
+    std::vector<size_t> components;  // indices into built_
 };
 
 struct RecordDef {
@@ -70,8 +96,12 @@ struct RecordDef {
 
 class Builder {
 public:
-    Builder(ErrorList& errors, Scene& templates, Scene& staged, BuildOutput& out);
+    // reuseTemplates: build each template once and copy it where it is placed.
+    // Gives up (GaveUp()) where a copy might not equal a fresh build; the caller
+    // then builds again without reuse, which also gives the exact messages.
+    Builder(ErrorList& errors, Scene& templates, Scene& staged, BuildOutput& out, bool reuseTemplates = false);
     void Run(const ContentFiles& files);
+    bool GaveUp() const { return gaveUp_; }
 
 private:
     void Err(const std::string& file, const std::string& path, const std::string& msg) { errors_.Add(file, path, msg); }
@@ -86,6 +116,14 @@ private:
 
     // build_templates.cpp
     void CollectTemplates();
+    GameObject* BuildTemplate(TemplateDef& def);
+    GameObject* PlaceCopy(TemplateDef& def, Scene& scene, Transform* parent);
+    GameObject* CopyTree(const GameObject& src, Scene& scene, Transform* parent, CopiedTree& copy);
+    void ReadTreeFields(TreeWork& tree);
+    void ReadSources(const BuiltComponent& b);
+    bool CopiesNameThemselves() const;
+    GameObject* ExpandFresh(TemplateDef& def, Scene& scene, Transform* parent, const std::string& atFile,
+                            const std::string& atPath);
     GameObject* ExpandTemplate(TemplateDef& def, Scene& scene, Transform* parent, const std::string& atFile,
                                const std::string& atPath);
 
@@ -136,6 +174,15 @@ private:
     size_t objectCount_ = 0;
     bool tooMany_ = false;
     int treeDepth_ = 0;
+
+    bool reuse_ = false;
+    bool gaveUp_ = false;
+    std::deque<TreeWork> trees_;
+    std::vector<TreeWork*> finished_;  // trees in the order they were completed
+    TreeWork* tree_ = nullptr;         // the tree being built
+    TemplateDef* template_ = nullptr;  // the template whose tree it is
+    size_t deepest_ = 0;               // deepest object level met in it
+    size_t longestChain_ = 0;          // longest chain of placed prefabs met in it
 };
 
 }  // namespace engine::content::build
