@@ -121,14 +121,16 @@ async function openPage(browser, url, { initScript } = {}) {
   const page = await context.newPage();
   const errors = [];
   const levelsStarted = [];
+  const timings = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
+    if (/^copters: main at/.test(m.text())) timings.push(m.text().replace(/^copters: /, ''));
     const started = /"event":"level_start","params":\{"level_number":(\d+)/.exec(m.text());
     if (started) levelsStarted.push(Number(started[1]));
   });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(url, { timeout: WAIT_MS });
-  return { context, page, errors, levelsStarted };
+  return { context, page, errors, levelsStarted, timings };
 }
 
 const firstFrame = (page) => page.waitForFunction(() => window.coptersFirstFrameMs !== undefined, null, { timeout: WAIT_MS });
@@ -170,10 +172,13 @@ async function main() {
         localStorage.setItem('copters/settings/Level', 'i:2');
       }
     };
-    const { context, page, errors, levelsStarted } = await openPage(browser, url, { initScript: earlierSave });
+    const { context, page, errors, levelsStarted, timings } = await openPage(browser, url, { initScript: earlierSave });
     await firstFrame(page);
     const [ms, sinceNavigation] = await page.evaluate(() => [window.coptersFirstFrameMs, window.coptersFirstFrameSinceNavigationMs]);
     check(ms < FIRST_FRAME_LIMIT_MS, 'first frame drawn', `${Math.round(ms)} ms after the page started, ${Math.round(sinceNavigation)} ms after the navigation`);
+    // Where the time went: the program's own marks, since the navigation.
+    for (let i = 0; i < 20 && timings.length === 0; i++) await page.waitForTimeout(50);
+    console.log(`     ${timings[0] || 'the page printed no start timings'}`);
     check(await page.locator('#loading').isHidden(), 'the loading bar is gone once the game draws');
 
     const grid = await settled(page);
