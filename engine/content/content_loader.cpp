@@ -1,8 +1,7 @@
 #include "engine/content/content_loader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/content/internal/content_build.h"
 #include "engine/content/internal/json_document.h"
@@ -46,14 +45,19 @@ void ReadOne(const fs::path& p, const std::string& rel, ContentFiles& out, std::
                               std::to_string(content::kMaxFileBytes) + " bytes; refused"});
         return;
     }
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
+    // One read of the known size straight into the text (streams copy it twice,
+    // which the browser's build feels).
+    std::string text(static_cast<size_t>(size), '\0');
+    std::FILE* f = std::fopen(p.string().c_str(), "rb");
+    size_t got = f ? std::fread(text.data(), 1, text.size(), f) : 0;
+    bool failed = !f || std::ferror(f) != 0;
+    if (f) std::fclose(f);
+    if (failed) {
         errors.push_back({rel, "", "cannot read the file"});
         return;
     }
-    out.files[rel] = text.str();
+    text.resize(got);  // a file that shrank since its size was taken
+    out.files[rel] = std::move(text);
 }
 }  // namespace
 
