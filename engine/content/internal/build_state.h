@@ -69,14 +69,19 @@ struct TemplateDef {
     size_t nesting = 0;
     size_t objects = 0;
     const TreeContext* ctx = nullptr;          // where its own file's fields resolve
+    // Every object of its finished tree (objects, transforms, components) by
+    // id, numbered in the order a copy makes them.
+    std::unordered_map<ObjectId, size_t, ObjectIdHash> places;
     bool copied = false;                       // placed somewhere as a copy
     std::vector<const TemplateDef*> placed;    // templates copied into its tree
 };
 
 // A finished template tree copied where it is placed: its fields are copied
 // once the template's own are read, then references into it are redirected.
+struct TemplateDef;
 struct CopiedTree {
-    RemapTable table;
+    const TemplateDef* from = nullptr;
+    std::vector<Object*> made;                                  // by the template's numbering
     std::vector<std::pair<Component*, Component*>> components;  // template's -> copy's
 };
 
@@ -119,6 +124,7 @@ private:
     GameObject* BuildTemplate(TemplateDef& def);
     GameObject* PlaceCopy(TemplateDef& def, Scene& scene, Transform* parent);
     GameObject* CopyTree(const GameObject& src, Scene& scene, Transform* parent, CopiedTree& copy);
+    static void NumberTree(const GameObject& src, std::vector<const Object*>& order);
     void ReadTreeFields(TreeWork& tree);
     void ReadSources(const BuiltComponent& b);
     bool CopiesNameThemselves() const;

@@ -78,7 +78,25 @@ GameObject* Builder::PlaceCopy(TemplateDef& def, Scene& scene, Transform* parent
     if (template_) template_->placed.push_back(&def);
     longestChain_ = std::max(longestChain_, expanding_.size() + 1 + def.nesting);
     deepest_ = std::max(deepest_, static_cast<size_t>(treeDepth_) + def.height);
-    return CopyTree(*src, scene, parent, tree_->copies.emplace_back());
+    CopiedTree& copy = tree_->copies.emplace_back();
+    copy.from = &def;
+    copy.made.reserve(def.places.size());
+    GameObject* made = CopyTree(*src, scene, parent, copy);
+    if (def.places.empty()) {
+        // First copy: number the template's objects as the copy met them.
+        std::vector<const Object*> order;
+        NumberTree(*src, order);
+        for (size_t i = 0; i < order.size(); ++i) def.places.emplace(order[i]->Id(), i);
+    }
+    return made;
+}
+
+void Builder::NumberTree(const GameObject& src, std::vector<const Object*>& order) {
+    order.push_back(&src);
+    order.push_back(src.transform());
+    for (const auto& c : src.components())
+        if (c.get() != src.transform()) order.push_back(c.get());
+    for (Transform* child : src.transform()->children()) NumberTree(*child->gameObject(), order);
 }
 
 GameObject* Builder::CopyTree(const GameObject& src, Scene& scene, Transform* parent, CopiedTree& copy) {
@@ -90,17 +108,17 @@ GameObject* Builder::CopyTree(const GameObject& src, Scene& scene, Transform* pa
     dt->SetLocalPosition(st->localPosition());
     dt->SetLocalRotation(st->localRotation());
     dt->SetLocalScale(st->localScale());
-    copy.table[src.Id()] = dst;
-    copy.table[st->Id()] = dt;
+    copy.made.push_back(dst);
+    copy.made.push_back(dt);
     for (const auto& c : src.components()) {
         if (c.get() == st) continue;
         Component* made = c->Type() ? dst->AddComponent(*c->Type()) : nullptr;
+        copy.made.push_back(made);
         if (!made) {
             gaveUp_ = true;
             continue;
         }
         made->SetEnabled(c->enabled());
-        copy.table[c->Id()] = made;
         copy.components.emplace_back(c.get(), made);
     }
     for (Transform* child : st->children()) CopyTree(*child->gameObject(), scene, dt, copy);

@@ -103,10 +103,32 @@ bool Builder::CopiesNameThemselves() const {
     return false;
 }
 
+namespace {
+// References into the template's tree are pointed at the same place in the copy.
+class RemapToCopy final : public ReferenceVisitor {
+public:
+    explicit RemapToCopy(const CopiedTree& copy) : copy_(copy) {}
+    void Reference(const char*, RefBase& r) override {
+        if (!r.IsSet()) return;
+        auto it = copy_.from->places.find(r.Id());
+        if (it != copy_.from->places.end() && it->second < copy_.made.size()) r.Assign(copy_.made[it->second]);
+    }
+    void List(const char*, ListAccess& l) override {
+        for (size_t i = 0; i < l.Size(); ++i) l.VisitElement(i, "", *this);
+    }
+    void Struct(const char*, StructAccess& s) override { s.VisitFields(*this); }
+
+private:
+    const CopiedTree& copy_;
+};
+}  // namespace
+
 void Builder::ReadTreeFields(TreeWork& tree) {
     for (CopiedTree& copy : tree.copies) {
         for (auto& [src, dst] : copy.components) CopyFields(*dst->Type(), *src, *dst);
-        for (auto& [src, dst] : copy.components) RemapReferences(*dst->Type(), *dst, copy.table);
+        RemapToCopy remap(copy);
+        for (auto& [src, dst] : copy.components)
+            if (dst->Type()->visitFields) dst->Type()->visitFields(*dst, remap);
     }
     for (size_t i : tree.components) ReadSources(built_[i]);
 }
