@@ -19,8 +19,10 @@
 #include "engine/math/math.h"
 
 namespace engine {
+class Component;
 class InputSystem;
 class Transform;
+struct TypeInfo;
 }  // namespace engine
 namespace Controllers {
 class Controller;
@@ -96,6 +98,9 @@ private:
         std::vector<Collectible::GatesBase*> gates;
     };
     void Look();
+    // Which of the sight's lists a component belongs in (a bit per list).
+    enum : uint8_t { kEnemy = 1, kBoss = 2, kBarrel = 4, kObstacle = 8, kGate = 16 };
+    uint8_t KindsOf(const engine::Component& c);
     void StartRun();
     void Steer();
     void Count();
@@ -122,6 +127,7 @@ private:
     engine::Ref<CopterStacking> squad_;
     engine::Ref<FinishTrigger> finish_;
     Sight sight_;
+    std::unordered_map<const engine::TypeInfo*, uint8_t> kinds_;  // by component type, judged once
     // After a won run on a later layout: the base, before the reward.
     BotBaseVisit baseVisit_;
     engine::ObjectId wallet_{};  // the wallet of the scene being played
