@@ -132,6 +132,17 @@ bool BalanceReport::Open(const std::string& path, std::string& error) {
         error = "cannot write the report " + path + ": it is a folder";
         return false;
     }
+    // An earlier report is replaced; any other file (the save, a record) is not ours to empty.
+    if (std::FILE* old = std::fopen(path.c_str(), "rb")) {
+        char start[16] = {};
+        const size_t n = std::fread(start, 1, sizeof start - 1, old);
+        std::fclose(old);
+        const std::string head(start, n);
+        if (n > 0 && CsvHeader().rfind(head, 0) != 0 && head.rfind("level,layout,", 0) != 0) {
+            error = "cannot write the report " + path + ": the file exists and is not a report (name another file)";
+            return false;
+        }
+    }
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         error = "cannot write the report " + path + ": " + Reason(path, errno);

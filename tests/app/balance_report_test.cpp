@@ -119,7 +119,7 @@ TEST(BalanceReportFile, WritesTheHeaderAtOnceAndEachRowAsItComes) {
     const std::string path = (dir.path / "levels.csv").string();
     {
         std::ofstream old(path);
-        old << "an older report\n";
+        old << CsvHeader() << "\n1,0,lost,every copter was lost,9.0,1,0,3,0,5,0,0,\n";
     }
     BalanceReport report;
     std::string error;
@@ -140,9 +140,16 @@ TEST(BalanceReportFile, RefusesAPathItCannotWriteNamingItAndWhy) {
         std::string path;
         const char* why;
     };
+    // A file that is not a report (here the save) is kept as it is.
+    const std::filesystem::path save = dir.path / "save.db";
+    {
+        std::ofstream db(save, std::ios::binary);
+        db << std::string("SQLite format 3\0", 16) << "rows";
+    }
     std::vector<Case> cases = {
         {(dir.path / "missing" / "r.csv").string(), "does not exist"},
         {dir.path.string(), "it is a folder"},
+        {save.string(), "exists and is not a report"},
     };
     // Root writes anywhere: the permission case only means something for others.
     if (geteuid() != 0) cases.push_back({(locked / "r.csv").string(), "Permission denied"});
@@ -153,6 +160,7 @@ TEST(BalanceReportFile, RefusesAPathItCannotWriteNamingItAndWhy) {
         EXPECT_NE(error.find(c.path), std::string::npos) << error;
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
+    EXPECT_EQ(std::filesystem::file_size(save), 20u) << "the save is untouched";
 }
 
 }  // namespace
