@@ -52,10 +52,12 @@ bool TapButtonIn(InputSystem& input, const Ref<GameObject>& panel) {
     return false;
 }
 
-// The one live component of type T: the cached one while it lasts, else a new look.
+// The scene's one active component of type T, or nothing while it is switched
+// off: found once, and looked for again only when it is gone (or not found yet).
+// A scene has one of each; the copies that stay off are the layouts' templates.
 template <class T>
 T* Keep(Ref<T>& cached) {
-    if (T* t = cached.Get(); t && t->IsActiveAndEnabled()) return t;
+    if (T* t = cached.Get()) return t->IsActiveAndEnabled() ? t : nullptr;
     cached = FindObjectOfType<T>();
     return cached.Get();
 }
