@@ -55,11 +55,16 @@ bool TapButtonIn(InputSystem& input, const Ref<GameObject>& panel) {
 // The scene's one active component of type T, or nothing while it is switched
 // off: found once, and looked for again only when it is gone (or not found yet).
 // A scene has one of each; the copies that stay off are the layouts' templates.
+// One that is gone for good (the finish takes the steering away) is looked for
+// twice a second, not on every frame.
 template <class T>
-T* Keep(Ref<T>& cached) {
-    if (T* t = cached.Get()) return t->IsActiveAndEnabled() ? t : nullptr;
-    cached = FindObjectOfType<T>();
-    return cached.Get();
+T* Keep(Bot::Kept<T>& kept) {
+    if (T* t = kept.ref.Get()) return t->IsActiveAndEnabled() ? t : nullptr;
+    const double now = Time::timeAsDouble();
+    if (now < kept.retryAt) return nullptr;
+    kept.ref = FindObjectOfType<T>();
+    if (!kept.ref) kept.retryAt = now + 0.5;
+    return kept.ref.Get();
 }
 
 uint64_t IdKey(ObjectId id) { return (static_cast<uint64_t>(id.slot) << 32) | id.generation; }
@@ -172,6 +177,9 @@ void Bot::BeforeFrame() {
         lastCopters_ = 0;
         mostCopters_ = 0;
         resultAt_ = -1;
+        controller_ = {};
+        squad_ = {};
+        finish_ = {};
         if (pressed_) {
             input_.scripted().Release();
             pressed_ = false;

@@ -57,6 +57,13 @@ public:
     // run to start, the next scene to come) before it restarts with R.
     static constexpr float kScreenLimit = 20.0f;
 
+    // A long-lived object the bot keeps between frames, and when to look for it again when there is none.
+    template <class T>
+    struct Kept {
+        engine::Ref<T> ref;
+        double retryAt = 0;
+    };
+
     double skill() const { return skill_; }
     // Where the bot's finger is (screen pixels).
     engine::Vec2 pointer() const { return pointer_; }
@@ -123,9 +130,9 @@ private:
     uint64_t random_ = 0;
     double nextDecision_ = 0;  // below full skill: when the bot next looks where to go
     float heldTarget_ = 0;
-    engine::Ref<Controllers::Controller> controller_;
-    engine::Ref<CopterStacking> squad_;
-    engine::Ref<FinishTrigger> finish_;
+    Kept<Controllers::Controller> controller_;
+    Kept<CopterStacking> squad_;
+    Kept<FinishTrigger> finish_;
     Sight sight_;
     std::unordered_map<const engine::TypeInfo*, uint8_t> kinds_;  // by component type, judged once
     // After a won run on a later layout: the base, before the reward.
