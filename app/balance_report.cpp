@@ -133,7 +133,9 @@ bool BalanceReport::Open(const std::string& path, std::string& error) {
         return false;
     }
     // An earlier report is replaced; any other file (the save, a record) is not ours to empty.
-    if (std::FILE* old = std::fopen(path.c_str(), "rb")) {
+    // Only plain files are read: a terminal or a pipe (/dev/stdout) would wait for input.
+    std::FILE* old = std::filesystem::is_regular_file(path, ec) ? std::fopen(path.c_str(), "rb") : nullptr;
+    if (old) {
         char start[16] = {};
         const size_t n = std::fread(start, 1, sizeof start - 1, old);
         std::fclose(old);
