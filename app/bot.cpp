@@ -52,21 +52,6 @@ bool TapButtonIn(InputSystem& input, const Ref<GameObject>& panel) {
     return false;
 }
 
-// The scene's one active component of type T, or nothing while it is switched
-// off: found once, and looked for again only when it is gone (or not found yet).
-// A scene has one of each; the copies that stay off are the layouts' templates.
-// One that is gone for good (the finish takes the steering away) is looked for
-// twice a second, not on every frame.
-template <class T>
-T* Keep(Bot::Kept<T>& kept) {
-    if (T* t = kept.ref.Get()) return t->IsActiveAndEnabled() ? t : nullptr;
-    const double now = Time::timeAsDouble();
-    if (now < kept.retryAt) return nullptr;
-    kept.ref = FindObjectOfType<T>();
-    if (!kept.ref) kept.retryAt = now + 0.5;
-    return kept.ref.Get();
-}
-
 uint64_t IdKey(ObjectId id) { return (static_cast<uint64_t>(id.slot) << 32) | id.generation; }
 
 template <class T>
@@ -92,6 +77,21 @@ double Bot::Random() {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     z ^= z >> 31;
     return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+// The scene's one active component of type T, or nothing while it is switched
+// off: found once, and looked for again only when it is gone (or not found yet).
+// A scene has one of each; the copies that stay off are the layouts' templates.
+// One that is gone for good (the finish takes the steering away) is looked for
+// twice a second, not on every frame.
+template <class T>
+T* Bot::Keep(Kept<T>& kept) {
+    if (T* t = kept.ref.Get()) return t->IsActiveAndEnabled() ? t : nullptr;
+    const double now = Time::timeAsDouble();
+    if (now < kept.retryAt) return nullptr;
+    kept.ref = FindObjectOfType<T>();
+    if (!kept.ref) kept.retryAt = now + 0.5;
+    return kept.ref.Get();
 }
 
 Controllers::Controller* Bot::Controller() { return Keep(controller_); }

@@ -57,13 +57,6 @@ public:
     // run to start, the next scene to come) before it restarts with R.
     static constexpr float kScreenLimit = 20.0f;
 
-    // A long-lived object the bot keeps between frames, and when to look for it again when there is none.
-    template <class T>
-    struct Kept {
-        engine::Ref<T> ref;
-        double retryAt = 0;
-    };
-
     double skill() const { return skill_; }
     // Where the bot's finger is (screen pixels).
     engine::Vec2 pointer() const { return pointer_; }
@@ -116,6 +109,14 @@ private:
     std::string WhyLost();
     std::string Describe(bool won, const std::string& why);
     void ReportAfterTap(bool won, const std::string& why);
+    // A long-lived object the bot keeps between frames, and when to look for it again when there is none.
+    template <class T>
+    struct Kept {
+        engine::Ref<T> ref;
+        double retryAt = 0;
+    };
+    template <class T>
+    static T* Keep(Kept<T>& kept);
     // The long-lived objects of the scene, found once and again only when gone.
     Controllers::Controller* Controller();
     CopterStacking* Squad();
