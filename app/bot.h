@@ -125,7 +125,6 @@ private:
     int CopterCount();
     // The bot's own random source: a fraction in [0, 1).
     double Random();
-    float Target(const Ahead& ahead, const std::vector<float>& offsets, float current, float left, float right);
 
     engine::InputSystem& input_;
     double skill_ = 1.0;
