@@ -4,6 +4,7 @@
 //   build_physics.cpp     physics.json: layer names and the pairs that collide
 //   build_records.cpp     records/*.json
 //   build_templates.cpp   prefabs/ and layouts/ by name; a template's tree expanded where placed
+//                         (or, when reusing, built once and copied there)
 //   build_objects.cpp     one object of a tree: keys, name, layer, transform, components, children
 //   build_overrides.cpp   a placed prefab's changes to its objects
 //   build_layouts.cpp     a layout's track and the pieces placed along it
