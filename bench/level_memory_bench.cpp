@@ -1,0 +1,150 @@
+// Memory over a long headless session: the bot plays 100 levels in this
+// process, the way `copters --headless --autoplay 100` does, and after every
+// level the resident size, the peak resident size and the heap bytes still
+// allocated are read. It fails (an error on the benchmark and a non-zero exit)
+// when the peak passes 100 MB or the resident size after the last level is
+// more than 5% above that after level 10: whatever a level leaves behind must
+// not pile up over a session.
+//
+//   build/release/bench/level_memory_bench            # 100 levels, ~3 minutes
+//   COPTERS_MEMORY_LEVELS=20 build/release/bench/level_memory_bench
+//
+// A table of the samples goes to standard error (every level up to 10, then
+// every tenth); the counters hold the figures the limits are about.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bot.h"
+#include "app/game_app.h"
+#include "engine/core/log.h"
+
+namespace {
+
+constexpr double kPeakLimitMb = 100.0;
+constexpr double kGrowthLimit = 1.05;  // after the last level, relative to after level 10
+constexpr int kBaseLevel = 10;
+
+bool g_failed = false;
+
+struct Sample {
+    double residentMb = 0;
+    double peakMb = 0;
+    double heapMb = 0;  // bytes handed out by malloc and not yet freed
+};
+
+double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+// VmRSS and VmHWM from /proc/self/status (kB), the live heap from the allocator.
+Sample Measure() {
+    Sample s;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kb = 0;
+    while (status >> key) {
+        if (key == "VmRSS:" && status >> kb) s.residentMb = static_cast<double>(kb) / 1024.0;
+        else if (key == "VmHWM:" && status >> kb) s.peakMb = static_cast<double>(kb) / 1024.0;
+        else status.ignore(1 << 16, '\n');
+    }
+    const struct mallinfo2 m = mallinfo2();
+    s.heapMb = Mb(static_cast<double>(m.uordblks + m.hblkhd));
+    return s;
+}
+
+int LevelsToPlay() {
+    if (const char* text = std::getenv("COPTERS_MEMORY_LEVELS")) {
+        const int n = std::atoi(text);
+        if (n > kBaseLevel) return n;
+        std::fprintf(stderr, "level_memory_bench: COPTERS_MEMORY_LEVELS must be above %d; playing 100\n", kBaseLevel);
+    }
+    return 100;
+}
+
+std::filesystem::path FreshDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "copters-memory-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
+}
+
+void BM_HundredLevelsMemory(benchmark::State& state) {
+    const int levels = LevelsToPlay();
+    engine::Log::SetEcho(false);
+    const std::filesystem::path data = FreshDataDir();
+    Options o;
+    o.headless = true;
+    o.autoplayLevels = levels;
+    o.dataDir = data.string();
+    std::vector<Sample> after;  // after[i]: once level i + 1 has ended
+    for (auto _ : state) {
+        after.clear();
+        auto app = std::make_unique<GameApp>(o);
+        if (app->Start() != 0) {
+            state.SkipWithError("the game did not start");
+            break;
+        }
+        Bot bot(app->input());
+        const long long maxFrames = static_cast<long long>(levels) * static_cast<long long>((Bot::kRunLimit + 30.0f) * 60.0f);
+        for (long long f = 0; f < maxFrames && static_cast<int>(after.size()) < levels; ++f) {
+            bot.BeforeFrame();
+            app->Frame(1.0f / 60.0f);
+            if (bot.AfterFrame()) after.push_back(Measure());
+        }
+        app.reset();
+    }
+    std::filesystem::remove_all(data);
+    if (static_cast<int>(after.size()) < levels) {
+        if (!g_failed) state.SkipWithError("the bot did not finish its levels within its frame limit");
+        g_failed = true;
+        return;
+    }
+
+    std::fprintf(stderr, "%6s %12s %12s %12s\n", "level", "resident MB", "peak MB", "heap MB");
+    for (int i = 0; i < levels; ++i) {
+        const int level = i + 1;
+        if (level <= kBaseLevel || level % 10 == 0 || level == levels)
+            std::fprintf(stderr, "%6d %12.1f %12.1f %12.1f\n", level, after[i].residentMb, after[i].peakMb,
+                         after[i].heapMb);
+    }
+    const Sample& base = after[kBaseLevel - 1];
+    const Sample& last = after.back();
+    const double ratio = last.residentMb / base.residentMb;
+    state.counters["rss_level10_mb"] = base.residentMb;
+    state.counters["rss_last_mb"] = last.residentMb;
+    state.counters["rss_ratio"] = ratio;
+    state.counters["peak_mb"] = last.peakMb;
+    state.counters["heap_level10_mb"] = base.heapMb;
+    state.counters["heap_last_mb"] = last.heapMb;
+    state.counters["levels"] = levels;
+
+    std::string why;
+    if (last.peakMb > kPeakLimitMb)
+        why = "the peak resident size " + std::to_string(last.peakMb) + " MB is over " +
+              std::to_string(kPeakLimitMb) + " MB";
+    if (ratio > kGrowthLimit)
+        why += (why.empty() ? "" : "; ") + std::string("the resident size after level ") + std::to_string(levels) +
+               " is " + std::to_string((ratio - 1.0) * 100.0) + "% above that after level 10 (at most 5%)";
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        g_failed = true;
+    }
+}
+BENCHMARK(BM_HundredLevelsMemory)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}
