@@ -40,6 +40,8 @@ struct Sample {
     double residentMb = 0;
     double peakMb = 0;
     double heapMb = 0;  // bytes handed out by malloc and not yet freed
+    double heapFreeMb = 0;  // freed bytes the allocator still holds (fragments, or not yet given back)
+    std::string level;  // "level 3 (layout 2)": which level the bot had just played
 };
 
 double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }
@@ -57,6 +59,7 @@ Sample Measure() {
     }
     const struct mallinfo2 m = mallinfo2();
     s.heapMb = Mb(static_cast<double>(m.uordblks + m.hblkhd));
+    s.heapFreeMb = Mb(static_cast<double>(m.fordblks));
     return s;
 }
 
@@ -96,7 +99,10 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
         for (long long f = 0; f < maxFrames && static_cast<int>(after.size()) < levels; ++f) {
             bot.BeforeFrame();
             app->Frame(1.0f / 60.0f);
-            if (bot.AfterFrame()) after.push_back(Measure());
+            if (auto report = bot.AfterFrame()) {
+                after.push_back(Measure());
+                after.back().level = report->substr(0, report->find(':'));
+            }
         }
         app.reset();
     }
@@ -107,12 +113,13 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
         return;
     }
 
-    std::fprintf(stderr, "%6s %12s %12s %12s\n", "level", "resident MB", "peak MB", "heap MB");
+    std::fprintf(stderr, "%6s %12s %12s %12s %12s  %s\n", "run", "resident MB", "peak MB", "heap MB", "free MB",
+                 "played");
     for (int i = 0; i < levels; ++i) {
         const int level = i + 1;
         if (level <= kBaseLevel || level % 10 == 0 || level == levels)
-            std::fprintf(stderr, "%6d %12.1f %12.1f %12.1f\n", level, after[i].residentMb, after[i].peakMb,
-                         after[i].heapMb);
+            std::fprintf(stderr, "%6d %12.1f %12.1f %12.1f %12.1f  %s\n", level, after[i].residentMb, after[i].peakMb,
+                         after[i].heapMb, after[i].heapFreeMb, after[i].level.c_str());
     }
     const Sample& base = after[kBaseLevel - 1];
     const Sample& last = after.back();
