@@ -4,10 +4,12 @@
 // allocated are read. It fails (an error on the benchmark and a non-zero exit)
 // when the peak passes 100 MB or the resident size after the last level is
 // more than 5% above that after level 10: whatever a level leaves behind must
-// not pile up over a session.
+// not pile up over a session. "Level N" here is the Nth level played, a lost
+// level played again counting again, as the program's --autoplay counts them.
 //
 //   build/release/bench/level_memory_bench            # 100 levels, ~3 minutes
 //   COPTERS_MEMORY_LEVELS=20 build/release/bench/level_memory_bench
+//   COPTERS_MEMORY_CONTENT=DIR ...    # another content folder than the program's own
 //
 // A table of the samples goes to standard error (every level up to 10, then
 // every tenth); the counters hold the figures the limits are about.
@@ -21,11 +23,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/bot.h"
 #include "app/game_app.h"
+#include "app/level_record.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -86,6 +90,7 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
     o.headless = true;
     o.autoplayLevels = levels;
     o.dataDir = data.string();
+    if (const char* content = std::getenv("COPTERS_MEMORY_CONTENT")) o.contentDir = content;
     std::vector<Sample> after;  // after[i]: once level i + 1 has ended
     for (auto _ : state) {
         after.clear();
@@ -94,14 +99,17 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
             state.SkipWithError("the game did not start");
             break;
         }
-        Bot bot(app->input());
+        Bot bot(app->input(), o.botSkill, o.seed);
         const long long maxFrames = static_cast<long long>(levels) * static_cast<long long>((Bot::kRunLimit + 30.0f) * 60.0f);
         for (long long f = 0; f < maxFrames && static_cast<int>(after.size()) < levels; ++f) {
             bot.BeforeFrame();
             app->Frame(1.0f / 60.0f);
-            if (auto report = bot.AfterFrame()) {
+            if (!bot.AfterFrame()) continue;
+            // A note that the bot gave up waiting is not a level.
+            if (std::optional<LevelRecord> record = bot.TakeRecord()) {
                 after.push_back(Measure());
-                after.back().level = report->substr(0, report->find(':'));
+                after.back().level = "level " + std::to_string(record->level) + " (layout " +
+                                     std::to_string(record->layout) + "), " + (record->won ? "won" : "lost");
             }
         }
         app.reset();
