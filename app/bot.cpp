@@ -126,8 +126,12 @@ uint8_t Bot::KindsOf(const Component& c) {
     // Every component of one registered type is of that very class: judge the type once.
     const TypeInfo* type = c.Type();
     if (!type) return classify();
+    // Most look-ups hit the small table in front of the map.
+    KnownType& known = knownTypes_[(reinterpret_cast<uintptr_t>(type) >> 4) % knownTypes_.size()];
+    if (known.type == type) return known.kinds;
     auto [it, added] = kinds_.try_emplace(type, 0);
     if (added) it->second = classify();
+    known = {type, it->second};
     return it->second;
 }
 

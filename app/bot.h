@@ -6,6 +6,7 @@
 // line per finished run: the result and why, the time, the kills and the money.
 // Its skill runs from 1 (its best) down to 0, which steers at random but still
 // taps through the screens: a weak player who still plays the whole loop.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -124,7 +125,6 @@ private:
     int CopterCount();
     // The bot's own random source: a fraction in [0, 1).
     double Random();
-    float Target(const Ahead& ahead, const std::vector<float>& offsets, float current, float left, float right);
 
     engine::InputSystem& input_;
     double skill_ = 1.0;
@@ -136,6 +136,11 @@ private:
     Kept<FinishTrigger> finish_;
     Sight sight_;
     std::unordered_map<const engine::TypeInfo*, uint8_t> kinds_;  // by component type, judged once
+    struct KnownType {
+        const engine::TypeInfo* type = nullptr;
+        uint8_t kinds = 0;
+    };
+    std::array<KnownType, 256> knownTypes_{};
     // After a won run on a later layout: the base, before the reward.
     BotBaseVisit baseVisit_;
     engine::ObjectId wallet_{};  // the wallet of the scene being played
