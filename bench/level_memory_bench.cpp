@@ -7,7 +7,7 @@
 // not pile up over a session. "Level N" here is the Nth level played, a lost
 // level played again counting again, as the program's --autoplay counts them.
 //
-//   build/release/bench/level_memory_bench            # 100 levels, ~3 minutes
+//   build/release/bench/level_memory_bench            # 100 levels, about a minute
 //   COPTERS_MEMORY_LEVELS=20 build/release/bench/level_memory_bench
 //   COPTERS_MEMORY_CONTENT=DIR ...    # another content folder than the program's own
 //
@@ -97,10 +97,13 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
         auto app = std::make_unique<GameApp>(o);
         if (app->Start() != 0) {
             state.SkipWithError("the game did not start");
+            g_failed = true;
             break;
         }
         Bot bot(app->input(), o.botSkill, o.seed);
-        const long long maxFrames = static_cast<long long>(levels) * static_cast<long long>((Bot::kRunLimit + 30.0f) * 60.0f);
+        // As the headless runner bounds it: a run is at most the bot's limit plus the screens around it.
+        const long long maxFrames =
+            static_cast<long long>(levels) * static_cast<long long>((Bot::kRunLimit + 30.0f) * 60.0f);
         for (long long f = 0; f < maxFrames && static_cast<int>(after.size()) < levels; ++f) {
             bot.BeforeFrame();
             app->Frame(1.0f / 60.0f);
@@ -115,8 +118,9 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
         app.reset();
     }
     std::filesystem::remove_all(data);
+    if (g_failed) return;
     if (static_cast<int>(after.size()) < levels) {
-        if (!g_failed) state.SkipWithError("the bot did not finish its levels within its frame limit");
+        state.SkipWithError("the bot did not finish its levels within its frame limit");
         g_failed = true;
         return;
     }
@@ -141,12 +145,19 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
     state.counters["levels"] = levels;
 
     std::string why;
-    if (last.peakMb > kPeakLimitMb)
-        why = "the peak resident size " + std::to_string(last.peakMb) + " MB is over " +
-              std::to_string(kPeakLimitMb) + " MB";
-    if (ratio > kGrowthLimit)
-        why += (why.empty() ? "" : "; ") + std::string("the resident size after level ") + std::to_string(levels) +
-               " is " + std::to_string((ratio - 1.0) * 100.0) + "% above that after level 10 (at most 5%)";
+    char text[200];
+    if (last.peakMb > kPeakLimitMb) {
+        std::snprintf(text, sizeof text, "the peak resident size, %.1f MB, is over %.0f MB", last.peakMb, kPeakLimitMb);
+        why = text;
+    }
+    if (ratio > kGrowthLimit) {
+        std::snprintf(text, sizeof text,
+                      "the resident size after level %d, %.1f MB, is %.1f%% above the %.1f MB after level %d "
+                      "(at most %.0f%%)",
+                      levels, last.residentMb, (ratio - 1.0) * 100.0, base.residentMb, kBaseLevel,
+                      (kGrowthLimit - 1.0) * 100.0);
+        why += (why.empty() ? "" : "; ") + std::string(text);
+    }
     if (!why.empty()) {
         state.SkipWithError(why.c_str());
         g_failed = true;
