@@ -12,12 +12,16 @@
 //   COPTERS_MEMORY_CONTENT=DIR ...    # another content folder than the program's own
 //
 // A table of the samples goes to standard error (every level up to 10, then
-// every tenth); the counters hold the figures the limits are about.
+// every tenth); the counters hold the figures the limits are about. The
+// resident size also counts pages of the program's files, which move by a
+// megabyte or so from run to run; the anonymous part and the heap columns are
+// the ones to read for growth.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,10 +46,11 @@ bool g_failed = false;
 
 struct Sample {
     double residentMb = 0;
-    double peakMb = 0;
+    double anonymousMb = 0;  // the part of it that is the program's own memory, not mapped files
+    double peakMb = 0;  // the highest resident size so far, by the kernel or by the samples
     double heapMb = 0;  // bytes handed out by malloc and not yet freed
     double heapFreeMb = 0;  // freed bytes the allocator still holds (fragments, or not yet given back)
-    std::string level;  // "level 3 (layout 2)": which level the bot had just played
+    std::string level;  // "level 3 (layout 2), lost": which level the bot had just played
 };
 
 double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }
@@ -59,6 +64,7 @@ Sample Measure() {
     while (status >> key) {
         if (key == "VmRSS:" && status >> kb) s.residentMb = static_cast<double>(kb) / 1024.0;
         else if (key == "VmHWM:" && status >> kb) s.peakMb = static_cast<double>(kb) / 1024.0;
+        else if (key == "RssAnon:" && status >> kb) s.anonymousMb = static_cast<double>(kb) / 1024.0;
         else status.ignore(1 << 16, '\n');
     }
     const struct mallinfo2 m = mallinfo2();
@@ -92,8 +98,10 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
     o.dataDir = data.string();
     if (const char* content = std::getenv("COPTERS_MEMORY_CONTENT")) o.contentDir = content;
     std::vector<Sample> after;  // after[i]: once level i + 1 has ended
+    double peakMb = 0;
     for (auto _ : state) {
         after.clear();
+        peakMb = 0;
         auto app = std::make_unique<GameApp>(o);
         if (app->Start() != 0) {
             state.SkipWithError("the game did not start");
@@ -107,10 +115,15 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
         for (long long f = 0; f < maxFrames && static_cast<int>(after.size()) < levels; ++f) {
             bot.BeforeFrame();
             app->Frame(1.0f / 60.0f);
+            // The kernel's high-water mark is not kept exactly while memory is
+            // handed back, so the resident size is also sampled twice a second of game time.
+            if (f % 30 == 0) peakMb = std::max({peakMb, Measure().residentMb});
             if (!bot.AfterFrame()) continue;
             // A note that the bot gave up waiting is not a level.
             if (std::optional<LevelRecord> record = bot.TakeRecord()) {
                 after.push_back(Measure());
+                peakMb = std::max({peakMb, after.back().peakMb, after.back().residentMb});
+                after.back().peakMb = peakMb;
                 after.back().level = "level " + std::to_string(record->level) + " (layout " +
                                      std::to_string(record->layout) + "), " + (record->won ? "won" : "lost");
             }
@@ -125,13 +138,14 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
         return;
     }
 
-    std::fprintf(stderr, "%6s %12s %12s %12s %12s  %s\n", "run", "resident MB", "peak MB", "heap MB", "free MB",
-                 "played");
+    std::fprintf(stderr, "%6s %12s %12s %12s %12s %12s  %s\n", "run", "resident MB", "anonymous MB", "peak MB",
+                 "heap MB", "free MB", "played");
     for (int i = 0; i < levels; ++i) {
         const int level = i + 1;
         if (level <= kBaseLevel || level % 10 == 0 || level == levels)
-            std::fprintf(stderr, "%6d %12.1f %12.1f %12.1f %12.1f  %s\n", level, after[i].residentMb, after[i].peakMb,
-                         after[i].heapMb, after[i].heapFreeMb, after[i].level.c_str());
+            std::fprintf(stderr, "%6d %12.1f %12.1f %12.1f %12.1f %12.1f  %s\n", level, after[i].residentMb,
+                         after[i].anonymousMb, after[i].peakMb, after[i].heapMb, after[i].heapFreeMb,
+                         after[i].level.c_str());
     }
     const Sample& base = after[kBaseLevel - 1];
     const Sample& last = after.back();
@@ -140,6 +154,8 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
     state.counters["rss_last_mb"] = last.residentMb;
     state.counters["rss_ratio"] = ratio;
     state.counters["peak_mb"] = last.peakMb;
+    state.counters["anon_level10_mb"] = base.anonymousMb;
+    state.counters["anon_last_mb"] = last.anonymousMb;
     state.counters["heap_level10_mb"] = base.heapMb;
     state.counters["heap_last_mb"] = last.heapMb;
     state.counters["levels"] = levels;
