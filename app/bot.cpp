@@ -553,6 +553,7 @@ std::string Bot::Describe(bool won, const std::string& why) {
     r.paidAtBase = baseVisit_.paid();
     r.upgradesBought = upgradeBuy_.bought() + baseVisit_.bought();
     r.upgrades = upgradeBuy_.boughtText();
+    r.upgradesCost = upgradeBuy_.spent();
     if (!baseVisit_.boughtText().empty())
         r.upgrades += (r.upgrades.empty() ? "" : "; ") + baseVisit_.boughtText();
     record_ = r;
@@ -565,7 +566,8 @@ std::string Bot::Describe(bool won, const std::string& why) {
                   tally_.blown, tally_.bosses, tally_.spent, tally_.obstacles, tally_.barrels, lastCopters_, money,
                   money - moneyAtStart_);
     std::string text = line;
-    if (upgradeBuy_.bought() > 0) text += "; bought " + upgradeBuy_.boughtText();
+    if (upgradeBuy_.bought() > 0)
+        text += "; bought " + upgradeBuy_.boughtText() + " for " + std::to_string(upgradeBuy_.spent());
     if (!baseVisit_.summary().empty()) text += "; " + baseVisit_.summary();
     return text;
 }

@@ -15,6 +15,7 @@ void BotUpgradeBuy::Reset() {
     tapped_ = nullptr;
     damageBought_ = 0;
     fireRateBought_ = 0;
+    spent_ = 0;
 }
 
 bool BotUpgradeBuy::Wants(const UpgradableUI& button) {
@@ -50,6 +51,7 @@ bool BotUpgradeBuy::Step(double now, double& lastTap) {
                 damageBought_ += t->_level - tappedLevel_;
                 damageLevel_ = t->_level;
             }
+            spent_ += tappedPrice_;
             tapped_ = nullptr;
         } else if (now - tappedAt_ < kTapGap) {
             return true;
@@ -68,6 +70,7 @@ bool BotUpgradeBuy::Step(double now, double& lastTap) {
     }
     tapped_ = b;
     tappedLevel_ = b->_level;
+    tappedPrice_ = b->_value;
     tappedAt_ = now;
     lastTap = now;
     return true;

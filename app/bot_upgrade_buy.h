@@ -27,6 +27,8 @@ public:
     // Steps bought in this scene, and in words ("damage +2 to 4, fire rate +1 to 3"; empty when none).
     int bought() const { return damageBought_ + fireRateBought_; }
     std::string boughtText() const;
+    // What those steps cost.
+    int32_t spent() const { return spent_; }
 
     // The damage step the bot buys up to: enemies' health grows with every step
     // past the third, so a step past the fourth weakens the copters against them.
@@ -46,6 +48,8 @@ private:
     // The button last tapped and its step then: the purchase counts once the step has risen.
     engine::Ref<UpgradableUI> tapped_;
     int32_t tappedLevel_ = 0;
+    int32_t tappedPrice_ = 0;
+    int32_t spent_ = 0;
     double tappedAt_ = 0;
     int damageBought_ = 0;
     int fireRateBought_ = 0;

@@ -20,4 +20,6 @@ struct LevelRecord {
     int upgradesBought = 0;
     // What they were ("damage +1 to 2; WinBonus opened"), empty when none.
     std::string upgrades;
+    // Money the copter upgrades took from the wallet (zones take the carrier's load instead).
+    int32_t upgradesCost = 0;
 };

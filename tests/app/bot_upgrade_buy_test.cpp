@@ -23,16 +23,17 @@ struct Case {
     int32_t moneyLeft;
     int bought;
     const char* text;
+    int32_t cost;
 };
 
 TEST(BotUpgradeBuyTest, TapsTheCheaperWantedUpgradeWhileTheWalletCoversItThenStartsTheRun) {
     const Case cases[] = {
         // Too little for either button: nothing is tapped, the run starts.
-        {9, 1, 1, 9, 0, ""},
+        {9, 1, 1, 9, 0, "", 0},
         // 10 + 20 + 30: damage to its limit, and fire rate (50) is out of reach.
-        {60, 4, 1, 0, 3, "damage +3 to 4"},
+        {60, 4, 1, 0, 3, "damage +3 to 4", 60},
         // Past damage's limit the money goes to fire rate: 60, then 50 and 68, leaving 22 (< 92).
-        {200, 4, 3, 22, 5, "damage +3 to 4, fire rate +2 to 3"},
+        {200, 4, 3, 22, 5, "damage +3 to 4, fire rate +2 to 3", 178},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE("money " + std::to_string(k.money));
@@ -81,6 +82,7 @@ TEST(BotUpgradeBuyTest, TapsTheCheaperWantedUpgradeWhileTheWalletCoversItThenSta
         ASSERT_TRUE(record);
         EXPECT_EQ(record->upgradesBought, k.bought);
         EXPECT_EQ(record->upgrades, k.text);
+        EXPECT_EQ(record->upgradesCost, k.cost);
         EXPECT_EQ(record->moneyBefore, k.money);
         EXPECT_EQ(line->find("bought") != std::string::npos, k.bought > 0) << *line;
     }
