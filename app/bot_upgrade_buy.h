@@ -37,14 +37,17 @@ public:
     // button is rechecked against the wallet once the purchase is made.
     static constexpr double kTapGap = 0.5;
 
-    // Whether the bot wants the step this button sells (it may still be unaffordable).
-    static bool Wants(const UpgradableUI& button);
+    // Whether the bot wants the step this button sells (it may still be unaffordable):
+    // fire rate while the basic copter's firing period, basicPeriod seconds at
+    // step 0 (0 when unknown), is still above its shortest.
+    static bool Wants(const UpgradableUI& button, float basicPeriod);
 
 private:
-    UpgradableUI* Choose() const;
+    UpgradableUI* Choose();
 
     engine::InputSystem& input_;
     bool done_ = false;
+    float basicPeriod_ = -1;  // read once per scene from the squad's basic copter; -1 before
     // The button last tapped and its step then: the purchase counts once the step has risen.
     engine::Ref<UpgradableUI> tapped_;
     int32_t tappedLevel_ = 0;
