@@ -52,14 +52,6 @@ bool TapButtonIn(InputSystem& input, const Ref<GameObject>& panel) {
     return false;
 }
 
-// The one live component of type T: the cached one while it lasts, else a new look.
-template <class T>
-T* Keep(Ref<T>& cached) {
-    if (T* t = cached.Get(); t && t->IsActiveAndEnabled()) return t;
-    cached = FindObjectOfType<T>();
-    return cached.Get();
-}
-
 uint64_t IdKey(ObjectId id) { return (static_cast<uint64_t>(id.slot) << 32) | id.generation; }
 
 template <class T>
@@ -76,7 +68,7 @@ constexpr float kCopterHalfWidth = 0.45f;
 
 Bot::Bot(InputSystem& input, double skill, uint64_t seed)
     : input_(input), skill_(std::clamp(skill, 0.0, 1.0)), random_(seed ^ 0x6a09e667f3bcc908ull),
-      baseVisit_(input) {}
+      baseVisit_(input), upgradeBuy_(input) {}
 
 double Bot::Random() {
     // splitmix64: small, and the same numbers on every platform.
@@ -85,6 +77,21 @@ double Bot::Random() {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     z ^= z >> 31;
     return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+// The scene's one active component of type T, or nothing while it is switched
+// off: found once, and looked for again only when it is gone (or not found yet).
+// A scene has one of each; the copies that stay off are the layouts' templates.
+// One that is gone for good (the finish takes the steering away) is looked for
+// twice a second, not on every frame.
+template <class T>
+T* Bot::Keep(Kept<T>& kept) {
+    if (T* t = kept.ref.Get()) return t->IsActiveAndEnabled() ? t : nullptr;
+    const double now = Time::timeAsDouble();
+    if (now < kept.retryAt) return nullptr;
+    kept.ref = FindObjectOfType<T>();
+    if (!kept.ref) kept.retryAt = now + 0.5;
+    return kept.ref.Get();
 }
 
 Controllers::Controller* Bot::Controller() { return Keep(controller_); }
@@ -106,13 +113,49 @@ int Bot::CopterCount() {
     return n;
 }
 
+uint8_t Bot::KindsOf(const Component& c) {
+    auto classify = [&c] {
+        uint8_t kinds = 0;
+        if (dynamic_cast<const Enemy*>(&c)) kinds |= kEnemy;
+        if (dynamic_cast<const EnemyBoss*>(&c)) kinds |= kBoss;
+        if (dynamic_cast<const ExplodiveBarrel*>(&c)) kinds |= kBarrel;
+        if (dynamic_cast<const ObstacleDetector*>(&c)) kinds |= kObstacle;
+        if (dynamic_cast<const Collectible::GatesBase*>(&c)) kinds |= kGate;
+        return kinds;
+    };
+    // Every component of one registered type is of that very class: judge the type once.
+    const TypeInfo* type = c.Type();
+    if (!type) return classify();
+    // Most look-ups hit the small table in front of the map.
+    KnownType& known = knownTypes_[(reinterpret_cast<uintptr_t>(type) >> 4) % knownTypes_.size()];
+    if (known.type == type) return known.kinds;
+    auto [it, added] = kinds_.try_emplace(type, 0);
+    if (added) it->second = classify();
+    known = {type, it->second};
+    return it->second;
+}
+
 void Bot::Look() {
-    Scene& scene = Engine::Get().activeScene();
-    sight_.enemies = scene.FindObjectsOfType<Enemy>();
-    sight_.bosses = scene.FindObjectsOfType<EnemyBoss>();
-    sight_.barrels = scene.FindObjectsOfType<ExplodiveBarrel>();
-    sight_.obstacles = scene.FindObjectsOfType<ObstacleDetector>();
-    sight_.gates = scene.FindObjectsOfType<Collectible::GatesBase>();
+    // One pass over the scene for all five lists, in the order a search for each would give.
+    sight_.enemies.clear();
+    sight_.bosses.clear();
+    sight_.barrels.clear();
+    sight_.obstacles.clear();
+    sight_.gates.clear();
+    for (const auto& go : Engine::Get().activeScene().objects()) {
+        if (!go->IsAlive() || !go->activeInHierarchy()) continue;
+        for (const auto& c : go->components()) {
+            if (!c->IsAlive()) continue;
+            const uint8_t kinds = KindsOf(*c);
+            if (!kinds) continue;
+            Component* p = c.get();
+            if (kinds & kEnemy) sight_.enemies.push_back(static_cast<Enemy*>(p));
+            if (kinds & kBoss) sight_.bosses.push_back(static_cast<EnemyBoss*>(p));
+            if (kinds & kBarrel) sight_.barrels.push_back(static_cast<ExplodiveBarrel*>(p));
+            if (kinds & kObstacle) sight_.obstacles.push_back(static_cast<ObstacleDetector*>(p));
+            if (kinds & kGate) sight_.gates.push_back(static_cast<Collectible::GatesBase*>(p));
+        }
+    }
 }
 
 void Bot::BeforeFrame() {
@@ -128,6 +171,7 @@ void Bot::BeforeFrame() {
         layout_ = LevelManager::_numberOfLevel;
         moneyAtStart_ = wallet->money;
         baseVisit_.Reset();
+        upgradeBuy_.Reset();
         tally_ = Tally{};
         lossReason_.clear();
         enemies_.clear();
@@ -138,6 +182,9 @@ void Bot::BeforeFrame() {
         lastCopters_ = 0;
         mostCopters_ = 0;
         resultAt_ = -1;
+        controller_ = {};
+        squad_ = {};
+        finish_ = {};
         if (pressed_) {
             input_.scripted().Release();
             pressed_ = false;
@@ -146,7 +193,8 @@ void Bot::BeforeFrame() {
     const double now = Time::timeAsDouble();
     switch (phase_) {
         case Phase::Waiting:
-            if (now - sceneStart_ > kScreenLimit) {
+            // Each tap on a button lets the bot wait a while longer.
+            if (now - std::max(sceneStart_, lastTap_) > kScreenLimit) {
                 GiveUp("the run could not be started");
                 return;
             }
@@ -158,7 +206,7 @@ void Bot::BeforeFrame() {
                     lastTap_ = now;
                 return;
             }
-            if (now - sceneStart_ > 0.5) StartRun();
+            if (now - sceneStart_ > 0.5 && !upgradeBuy_.Step(now, lastTap_)) StartRun();
             break;
         case Phase::Running:
             Look();
@@ -503,8 +551,11 @@ std::string Bot::Describe(bool won, const std::string& why) {
     r.moneyBefore = moneyAtStart_;
     r.moneyAfter = money;
     r.paidAtBase = baseVisit_.paid();
-    r.upgradesBought = baseVisit_.bought();
-    r.upgrades = baseVisit_.boughtText();
+    r.upgradesBought = upgradeBuy_.bought() + baseVisit_.bought();
+    r.upgrades = upgradeBuy_.boughtText();
+    r.upgradesCost = upgradeBuy_.spent();
+    if (!baseVisit_.boughtText().empty())
+        r.upgrades += (r.upgrades.empty() ? "" : "; ") + baseVisit_.boughtText();
     record_ = r;
     const std::string outcome = (won ? "won: " : "lost: ") + why;
     char line[512];
@@ -514,8 +565,11 @@ std::string Bot::Describe(bool won, const std::string& why) {
                   level_, layout_, outcome.c_str(), seconds, tally_.Kills(), tally_.shot,
                   tally_.blown, tally_.bosses, tally_.spent, tally_.obstacles, tally_.barrels, lastCopters_, money,
                   money - moneyAtStart_);
-    if (!baseVisit_.summary().empty()) return std::string(line) + "; " + baseVisit_.summary();
-    return line;
+    std::string text = line;
+    if (upgradeBuy_.bought() > 0)
+        text += "; bought " + upgradeBuy_.boughtText() + " for " + std::to_string(upgradeBuy_.spent());
+    if (!baseVisit_.summary().empty()) text += "; " + baseVisit_.summary();
+    return text;
 }
 
 void Bot::ReportAfterTap(bool won, const std::string& why) {

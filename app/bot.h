@@ -1,11 +1,12 @@
 #pragma once
 // The built-in bot: plays the game through the same input a person gives.
-// It taps to start a run, steers toward the good gates ahead and around the
+// It buys copter upgrades it can afford, taps to start a run, steers toward the good gates ahead and around the
 // obstacles, lines the squad up on enemies and barrels when nothing else
 // calls, claims a won level's reward, restarts a lost one, and reports one
 // line per finished run: the result and why, the time, the kills and the money.
 // Its skill runs from 1 (its best) down to 0, which steers at random but still
 // taps through the screens: a weak player who still plays the whole loop.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,14 +14,17 @@
 #include <vector>
 
 #include "app/bot_base_visit.h"
+#include "app/bot_upgrade_buy.h"
 #include "app/level_record.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/math/math.h"
 
 namespace engine {
+class Component;
 class InputSystem;
 class Transform;
+struct TypeInfo;
 }  // namespace engine
 namespace Controllers {
 class Controller;
@@ -96,6 +100,9 @@ private:
         std::vector<Collectible::GatesBase*> gates;
     };
     void Look();
+    // Which of the sight's lists a component belongs in (a bit per list).
+    enum : uint8_t { kEnemy = 1, kBoss = 2, kBarrel = 4, kObstacle = 8, kGate = 16 };
+    uint8_t KindsOf(const engine::Component& c);
     void StartRun();
     void Steer();
     void Count();
@@ -104,6 +111,14 @@ private:
     std::string WhyLost();
     std::string Describe(bool won, const std::string& why);
     void ReportAfterTap(bool won, const std::string& why);
+    // A long-lived object the bot keeps between frames, and when to look for it again when there is none.
+    template <class T>
+    struct Kept {
+        engine::Ref<T> ref;
+        double retryAt = 0;
+    };
+    template <class T>
+    static T* Keep(Kept<T>& kept);
     // The long-lived objects of the scene, found once and again only when gone.
     Controllers::Controller* Controller();
     CopterStacking* Squad();
@@ -111,19 +126,26 @@ private:
     int CopterCount();
     // The bot's own random source: a fraction in [0, 1).
     double Random();
-    float Target(const Ahead& ahead, const std::vector<float>& offsets, float current, float left, float right);
 
     engine::InputSystem& input_;
     double skill_ = 1.0;
     uint64_t random_ = 0;
     double nextDecision_ = 0;  // below full skill: when the bot next looks where to go
     float heldTarget_ = 0;
-    engine::Ref<Controllers::Controller> controller_;
-    engine::Ref<CopterStacking> squad_;
-    engine::Ref<FinishTrigger> finish_;
+    Kept<Controllers::Controller> controller_;
+    Kept<CopterStacking> squad_;
+    Kept<FinishTrigger> finish_;
     Sight sight_;
+    std::unordered_map<const engine::TypeInfo*, uint8_t> kinds_;  // by component type, judged once
+    struct KnownType {
+        const engine::TypeInfo* type = nullptr;
+        uint8_t kinds = 0;
+    };
+    std::array<KnownType, 256> knownTypes_{};
     // After a won run on a later layout: the base, before the reward.
     BotBaseVisit baseVisit_;
+    // Before the run: the copter upgrade buttons.
+    BotUpgradeBuy upgradeBuy_;
     engine::ObjectId wallet_{};  // the wallet of the scene being played
     Phase phase_ = Phase::Waiting;
     double sceneStart_ = 0;
