@@ -66,12 +66,15 @@ for layout in range(10):
 print(f'   all | {summary(rows[1])}        | {summary(rows[0])}')
 
 print()
-print('money a level brought (median, strong bot), by stretch of levels:')
+# What a level earned, before the copter upgrades bought with it.
+def earned(r):
+    return int(r['money_after']) - int(r['money_before']) + int(r.get('upgrades_cost') or 0)
+
+print('money a level brought (median, strong bot, before upgrades bought), by stretch of levels:')
 bands = [(1, 10), (11, 50), (51, 100), (101, 150), (151, 200)]
 for lo, hi in bands:
-    gains = [int(r['money_after']) - int(r['money_before']) for r in rows[1] if lo <= int(r['level']) <= hi]
-    won = [int(r['money_after']) - int(r['money_before']) for r in rows[1]
-           if lo <= int(r['level']) <= hi and r['result'] == 'won']
+    gains = [earned(r) for r in rows[1] if lo <= int(r['level']) <= hi]
+    won = [earned(r) for r in rows[1] if lo <= int(r['level']) <= hi and r['result'] == 'won']
     if gains:
         print(f'  levels {lo:3d}-{hi:3d}: {statistics.median(gains):6.0f} per level played, '
               f'{statistics.median(won) if won else 0:6.0f} per level won ({len(gains)} played)')

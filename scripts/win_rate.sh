@@ -6,7 +6,8 @@
 # fresh save before the run; the release build must be built. PASSED sets the
 # played level number instead of LAYOUT + 1 (it picks the enemy template and the
 # tenth-level rule); CONTENT plays another content folder; SKILL (0-1, default
-# 1) is the bot's skill.
+# 1) is the bot's skill; MONEY puts that much in the wallet, for the bot to buy
+# copter upgrades with.
 set -eu
 layout=${1:-0}
 k=${2:-30}
@@ -17,6 +18,7 @@ bin=${COPTERS:-$root/build/release/app/copters}
 passed=${PASSED:-$((layout + 1))}
 content=${CONTENT:-$root/content}
 skill=${SKILL:-1}
+money=${MONEY:-0}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -24,10 +26,10 @@ run() {
     seed=$1
     dir=$out/$seed
     mkdir -p "$dir"
-    if [ "$layout" -ne 0 ] || [ "$passed" -ne 1 ]; then
+    if [ "$layout" -ne 0 ] || [ "$passed" -ne 1 ] || [ "$money" -ne 0 ]; then
         sqlite3 "$dir/save.db" "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value);
             CREATE TABLE save(key TEXT PRIMARY KEY NOT NULL, value);
-            INSERT INTO settings VALUES('Level', $layout), ('LevelPassed', $passed);"
+            INSERT INTO settings VALUES('Level', $layout), ('LevelPassed', $passed), ('Money', $money);"
     fi
     "$bin" --headless --autoplay 1 --seed "$seed" --data-dir "$dir" --content "$content" --bot-skill "$skill" 2>/dev/null | grep '^level ' >"$out/$seed.line" || true
 }
