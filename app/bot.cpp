@@ -11,6 +11,7 @@
 #include "engine/input/input_system.h"
 #include "engine/input/screen.h"
 #include "engine/physics/box_collider.h"
+#include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui.h"
 #include "game/combat/enemy.h"
@@ -30,8 +31,6 @@
 using namespace engine;
 
 namespace {
-
-Controllers::Controller* FindController() { return FindObjectOfType<Controllers::Controller>(); }
 
 // A point on the lower half of the screen that no screen element covers.
 std::optional<Vec2> FreePoint() {
@@ -53,21 +52,6 @@ bool TapButtonIn(InputSystem& input, const Ref<GameObject>& panel) {
     return false;
 }
 
-CopterStacking* FindSquad() {
-    Controllers::Controller* c = FindController();
-    if (c && c->copterStacking) return c->copterStacking.Get();
-    return FindObjectOfType<CopterStacking>();
-}
-
-int CopterCount() {
-    CopterStacking* squad = FindSquad();
-    if (!squad) return 0;
-    int n = 0;
-    for (const auto& copter : squad->GetAllCopters())
-        if (copter && !copter->Dying()) ++n;
-    return n;
-}
-
 uint64_t IdKey(ObjectId id) { return (static_cast<uint64_t>(id.slot) << 32) | id.generation; }
 
 template <class T>
@@ -82,7 +66,97 @@ constexpr float kCopterHalfWidth = 0.45f;
 
 }  // namespace
 
-Bot::Bot(InputSystem& input) : input_(input), baseVisit_(input) {}
+Bot::Bot(InputSystem& input, double skill, uint64_t seed)
+    : input_(input), skill_(std::clamp(skill, 0.0, 1.0)), random_(seed ^ 0x6a09e667f3bcc908ull),
+      baseVisit_(input) {}
+
+double Bot::Random() {
+    // splitmix64: small, and the same numbers on every platform.
+    uint64_t z = (random_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+// The scene's one active component of type T, or nothing while it is switched
+// off: found once, and looked for again only when it is gone (or not found yet).
+// A scene has one of each; the copies that stay off are the layouts' templates.
+// One that is gone for good (the finish takes the steering away) is looked for
+// twice a second, not on every frame.
+template <class T>
+T* Bot::Keep(Kept<T>& kept) {
+    if (T* t = kept.ref.Get()) return t->IsActiveAndEnabled() ? t : nullptr;
+    const double now = Time::timeAsDouble();
+    if (now < kept.retryAt) return nullptr;
+    kept.ref = FindObjectOfType<T>();
+    if (!kept.ref) kept.retryAt = now + 0.5;
+    return kept.ref.Get();
+}
+
+Controllers::Controller* Bot::Controller() { return Keep(controller_); }
+
+CopterStacking* Bot::Squad() {
+    Controllers::Controller* c = Controller();
+    if (c && c->copterStacking) return c->copterStacking.Get();
+    return Keep(squad_);
+}
+
+FinishTrigger* Bot::Finish() { return Keep(finish_); }
+
+int Bot::CopterCount() {
+    CopterStacking* squad = Squad();
+    if (!squad) return 0;
+    int n = 0;
+    for (const auto& copter : squad->GetAllCopters())
+        if (copter && !copter->Dying()) ++n;
+    return n;
+}
+
+uint8_t Bot::KindsOf(const Component& c) {
+    auto classify = [&c] {
+        uint8_t kinds = 0;
+        if (dynamic_cast<const Enemy*>(&c)) kinds |= kEnemy;
+        if (dynamic_cast<const EnemyBoss*>(&c)) kinds |= kBoss;
+        if (dynamic_cast<const ExplodiveBarrel*>(&c)) kinds |= kBarrel;
+        if (dynamic_cast<const ObstacleDetector*>(&c)) kinds |= kObstacle;
+        if (dynamic_cast<const Collectible::GatesBase*>(&c)) kinds |= kGate;
+        return kinds;
+    };
+    // Every component of one registered type is of that very class: judge the type once.
+    const TypeInfo* type = c.Type();
+    if (!type) return classify();
+    // Most look-ups hit the small table in front of the map.
+    KnownType& known = knownTypes_[(reinterpret_cast<uintptr_t>(type) >> 4) % knownTypes_.size()];
+    if (known.type == type) return known.kinds;
+    auto [it, added] = kinds_.try_emplace(type, 0);
+    if (added) it->second = classify();
+    known = {type, it->second};
+    return it->second;
+}
+
+void Bot::Look() {
+    // One pass over the scene for all five lists, in the order a search for each would give.
+    sight_.enemies.clear();
+    sight_.bosses.clear();
+    sight_.barrels.clear();
+    sight_.obstacles.clear();
+    sight_.gates.clear();
+    for (const auto& go : Engine::Get().activeScene().objects()) {
+        if (!go->IsAlive() || !go->activeInHierarchy()) continue;
+        for (const auto& c : go->components()) {
+            if (!c->IsAlive()) continue;
+            const uint8_t kinds = KindsOf(*c);
+            if (!kinds) continue;
+            Component* p = c.get();
+            if (kinds & kEnemy) sight_.enemies.push_back(static_cast<Enemy*>(p));
+            if (kinds & kBoss) sight_.bosses.push_back(static_cast<EnemyBoss*>(p));
+            if (kinds & kBarrel) sight_.barrels.push_back(static_cast<ExplodiveBarrel*>(p));
+            if (kinds & kObstacle) sight_.obstacles.push_back(static_cast<ObstacleDetector*>(p));
+            if (kinds & kGate) sight_.gates.push_back(static_cast<Collectible::GatesBase*>(p));
+        }
+    }
+}
 
 void Bot::BeforeFrame() {
     UIInstance* wallet = UIInstance::instance.Get();
@@ -102,6 +176,14 @@ void Bot::BeforeFrame() {
         enemies_.clear();
         bosses_.clear();
         barrels_.clear();
+        obstacles_.clear();
+        sight_ = Sight{};
+        lastCopters_ = 0;
+        mostCopters_ = 0;
+        resultAt_ = -1;
+        controller_ = {};
+        squad_ = {};
+        finish_ = {};
         if (pressed_) {
             input_.scripted().Release();
             pressed_ = false;
@@ -110,6 +192,10 @@ void Bot::BeforeFrame() {
     const double now = Time::timeAsDouble();
     switch (phase_) {
         case Phase::Waiting:
+            if (now - sceneStart_ > kScreenLimit) {
+                GiveUp("the run could not be started");
+                return;
+            }
             // Claim the offline money first, as a player would.
             if (wallet->offlinePanel && wallet->offlinePanel->gameObject()->activeInHierarchy()) {
                 // One tap, then a moment for the panel to close before another.
@@ -121,11 +207,22 @@ void Bot::BeforeFrame() {
             if (now - sceneStart_ > 0.5) StartRun();
             break;
         case Phase::Running:
+            Look();
             Count();
             HandlePanels();
             if (phase_ == Phase::Running && !baseVisit_.Busy()) Steer();
             break;
         case Phase::Ended:
+            // The line is given; the next scene should come of the tap or of R.
+            if (now - endedAt_ > kScreenLimit) {
+                char note[160];
+                std::snprintf(note, sizeof note,
+                              "bot: no next screen %.0f s after level %d (layout %d) ended; restarting with R",
+                              static_cast<double>(kScreenLimit), level_, layout_);
+                pending_ = note;
+                input_.scripted().TapKey(Key::R);
+                endedAt_ = now;
+            }
             break;
     }
 }
@@ -138,13 +235,17 @@ void Bot::StartRun() {
     pressed_ = true;
     phase_ = Phase::Running;
     runStart_ = Time::timeAsDouble();
+    nextDecision_ = runStart_;
     lastCopters_ = CopterCount();
+    mostCopters_ = lastCopters_;
 }
 
 void Bot::Count() {
     const int copters = CopterCount();
-    if (endSeen_ < 0) lastCopters_ = copters;
-    Scene& scene = Engine::Get().activeScene();
+    if (endSeen_ < 0 && resultAt_ < 0) {
+        lastCopters_ = copters;
+        mostCopters_ = std::max(mostCopters_, copters);
+    }
 
     // Barrels that went off since the last look, where they stood.
     std::vector<Vec3> blasts;
@@ -157,10 +258,10 @@ void Bot::Count() {
             ++it;
         }
     }
-    for (ExplodiveBarrel* b : scene.FindObjectsOfType<ExplodiveBarrel>())
+    for (ExplodiveBarrel* b : sight_.barrels)
         barrels_[IdKey(b->Id())] = Seen{b->Id(), b->transform()->position()};
 
-    for (ObstacleDetector* o : scene.FindObjectsOfType<ObstacleDetector>()) {
+    for (ObstacleDetector* o : sight_.obstacles) {
         if (o->enter && obstacles_.erase(IdKey(o->Id()))) ++tally_.obstacles;
         if (!o->enter) obstacles_[IdKey(o->Id())] = Seen{o->Id(), o->transform()->position()};
     }
@@ -184,7 +285,7 @@ void Bot::Count() {
             ++tally_.spent;
         it = enemies_.erase(it);
     }
-    for (Enemy* e : scene.FindObjectsOfType<Enemy>())
+    for (Enemy* e : sight_.enemies)
         if (!e->boss) enemies_[IdKey(e->Id())] = Seen{e->Id(), e->transform()->position()};
 
     for (auto it = bosses_.begin(); it != bosses_.end();) {
@@ -196,7 +297,7 @@ void Bot::Count() {
         ++tally_.bosses;
         it = bosses_.erase(it);
     }
-    for (EnemyBoss* b : scene.FindObjectsOfType<EnemyBoss>())
+    for (EnemyBoss* b : sight_.bosses)
         if (b->Alive()) bosses_[IdKey(b->Id())] = Seen{b->Id(), b->transform()->position()};
 }
 
@@ -261,15 +362,34 @@ float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffset
 }
 
 void Bot::Steer() {
-    Controllers::Controller* c = FindController();
+    Controllers::Controller* c = Controller();
     if (!c || !c->_bottomMover || c->bottomMoveSpeed == 0.0f) return;
     Transform* player = c->transform();
-    Scene& scene = Engine::Get().activeScene();
     const float moverX = c->_bottomMover->localPosition().x;
+    const float width = static_cast<float>(Screen::width());
+    auto steerTo = [&](float target) {
+        float step = (target - moverX) / c->bottomMoveSpeed * width;
+        // A quick flick, as a player dodging would make; no jump across the screen.
+        step = Mathf::Clamp(step, -40.0f, 40.0f);
+        pointer_.x = Mathf::Clamp(pointer_.x + step, 1.0f, width - 1.0f);
+        input_.scripted().MoveTo(pointer_);
+    };
+    // Below full skill the bot looks where to go only now and then (a slower
+    // reaction the weaker it is), and then with a chance of one minus its skill
+    // picks a lane at random instead: at skill 0 a random walk across the track.
+    if (skill_ < 1.0) {
+        const double now = Time::timeAsDouble();
+        if (now < nextDecision_) return steerTo(heldTarget_);
+        nextDecision_ = now + 0.1 + 0.6 * (1.0 - skill_);
+        if (Random() >= skill_) {
+            heldTarget_ = c->boundLeft + static_cast<float>(Random()) * (c->boundRight - c->boundLeft);
+            return steerTo(heldTarget_);
+        }
+    }
     auto local = [player](const Vec3& world) { return player->InverseTransformPoint(world); };
 
     Ahead ahead;
-    for (Collectible::GatesBase* g : scene.FindObjectsOfType<Collectible::GatesBase>()) {
+    for (Collectible::GatesBase* g : sight_.gates) {
         Vec3 p = local(g->transform()->position());
         if (g->_gatesType == Collectible::GatesType::Bad) {
             ahead.badGates.push_back({p.x, p.z});
@@ -286,7 +406,7 @@ void Bot::Steer() {
         }
         ahead.goodGates.push_back({p.x, p.z, worth});
     }
-    for (ObstacleDetector* o : scene.FindObjectsOfType<ObstacleDetector>()) {
+    for (ObstacleDetector* o : sight_.obstacles) {
         if (o->enter) continue;  // it has had its copter
         float half = 1.0f;
         Vec3 centre = o->transform()->position();
@@ -297,34 +417,29 @@ void Bot::Steer() {
         Vec3 p = local(centre);
         ahead.obstacles.push_back({p.x, p.z, half});
     }
-    for (Enemy* e : scene.FindObjectsOfType<Enemy>()) {
+    for (Enemy* e : sight_.enemies) {
         Vec3 p = local(e->transform()->position());
         ahead.enemies.push_back({p.x, p.z});
     }
-    for (ExplodiveBarrel* b : scene.FindObjectsOfType<ExplodiveBarrel>()) {
+    for (ExplodiveBarrel* b : sight_.barrels) {
         if (!b->Alive()) continue;
         Vec3 p = local(b->transform()->position());
         ahead.barrels.push_back({p.x, p.z});
     }
     std::vector<float> offsets;
-    if (CopterStacking* squad = FindSquad())
+    if (CopterStacking* squad = Squad())
         for (const auto& copter : squad->GetAllCopters())
             if (copter && !copter->Dying()) offsets.push_back(local(copter->transform()->position()).x - moverX);
 
-    const float target = ChooseLane(ahead, offsets, moverX, c->boundLeft, c->boundRight);
-    const float width = static_cast<float>(Screen::width());
-    float step = (target - moverX) / c->bottomMoveSpeed * width;
-    // A quick flick, as a player dodging would make; no jump across the screen.
-    step = Mathf::Clamp(step, -40.0f, 40.0f);
-    pointer_.x = Mathf::Clamp(pointer_.x + step, 1.0f, width - 1.0f);
-    input_.scripted().MoveTo(pointer_);
+    heldTarget_ = ChooseLane(ahead, offsets, moverX, c->boundLeft, c->boundRight);
+    steerTo(heldTarget_);
 }
 
-std::string Bot::WhyLost() const {
+std::string Bot::WhyLost() {
     if (level_ % 10 == 0)
-        for (Enemy* e : Engine::Get().activeScene().FindObjectsOfType<Enemy>())
+        for (Enemy* e : sight_.enemies)
             if (e->boss) return "the boss enemy got through";
-    if (FinishTrigger* f = FindObjectOfType<FinishTrigger>())
+    if (FinishTrigger* f = Finish())
         if (!f->enemyBosses.empty() && CopterCount() > 0) return "a boss reached the squad";
     if (CopterCount() == 0) return "every copter was lost";
     return "the lose screen opened";
@@ -341,11 +456,13 @@ void Bot::HandlePanels() {
     const bool won = (wallet->winPanel && wallet->winPanel->activeInHierarchy()) ||
                      (wallet->choosePanel && wallet->choosePanel->activeInHierarchy());
     const bool lost = wallet->loosePanel && wallet->loosePanel->activeInHierarchy();
-    Controllers::Controller* c = FindController();
+    // The run is over when a result shows; the screens after it (the base too) are not its time.
+    if ((won || lost) && resultAt_ < 0) resultAt_ = now;
+    Controllers::Controller* c = Controller();
     const bool stopped = c && c->PlayerSplines && !c->PlayerSplines->IsPlaying() && c->_gameStart;
     const bool overTime = now - runStart_ > kRunLimit;
     // Past the finish line the fight decides, however still the squad stands.
-    FinishTrigger* finish = FindObjectOfType<FinishTrigger>();
+    FinishTrigger* finish = Finish();
     const bool atFinish = finish && finish->spawner;
     if (!won && !lost && !overTime && (!stopped || atFinish)) {
         endSeen_ = -1;
@@ -354,6 +471,13 @@ void Bot::HandlePanels() {
     if (endSeen_ < 0) endSeen_ = now;
     // Why, judged when the lose screen shows, before anything else changes.
     if (lost && lossReason_.empty()) lossReason_ = WhyLost();
+    // A panel whose button never takes a tap (covered, never interactable) must
+    // not hold the bot for ever: restart as R does and say so.
+    if (now - endSeen_ > kScreenLimit) {
+        GiveUp(lost ? "the lose panel's button could not be tapped"
+                    : "the win panel's button could not be tapped");
+        return;
+    }
     // Let the screens open and settle before pressing anything.
     if (now - endSeen_ < 1.5) return;
     if (pressed_) {
@@ -375,50 +499,90 @@ void Bot::HandlePanels() {
         }
         if (TapButtonIn(input_, wallet->winPanel)) {
             lastTap_ = now;
-            ReportAfterTap(level_ % 10 == 0 ? "won: the boss enemy and its waves are down" : "won: every boss is down");
+            ReportAfterTap(true, level_ % 10 == 0 ? "the boss enemy and its waves are down" : "every boss is down");
             phase_ = Phase::Ended;
         }
     } else if (lost) {
         if (TapButtonIn(input_, wallet->loosePanel)) {
             lastTap_ = now;
-            ReportAfterTap("lost: " + lossReason_);
+            ReportAfterTap(false, lossReason_);
             phase_ = Phase::Ended;
         }
     } else {
         // The track ran out (or the run dragged on) with no result: restart, as R does.
-        pending_ = Describe(overTime ? "lost: gave up after the time limit"
-                                     : "lost: reached the end of the track without a result");
+        pending_ = Describe(false, overTime ? "gave up after the time limit"
+                                            : "reached the end of the track without a result");
         input_.scripted().TapKey(Key::R);
         phase_ = Phase::Ended;
+        endedAt_ = now;
     }
 }
 
-std::string Bot::Describe(const std::string& outcome) const {
+void Bot::GiveUp(const std::string& why) {
+    if (pressed_) {
+        input_.scripted().Release();
+        pressed_ = false;
+    }
+    char limit[32];
+    std::snprintf(limit, sizeof limit, " in %.0f s", static_cast<double>(kScreenLimit));
+    pending_ = Describe(false, "gave up: " + why + limit);
+    input_.scripted().TapKey(Key::R);
+    phase_ = Phase::Ended;
+    endedAt_ = Time::timeAsDouble();
+}
+
+std::string Bot::Describe(bool won, const std::string& why) {
     const UIInstance* wallet = UIInstance::instance.Get();
-    const int32_t money = wallet ? wallet->money : 0;
+    // What the level leaves in the save: a claimed reward is stored before the wallet counts it up.
+    const int32_t money = wallet ? SettingsStore::GetInt(UIInstance::kMoneyKey, wallet->money) : 0;
+    const double end = resultAt_ >= 0 ? resultAt_ : Time::timeAsDouble();
+    const double seconds = phase_ == Phase::Waiting ? 0.0 : end - runStart_;
+    LevelRecord r;
+    r.level = level_;
+    r.layout = layout_;
+    r.won = won;
+    r.why = why;
+    r.seconds = seconds;
+    r.coptersMost = mostCopters_;
+    r.coptersEnd = lastCopters_;
+    r.kills = tally_.Kills();
+    r.moneyBefore = moneyAtStart_;
+    r.moneyAfter = money;
+    r.paidAtBase = baseVisit_.paid();
+    r.upgradesBought = baseVisit_.bought();
+    r.upgrades = baseVisit_.boughtText();
+    record_ = r;
+    const std::string outcome = (won ? "won: " : "lost: ") + why;
     char line[512];
     std::snprintf(line, sizeof line,
                   "level %d (layout %d): %s; %.1f s; kills %d (%d shot, %d blown up, %d bosses), %d spent on copters, "
                   "%d lost to obstacles, %d barrels; %d copters left; money %d (%+d)",
-                  level_, layout_, outcome.c_str(), Time::timeAsDouble() - runStart_, tally_.Kills(), tally_.shot,
+                  level_, layout_, outcome.c_str(), seconds, tally_.Kills(), tally_.shot,
                   tally_.blown, tally_.bosses, tally_.spent, tally_.obstacles, tally_.barrels, lastCopters_, money,
                   money - moneyAtStart_);
     if (!baseVisit_.summary().empty()) return std::string(line) + "; " + baseVisit_.summary();
     return line;
 }
 
-void Bot::ReportAfterTap(const std::string& outcome) {
-    tapOutcome_ = outcome;
+void Bot::ReportAfterTap(bool won, const std::string& why) {
+    tapOutcome_ = Outcome{won, why};
+    endedAt_ = Time::timeAsDouble();
     // The press lands on the next frame and the click on the one after.
     framesToReport_ = 2;
 }
 
 std::optional<std::string> Bot::AfterFrame() {
     if (tapOutcome_ && --framesToReport_ <= 0) {
-        pending_ = Describe(*tapOutcome_);
+        pending_ = Describe(tapOutcome_->won, tapOutcome_->why);
         tapOutcome_.reset();
     }
     std::optional<std::string> r;
     r.swap(pending_);
+    return r;
+}
+
+std::optional<LevelRecord> Bot::TakeRecord() {
+    std::optional<LevelRecord> r;
+    r.swap(record_);
     return r;
 }

@@ -4,6 +4,9 @@
 // obstacles, lines the squad up on enemies and barrels when nothing else
 // calls, claims a won level's reward, restarts a lost one, and reports one
 // line per finished run: the result and why, the time, the kills and the money.
+// Its skill runs from 1 (its best) down to 0, which steers at random but still
+// taps through the screens: a weak player who still plays the whole loop.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,28 +14,53 @@
 #include <vector>
 
 #include "app/bot_base_visit.h"
+#include "app/level_record.h"
 #include "engine/core/object.h"
+#include "engine/core/ref.h"
 #include "engine/math/math.h"
 
 namespace engine {
+class Component;
 class InputSystem;
 class Transform;
+struct TypeInfo;
 }  // namespace engine
 namespace Controllers {
 class Controller;
 }
+namespace Collectible {
+class GatesBase;
+}
+class CopterStacking;
+class Enemy;
+class EnemyBoss;
+class ExplodiveBarrel;
+class FinishTrigger;
+class ObstacleDetector;
 
 class Bot {
 public:
-    explicit Bot(engine::InputSystem& input);
+    // skill: 1 plays its best, 0 steers at random; seed drives the bot's own
+    // random choices (the game's random source is left alone), so a run repeats.
+    explicit Bot(engine::InputSystem& input, double skill = 1.0, uint64_t seed = 1);
 
     // Looks at the scene before a frame and queues this frame's pointer actions.
     void BeforeFrame();
-    // After a frame: the report of a run that has just ended, if one did.
+    // After a frame: the report of a run that has just ended, if one did (or a
+    // note that the bot gave up waiting for a screen after its report).
     std::optional<std::string> AfterFrame();
+    // The level behind the line AfterFrame has just given, once; nothing for a note.
+    std::optional<LevelRecord> TakeRecord();
 
     // Game seconds a run may last before the bot gives it up and restarts.
     static constexpr float kRunLimit = 150.0f;
+    // Game seconds the bot waits for a screen to let it on (a button to tap, the
+    // run to start, the next scene to come) before it restarts with R.
+    static constexpr float kScreenLimit = 20.0f;
+
+    double skill() const { return skill_; }
+    // Where the bot's finger is (screen pixels).
+    engine::Vec2 pointer() const { return pointer_; }
 
     // What the bot has counted in the run so far.
     struct Tally {
@@ -61,15 +89,58 @@ public:
 
 private:
     enum class Phase { Waiting, Running, Ended };
+    // What the bot sees this frame: one look at the short-lived things, shared
+    // by counting and steering.
+    struct Sight {
+        std::vector<Enemy*> enemies;
+        std::vector<EnemyBoss*> bosses;
+        std::vector<ExplodiveBarrel*> barrels;
+        std::vector<ObstacleDetector*> obstacles;
+        std::vector<Collectible::GatesBase*> gates;
+    };
+    void Look();
+    // Which of the sight's lists a component belongs in (a bit per list).
+    enum : uint8_t { kEnemy = 1, kBoss = 2, kBarrel = 4, kObstacle = 8, kGate = 16 };
+    uint8_t KindsOf(const engine::Component& c);
     void StartRun();
     void Steer();
     void Count();
     void HandlePanels();
-    std::string WhyLost() const;
-    std::string Describe(const std::string& outcome) const;
-    void ReportAfterTap(const std::string& outcome);
+    void GiveUp(const std::string& why);
+    std::string WhyLost();
+    std::string Describe(bool won, const std::string& why);
+    void ReportAfterTap(bool won, const std::string& why);
+    // A long-lived object the bot keeps between frames, and when to look for it again when there is none.
+    template <class T>
+    struct Kept {
+        engine::Ref<T> ref;
+        double retryAt = 0;
+    };
+    template <class T>
+    static T* Keep(Kept<T>& kept);
+    // The long-lived objects of the scene, found once and again only when gone.
+    Controllers::Controller* Controller();
+    CopterStacking* Squad();
+    FinishTrigger* Finish();
+    int CopterCount();
+    // The bot's own random source: a fraction in [0, 1).
+    double Random();
 
     engine::InputSystem& input_;
+    double skill_ = 1.0;
+    uint64_t random_ = 0;
+    double nextDecision_ = 0;  // below full skill: when the bot next looks where to go
+    float heldTarget_ = 0;
+    Kept<Controllers::Controller> controller_;
+    Kept<CopterStacking> squad_;
+    Kept<FinishTrigger> finish_;
+    Sight sight_;
+    std::unordered_map<const engine::TypeInfo*, uint8_t> kinds_;  // by component type, judged once
+    struct KnownType {
+        const engine::TypeInfo* type = nullptr;
+        uint8_t kinds = 0;
+    };
+    std::array<KnownType, 256> knownTypes_{};
     // After a won run on a later layout: the base, before the reward.
     BotBaseVisit baseVisit_;
     engine::ObjectId wallet_{};  // the wallet of the scene being played
@@ -77,6 +148,7 @@ private:
     double sceneStart_ = 0;
     double runStart_ = 0;
     double endSeen_ = -1;  // when the follower stopped or a panel opened
+    double resultAt_ = -1;  // when the win, choose or lose panel first showed
     double lastTap_ = -1;  // when the bot last tapped a button
     bool pressed_ = false;
     engine::Vec2 pointer_{0, 0};
@@ -84,10 +156,17 @@ private:
     int layout_ = 0;
     int32_t moneyAtStart_ = 0;
     int lastCopters_ = 0;
+    int mostCopters_ = 0;
     std::string lossReason_;
     std::optional<std::string> pending_;
+    std::optional<LevelRecord> record_;
     // A run ended by tapping a panel's button: its line waits for the click to land.
-    std::optional<std::string> tapOutcome_;
+    struct Outcome {
+        bool won;
+        std::string why;
+    };
+    std::optional<Outcome> tapOutcome_;
+    double endedAt_ = 0;  // when the line of the run was given
     int framesToReport_ = 0;
     Tally tally_;
     struct Seen {

@@ -28,6 +28,14 @@ int32_t LeftToPay(const UpgradeZone& z) {
     return z._upgradableData->upgradeLevels[0].NextPrice() - SaveStore::GetInt(z.updateZoneKey_1, 0);
 }
 
+// Levels bought of every upgrade the zone sells.
+int LevelsOf(const UpgradeZone& z) {
+    int n = 0;
+    if (z._upgradableData)
+        for (const UpgradeLevel& l : z._upgradableData->upgradeLevels) n += l.Level;
+    return n;
+}
+
 Vec2 ScreenCentre() { return {Screen::width() * 0.5f, Screen::height() * 0.5f}; }
 
 }  // namespace
@@ -36,9 +44,13 @@ BotBaseVisit::BotBaseVisit(InputSystem& input) : input_(input) {}
 
 void BotBaseVisit::Reset() {
     phase_ = Phase::Idle;
-    zone_ = {};
+    zone_ = nullptr;
+    carrier_ = nullptr;
     pressed_ = false;
     summary_.clear();
+    paid_ = 0;
+    bought_ = 0;
+    boughtText_.clear();
 }
 
 bool BotBaseVisit::Begin() {
@@ -54,7 +66,12 @@ bool BotBaseVisit::Begin() {
     return false;
 }
 
-UpgradablePlayer* BotBaseVisit::Carrier() const { return FindObjectOfType<UpgradablePlayer>(); }
+UpgradablePlayer* BotBaseVisit::Carrier() const {
+    if (UpgradablePlayer* known = carrier_.Get(); known && known->IsActiveAndEnabled()) return known;
+    UpgradablePlayer* found = FindObjectOfType<UpgradablePlayer>();
+    carrier_ = found;
+    return found;
+}
 
 UpgradeZone* BotBaseVisit::CheapestZone() const {
     UpgradeZone* best = nullptr;
@@ -96,7 +113,9 @@ void BotBaseVisit::Step() {
                 Leave();
                 return;
             }
-            zone_ = zone->Id();
+            zone_ = zone;
+            zoneWasOpen_ = zone->Unlocked;
+            zoneLevels_ = LevelsOf(*zone);
             target_ = zone->transform()->position();
             startLoad_ = carrier->multiplier;
             summary_ = "base: " + ZoneTypeName(zone->_zoneType);
@@ -144,8 +163,21 @@ void BotBaseVisit::Leave() {
         input_.scripted().Release();
         pressed_ = false;
     }
-    if (UpgradablePlayer* carrier = Carrier(); carrier && !summary_.empty())
-        summary_ += " paid " + std::to_string(startLoad_ - carrier->multiplier);
+    if (UpgradablePlayer* carrier = Carrier(); carrier && !summary_.empty()) {
+        paid_ = startLoad_ - carrier->multiplier;
+        summary_ += " paid " + std::to_string(paid_);
+    }
+    if (UpgradeZone* zone = zone_.Get()) {
+        const bool opened = zone->Unlocked && !zoneWasOpen_;
+        const int levels = LevelsOf(*zone) - zoneLevels_;
+        bought_ = (opened ? 1 : 0) + levels;
+        if (bought_ > 0) {
+            boughtText_ = ZoneTypeName(zone->_zoneType);
+            if (opened) boughtText_ += " opened";
+            if (levels > 0) boughtText_ += std::string(opened ? "," : "") + " +" + std::to_string(levels) + " level" +
+                                          (levels > 1 ? "s" : "");
+        }
+    }
     phase_ = Phase::Leaving;
     TapNext();
 }

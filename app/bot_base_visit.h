@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/ref.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -28,6 +29,11 @@ public:
     void Step();
     // What the visit paid, for the bot's line; empty when there was none.
     const std::string& summary() const { return summary_; }
+    // The load paid into the zone, and what it bought there: the zone opened and
+    // levels of its upgrades (in words: "WinBonus opened, +1 level"; empty when none).
+    int paid() const { return paid_; }
+    int bought() const { return bought_; }
+    const std::string& boughtText() const { return boughtText_; }
 
     // Game seconds a visit may take before the bot leaves by NEXT anyway.
     static constexpr float kVisitLimit = 90.0f;
@@ -45,7 +51,13 @@ private:
     double lastPaid_ = 0;
     int32_t lastLoad_ = -1;
     int32_t startLoad_ = 0;
-    engine::ObjectId zone_{};
+    engine::Ref<UpgradeZone> zone_;
+    mutable engine::Ref<UpgradablePlayer> carrier_;  // found once, again only when gone
+    bool zoneWasOpen_ = false;
+    int zoneLevels_ = 0;
+    int paid_ = 0;
+    int bought_ = 0;
+    std::string boughtText_;
     engine::Vec3 target_{0, 0, 0};
     bool pressed_ = false;
     std::string summary_;

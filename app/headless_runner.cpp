@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/balance_report.h"
 #include "app/bot.h"
 #include "app/frame_digest.h"
 #include "app/game_app.h"
@@ -11,37 +12,47 @@
 
 namespace {
 
-int RunBot(GameApp& app, const Options& options) {
-    Bot bot(app.input());
+int RunBot(GameApp& app, const Options& options, BalanceReport* report) {
+    Bot bot(app.input(), options.botSkill, options.seed);
     int runs = 0;
+    bool reportFailed = false;
     // A run is at most the bot's limit plus the screens around it.
     const long long maxFrames =
         static_cast<long long>(options.autoplayLevels) * static_cast<long long>((Bot::kRunLimit + 30.0f) * 60.0f);
     for (long long f = 0; f < maxFrames && runs < options.autoplayLevels; ++f) {
         bot.BeforeFrame();
         app.Frame(1.0f / 60.0f);
-        if (auto report = bot.AfterFrame()) {
-            ++runs;
-            std::printf("%s\n", report->c_str());
+        if (auto line = bot.AfterFrame()) {
+            std::printf("%s\n", line->c_str());
             std::fflush(stdout);
+            // A note that the bot gave up waiting carries no level of its own.
+            std::optional<LevelRecord> record = bot.TakeRecord();
+            if (!record) continue;
+            ++runs;
+            std::string error;
+            if (report && !report->Add(*record, error) && !reportFailed) {
+                std::fprintf(stderr, "copters: %s\n", error.c_str());
+                reportFailed = true;
+            }
         }
     }
+    if (report) std::printf("\n%s", SummaryTable(Summarise(report->records())).c_str());
     if (runs < options.autoplayLevels) {
         std::fprintf(stderr, "copters: the bot finished %d of %d levels before its frame limit\n", runs,
                      options.autoplayLevels);
         return 1;
     }
-    return 0;
+    return reportFailed ? 1 : 0;
 }
 
 }  // namespace
 
-int RunHeadless(GameApp& app, const Options& options) {
+int RunHeadless(GameApp& app, const Options& options, BalanceReport* report) {
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
     long long frames = 0;
     if (options.autoplayLevels > 0) {
-        status = RunBot(app, options);
+        status = RunBot(app, options, report);
         frames = app.framesRun();
     } else {
         // A recorded session replays to the frame it ended on.

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/balance_report.h"
 #include "app/game_app.h"
 #include "app/headless_runner.h"
 #include "app/run_modes.h"
@@ -21,12 +22,20 @@ int main(int argc, char** argv) {
     }
     if (options->checkContent) return RunCheckContent(*options);
 
+    // The report's file is made before the game starts, so a path it cannot
+    // write stops the program before anything in the save is touched.
+    BalanceReport report;
+    if (!options->reportFile.empty() && !report.Open(options->reportFile, error)) {
+        std::fprintf(stderr, "copters: %s\n", error.c_str());
+        return 1;
+    }
+
     engine::InputRecorder recorder;  // outlives the app, whose input system writes to it
     GameApp app(*options);
     if (!PlayInputScript(app, *options)) return 1;
     if (!StartInputRecord(app, recorder, *options)) return 1;
     if (int status = app.Start(); status != 0) return status;
     if (!options->screenshot.empty()) return RunScreenshot(app, *options);
-    if (options->headless) return RunHeadless(app, *options);
+    if (options->headless) return RunHeadless(app, *options, options->reportFile.empty() ? nullptr : &report);
     return RunWindow(app, *options);
 }

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
@@ -9,6 +10,12 @@ bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) 
     auto r = std::from_chars(b, e, out);
     return r.ec == std::errc() && r.ptr == e && out >= lo && out <= hi;
 }
+bool ParseFraction(const std::string& s, double& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(out) && out >= 0.0 && out <= 1.0;
+}
 }  // namespace
 
 const char* UsageText() {
@@ -16,6 +23,8 @@ const char* UsageText() {
            "  (no options)            play in a window; the mouse is the finger\n"
            "  --headless              run without a window (the default when there is no display)\n"
            "  --autoplay N            let the built-in bot play N levels, one line per level\n"
+           "  --bot-skill S           how well the bot plays, 0 (steers at random) to 1 (its best, the default)\n"
+           "  --report FILE.csv       with --autoplay: one CSV row per level, and a table per layout at the end\n"
            "  --seed S                seed of the random source (default 1)\n"
            "  --data-dir DIR          where the save data lives (default: the user's data folder)\n"
            "  --content DIR           the game content to load (default: the content beside the program)\n"
@@ -57,6 +66,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
             o.autoplayLevels = static_cast<int>(n);
             o.headless = true;
+        } else if (a == "--bot-skill") {
+            const std::string* v = need(i, "a skill from 0 to 1");
+            if (!v) return std::nullopt;
+            if (!ParseFraction(*v, o.botSkill)) {
+                error = "--bot-skill needs a skill from 0 to 1, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.botSkillGiven = true;
+        } else if (a == "--report") {
+            const std::string* v = need(i, "a file");
+            if (!v) return std::nullopt;
+            o.reportFile = *v;
         } else if (a == "--seed") {
             const std::string* v = need(i, "a number");
             if (!v) return std::nullopt;
@@ -115,5 +136,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+    // Both describe the bot's levels: without it they would be silently ignored.
+    if (o.autoplayLevels == 0 && !o.reportFile.empty()) {
+        error = "--report needs --autoplay N: it reports the levels the bot plays";
+        return std::nullopt;
+    }
+    if (o.autoplayLevels == 0 && o.botSkillGiven) {
+        error = "--bot-skill needs --autoplay N: it sets how well the bot plays";
+        return std::nullopt;
+    }
+    if (!o.reportFile.empty() && (o.reportFile == o.recordFile || o.reportFile == o.inputScript)) {
+        error = "--report names the file of --record or --input; report into another file";
+        return std::nullopt;
+    }
     return o;
 }

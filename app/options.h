@@ -8,6 +8,9 @@
 struct Options {
     bool headless = false;
     int autoplayLevels = 0;  // 0: a person plays
+    double botSkill = 1.0;   // the bot's skill, 0 (steers at random) to 1 (its best)
+    bool botSkillGiven = false;
+    std::string reportFile;  // the balance report: one CSV row per level the bot plays
     uint64_t seed = 1;
     bool seedGiven = false;
     std::string dataDir;     // empty: the user's data folder

@@ -51,7 +51,7 @@ struct LevelRun {
 };
 
 LevelRun PlayLevel(GameApp& app) {
-    Bot bot(app.input());
+    Bot bot(app.input(), 1.0, kSeed);  // the strong bot, as --autoplay plays by default
     LevelRun run;
     const double gameStart = engine::Time::time();
     const long long limit = static_cast<long long>((Bot::kRunLimit + 30.0f) * 60.0f);

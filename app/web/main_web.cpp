@@ -46,8 +46,12 @@ struct Page {
 // Each analytics event, as it is reported, on the browser console.
 void ShowAnalytics(Page& page) {
     const auto& events = engine::AnalyticsReporter::Reported();
-    for (; page.analyticsShown < events.size(); ++page.analyticsShown)
-        std::printf("analytics: %s\n", events[page.analyticsShown].ToJsonLine().c_str());
+    const std::size_t total = engine::AnalyticsReporter::ReportedTotal();
+    const std::size_t first = total - events.size();  // the number of events[0]
+    // Only a burst of more than the reporter keeps in one frame could pass unshown.
+    if (page.analyticsShown < first) page.analyticsShown = first;
+    for (; page.analyticsShown < total; ++page.analyticsShown)
+        std::printf("analytics: %s\n", events[page.analyticsShown - first].ToJsonLine().c_str());
     std::error_code ec;
     const std::filesystem::path file = engine::AnalyticsReporter::FilePath();
     if (std::filesystem::file_size(file, ec) > kAnalyticsFileLimit && !ec) {

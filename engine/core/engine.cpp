@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/field_copy.h"
+#include "engine/core/freed_memory.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -313,6 +314,8 @@ void Engine::SwitchScene(int buildIndex) {
     BeginBuilding();
     if (entry.build) entry.build(*active_);
     EndBuilding(active_->GetRootGameObjects());
+    // What the old scene freed and the new one did not reuse goes back now.
+    ReleaseFreedMemory();
 }
 
 void Engine::EndBuilding(const std::vector<GameObject*>& roots) {

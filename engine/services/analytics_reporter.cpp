@@ -106,7 +106,8 @@ void AppendJsonValue(std::string& out, const AnalyticsValue& value) {
 
 struct State {
     std::mutex mutex;
-    std::vector<AnalyticsEvent> reported;
+    std::deque<AnalyticsEvent> reported;
+    std::size_t reportedTotal = 0;
     std::deque<AnalyticsEvent> pending;
     std::optional<std::filesystem::path> folder;
     bool failing = false;      // the last flush could not write; said once
@@ -175,6 +176,8 @@ void AnalyticsReporter::Report(std::string_view event, const AnalyticsParams& pa
     std::lock_guard lock(s.mutex);
     AnalyticsEvent e{std::string(event), params};
     s.reported.push_back(e);
+    ++s.reportedTotal;
+    if (s.reported.size() > AnalyticsReporter::kMaxReported) s.reported.pop_front();
     s.pending.push_back(std::move(e));
     if (s.pending.size() > AnalyticsReporter::kMaxPending) {
         s.pending.pop_front();
@@ -237,12 +240,19 @@ std::filesystem::path AnalyticsReporter::Folder() {
 
 std::filesystem::path AnalyticsReporter::FilePath() { return Folder() / kFileName; }
 
-const std::vector<AnalyticsEvent>& AnalyticsReporter::Reported() { return S().reported; }
+const std::deque<AnalyticsEvent>& AnalyticsReporter::Reported() { return S().reported; }
+
+std::size_t AnalyticsReporter::ReportedTotal() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.reportedTotal;
+}
 
 void AnalyticsReporter::ClearForTests() {
     State& s = S();
     std::lock_guard lock(s.mutex);
     s.reported.clear();
+    s.reportedTotal = 0;
     s.pending.clear();
     s.folder.reset();
     s.failing = false;

@@ -2,6 +2,7 @@
 // Analytics events: reported during play, buffered, and appended as JSON lines
 // to analytics.jsonl in the data folder when the game asks for a flush.
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -65,8 +66,17 @@ public:
     static std::filesystem::path Folder();
     static std::filesystem::path FilePath();
 
-    // Everything reported in this process, flushed or not.
-    static const std::vector<AnalyticsEvent>& Reported();
+    // Reported events kept in memory for a look back (tests, the web console),
+    // flushed or not. Only the newest go back that far: a long session reports
+    // without end, and the file already holds everything.
+    static constexpr std::size_t kMaxReported = 1000;
+
+    // The newest kMaxReported events reported in this process, oldest first.
+    static const std::deque<AnalyticsEvent>& Reported();
+    // How many events this process reported in all, the ones Reported() no
+    // longer holds included: Reported()[i] is event number
+    // ReportedTotal() - Reported().size() + i, counting from 0.
+    static std::size_t ReportedTotal();
     // Forgets reported and buffered events and the chosen folder.
     static void ClearForTests();
 };

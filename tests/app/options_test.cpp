@@ -40,12 +40,44 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--autoplay", "3x"}, "--autoplay needs a number of levels from 1, not '3x'"},
         {{"--seed", "-1"}, "--seed needs a whole number from 0, not '-1'"},
         {{"--fast"}, "unknown option '--fast'"},
+        {{"--autoplay", "2", "--bot-skill", "1.5"}, "--bot-skill needs a skill from 0 to 1, not '1.5'"},
+        {{"--autoplay", "2", "--bot-skill", "-0.1"}, "--bot-skill needs a skill from 0 to 1, not '-0.1'"},
+        {{"--autoplay", "2", "--bot-skill", "nan"}, "--bot-skill needs a skill from 0 to 1, not 'nan'"},
+        {{"--autoplay", "2", "--bot-skill", "0.5x"}, "--bot-skill needs a skill from 0 to 1, not '0.5x'"},
+        {{"--autoplay", "2", "--bot-skill"}, "--bot-skill needs a skill from 0 to 1"},
+        {{"--bot-skill", "0.5"}, "--bot-skill needs --autoplay N"},
+        {{"--report", "r.csv"}, "--report needs --autoplay N"},
+        {{"--autoplay", "2", "--report", ""}, "--report needs a file, not an empty text"},
+        {{"--autoplay", "2", "--report", "a.txt", "--record", "a.txt"}, "--report names the file of --record"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(ParseOptions(c.args, error)) << c.says;
         EXPECT_NE(error.find(c.says), std::string::npos) << "got: " << error;
     }
+}
+
+TEST(Options, ReadsTheBotsSkillAndReportWithAutoplay) {
+    const struct {
+        std::vector<std::string> args;
+        double skill;
+    } cases[] = {
+        {{"--autoplay", "3"}, 1.0},
+        {{"--autoplay", "3", "--bot-skill", "0"}, 0.0},
+        {{"--bot-skill", "0.25", "--autoplay", "3"}, 0.25},
+        {{"--autoplay", "3", "--bot-skill", "1"}, 1.0},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = ParseOptions(c.args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_DOUBLE_EQ(o->botSkill, c.skill);
+    }
+    std::string error;
+    auto o = ParseOptions({"--autoplay", "5", "--report", "out/levels.csv"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->reportFile, "out/levels.csv");
+    EXPECT_EQ(o->autoplayLevels, 5);
 }
 
 }  // namespace

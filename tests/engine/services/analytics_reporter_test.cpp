@@ -202,6 +202,35 @@ TEST_F(AnalyticsTest, AnUnwritableFolderLogsOnceAndKeepsTheNewestEvents) {
     EXPECT_EQ(Log::Captured().size(), 1u);
 }
 
+TEST_F(AnalyticsTest, ALongSessionKeepsOnlyTheNewestReportedEventsInMemoryButWritesThemAll) {
+    const std::size_t keep = AnalyticsReporter::kMaxReported;
+    const int total = static_cast<int>(keep) * 2 + 5;
+    for (int i = 1; i <= total; ++i) {
+        AnalyticsReporter::Report("level_start", {{"level_number", i}});
+        if (i % 100 == 0) {
+            ASSERT_TRUE(AnalyticsReporter::Flush());
+        }
+    }
+    ASSERT_TRUE(AnalyticsReporter::Flush());
+
+    const auto& kept = AnalyticsReporter::Reported();
+    ASSERT_EQ(kept.size(), keep);
+    EXPECT_EQ(AnalyticsReporter::ReportedTotal(), static_cast<std::size_t>(total));
+    // Reported()[i] is event number ReportedTotal() - size() + i (from 0), so level i + 1 + that.
+    const int firstKept = total - static_cast<int>(keep) + 1;
+    EXPECT_EQ(kept.front().params[0].second, AnalyticsValue(firstKept));
+    EXPECT_EQ(kept.back().params[0].second, AnalyticsValue(total));
+    EXPECT_EQ(kept[10].params[0].second, AnalyticsValue(firstKept + 10));
+
+    const auto lines = Lines(File());
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(total)) << "the file has every event, not only the kept ones";
+    EXPECT_EQ(Json::parse(lines.front())["params"]["level_number"], 1);
+
+    AnalyticsReporter::ClearForTests();
+    EXPECT_TRUE(AnalyticsReporter::Reported().empty());
+    EXPECT_EQ(AnalyticsReporter::ReportedTotal(), 0u);
+}
+
 TEST_F(AnalyticsTest, ALineCutShortEarlierDoesNotSwallowTheNextEvent) {
     std::ofstream(File(), std::ios::binary) << "{\"event\":\"ok\",\"params\":{}}\n{\"event\":\"cut";
     AnalyticsReporter::Report("next", {{"level", 4}});

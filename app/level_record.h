@@ -1,0 +1,21 @@
+#pragma once
+// What the bot tells of one level it played, for its line and the balance report.
+#include <cstdint>
+#include <string>
+
+// One level the bot played.
+struct LevelRecord {
+    int level = 0;   // the level number the player sees
+    int layout = 0;  // the layout it showed
+    bool won = false;
+    std::string why;  // how it ended, in words
+    double seconds = 0;  // game seconds from the start of the run to its end
+    int coptersMost = 0;
+    int coptersEnd = 0;
+    int kills = 0;
+    int32_t moneyBefore = 0;
+    int32_t moneyAfter = 0;
+    int paidAtBase = 0;      // load paid into zones during the base visit
+    int upgradesBought = 0;  // zones opened and upgrade levels bought with it
+    std::string upgrades;    // what they were ("WinBonus opened"), empty when none
+};
