@@ -64,6 +64,8 @@ public:
 
     // Distance along the track of the curve point nearest to worldPoint.
     float Project(const Vec3& worldPoint) const;
+    // Changes whenever the points or the closed flag may have changed.
+    uint64_t revision() const { return revision_; }
 
 private:
     struct Table {
