@@ -33,7 +33,9 @@ LayoutSummary Summarise(int layout, const std::vector<const LevelRecord*>& recor
         if (r->won) ++s.wins;
         seconds.push_back(r->seconds);
         totalSeconds += r->seconds;
-        gained += static_cast<double>(r->moneyAfter) - static_cast<double>(r->moneyBefore);
+        // What the level earned: money spent on upgrades before the run is no loss of the level's.
+        gained += static_cast<double>(r->moneyAfter) - static_cast<double>(r->moneyBefore) +
+                  static_cast<double>(r->upgradesCost);
     }
     s.winRate = s.levels > 0 ? static_cast<double>(s.wins) / s.levels : 0;
     s.medianSeconds = Median(seconds);
@@ -67,7 +69,7 @@ std::string CsvField(const std::string& text) {
 
 std::string CsvHeader() {
     return "level,layout,result,why,seconds,copters_most,copters_end,kills,money_before,money_after,paid_at_base,"
-           "upgrades_bought,upgrades";
+           "upgrades_bought,upgrades,upgrades_cost";
 }
 
 std::string CsvRow(const LevelRecord& r) {
@@ -83,7 +85,8 @@ std::string CsvRow(const LevelRecord& r) {
                                   std::to_string(r.moneyAfter),
                                   std::to_string(r.paidAtBase),
                                   std::to_string(r.upgradesBought),
-                                  CsvField(r.upgrades)};
+                                  CsvField(r.upgrades),
+                                  std::to_string(r.upgradesCost)};
     std::string line;
     for (size_t i = 0; i < std::size(fields); ++i) {
         if (i > 0) line += ',';

@@ -68,7 +68,7 @@ constexpr float kCopterHalfWidth = 0.45f;
 
 Bot::Bot(InputSystem& input, double skill, uint64_t seed)
     : input_(input), skill_(std::clamp(skill, 0.0, 1.0)), random_(seed ^ 0x6a09e667f3bcc908ull),
-      baseVisit_(input) {}
+      baseVisit_(input), upgradeBuy_(input) {}
 
 double Bot::Random() {
     // splitmix64: small, and the same numbers on every platform.
@@ -171,6 +171,7 @@ void Bot::BeforeFrame() {
         layout_ = LevelManager::_numberOfLevel;
         moneyAtStart_ = wallet->money;
         baseVisit_.Reset();
+        upgradeBuy_.Reset();
         tally_ = Tally{};
         lossReason_.clear();
         enemies_.clear();
@@ -192,7 +193,8 @@ void Bot::BeforeFrame() {
     const double now = Time::timeAsDouble();
     switch (phase_) {
         case Phase::Waiting:
-            if (now - sceneStart_ > kScreenLimit) {
+            // Each tap on a button lets the bot wait a while longer.
+            if (now - std::max(sceneStart_, lastTap_) > kScreenLimit) {
                 GiveUp("the run could not be started");
                 return;
             }
@@ -204,7 +206,7 @@ void Bot::BeforeFrame() {
                     lastTap_ = now;
                 return;
             }
-            if (now - sceneStart_ > 0.5) StartRun();
+            if (now - sceneStart_ > 0.5 && !upgradeBuy_.Step(now, lastTap_)) StartRun();
             break;
         case Phase::Running:
             Look();
@@ -549,8 +551,11 @@ std::string Bot::Describe(bool won, const std::string& why) {
     r.moneyBefore = moneyAtStart_;
     r.moneyAfter = money;
     r.paidAtBase = baseVisit_.paid();
-    r.upgradesBought = baseVisit_.bought();
-    r.upgrades = baseVisit_.boughtText();
+    r.upgradesBought = upgradeBuy_.bought() + baseVisit_.bought();
+    r.upgrades = upgradeBuy_.boughtText();
+    r.upgradesCost = upgradeBuy_.spent();
+    if (!baseVisit_.boughtText().empty())
+        r.upgrades += (r.upgrades.empty() ? "" : "; ") + baseVisit_.boughtText();
     record_ = r;
     const std::string outcome = (won ? "won: " : "lost: ") + why;
     char line[512];
@@ -560,8 +565,11 @@ std::string Bot::Describe(bool won, const std::string& why) {
                   level_, layout_, outcome.c_str(), seconds, tally_.Kills(), tally_.shot,
                   tally_.blown, tally_.bosses, tally_.spent, tally_.obstacles, tally_.barrels, lastCopters_, money,
                   money - moneyAtStart_);
-    if (!baseVisit_.summary().empty()) return std::string(line) + "; " + baseVisit_.summary();
-    return line;
+    std::string text = line;
+    if (upgradeBuy_.bought() > 0)
+        text += "; bought " + upgradeBuy_.boughtText() + " for " + std::to_string(upgradeBuy_.spent());
+    if (!baseVisit_.summary().empty()) text += "; " + baseVisit_.summary();
+    return text;
 }
 
 void Bot::ReportAfterTap(bool won, const std::string& why) {

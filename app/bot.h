@@ -1,6 +1,6 @@
 #pragma once
 // The built-in bot: plays the game through the same input a person gives.
-// It taps to start a run, steers toward the good gates ahead and around the
+// It buys copter upgrades it can afford, taps to start a run, steers toward the good gates ahead and around the
 // obstacles, lines the squad up on enemies and barrels when nothing else
 // calls, claims a won level's reward, restarts a lost one, and reports one
 // line per finished run: the result and why, the time, the kills and the money.
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/bot_base_visit.h"
+#include "app/bot_upgrade_buy.h"
 #include "app/level_record.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
@@ -143,6 +144,8 @@ private:
     std::array<KnownType, 256> knownTypes_{};
     // After a won run on a later layout: the base, before the reward.
     BotBaseVisit baseVisit_;
+    // Before the run: the copter upgrade buttons.
+    BotUpgradeBuy upgradeBuy_;
     engine::ObjectId wallet_{};  // the wallet of the scene being played
     Phase phase_ = Phase::Waiting;
     double sceneStart_ = 0;

@@ -16,6 +16,10 @@ struct LevelRecord {
     int32_t moneyBefore = 0;
     int32_t moneyAfter = 0;
     int paidAtBase = 0;      // load paid into zones during the base visit
-    int upgradesBought = 0;  // zones opened and upgrade levels bought with it
-    std::string upgrades;    // what they were ("WinBonus opened"), empty when none
+    // Copter upgrade steps bought before the run, and zones opened and upgrade levels bought with the load.
+    int upgradesBought = 0;
+    // What they were ("damage +1 to 2; WinBonus opened"), empty when none.
+    std::string upgrades;
+    // Money the copter upgrades took from the wallet (zones take the carrier's load instead).
+    int32_t upgradesCost = 0;
 };

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/number_text.h"
+
 namespace {
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
     const char* b = s.data();
@@ -10,11 +12,9 @@ bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) 
     auto r = std::from_chars(b, e, out);
     return r.ec == std::errc() && r.ptr == e && out >= lo && out <= hi;
 }
+// Through the engine's number text: the web build's library has no from_chars for floats.
 bool ParseFraction(const std::string& s, double& out) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    auto r = std::from_chars(b, e, out);
-    return r.ec == std::errc() && r.ptr == e && std::isfinite(out) && out >= 0.0 && out <= 1.0;
+    return engine::ParseNumberText(s, out) && std::isfinite(out) && out >= 0.0 && out <= 1.0;
 }
 }  // namespace
 

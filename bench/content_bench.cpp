@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/content/content_loader.h"
+#include "engine/content/internal/content_build.h"
 #include "engine/content/track_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -99,7 +100,7 @@ ContentFiles GameSized() {
 
 std::filesystem::path FolderToLoad() {
     if (const char* dir = std::getenv("COPTERS_CONTENT_DIR")) return dir;
-    std::filesystem::path content = std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
+    std::filesystem::path content = std::filesystem::path(COPTERS_SOURCE_DIR) / "content";
     if (std::filesystem::exists(content / "build.json")) return content;
     // No game content yet: measure the generated set from disk instead.
     std::filesystem::path tmp = std::filesystem::temp_directory_path() / "copters_content_bench";
@@ -127,6 +128,26 @@ void BM_LoadContentFolder(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadContentFolder)->Unit(benchmark::kMillisecond);
+
+// The same folder built without reusing templates: what a load costs when the
+// quick build declines (broken content, or a copy that could differ).
+void BM_FullBuildOfContentFolder(benchmark::State& state) {
+    RegisterTypes();
+    InstallContentSeams();
+    std::vector<ContentError> errors;
+    const ContentFiles files = ContentFiles::Read(FolderToLoad(), errors);
+    for (auto _ : state) {
+        Scene templates("templates", -1, false), staged("scenes", -1, false);
+        content::BuildOutput out;
+        content::ErrorList problems;
+        content::BuildContent(files, templates, staged, out, problems);
+        if (!problems.empty()) {
+            state.SkipWithError(problems.errors().front().ToString().c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FullBuildOfContentFolder)->Unit(benchmark::kMillisecond);
 
 void BM_CheckGameSizedContent(benchmark::State& state) {
     RegisterTypes();

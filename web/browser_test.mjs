@@ -121,14 +121,18 @@ async function openPage(browser, url, { initScript } = {}) {
   const page = await context.newPage();
   const errors = [];
   const levelsStarted = [];
+  const timings = [];
+  const warnings = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
+    if (m.type() === 'warning') warnings.push(m.text());
+    if (/^copters: main at/.test(m.text())) timings.push(m.text().replace(/^copters: /, ''));
     const started = /"event":"level_start","params":\{"level_number":(\d+)/.exec(m.text());
     if (started) levelsStarted.push(Number(started[1]));
   });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(url, { timeout: WAIT_MS });
-  return { context, page, errors, levelsStarted };
+  return { context, page, errors, warnings, levelsStarted, timings };
 }
 
 const firstFrame = (page) => page.waitForFunction(() => window.coptersFirstFrameMs !== undefined, null, { timeout: WAIT_MS });
@@ -168,12 +172,17 @@ async function main() {
         localStorage.setItem('copters/settings/Money', 'i:1234');
         localStorage.setItem('copters/settings/LevelPassed', 'i:3');
         localStorage.setItem('copters/settings/Level', 'i:2');
+        // An entry edited by hand with a NUL in it must not shift the others.
+        localStorage.setItem('copters/save/Note\u0000', 't:a\u0000b');
       }
     };
-    const { context, page, errors, levelsStarted } = await openPage(browser, url, { initScript: earlierSave });
+    const { context, page, errors, warnings, levelsStarted, timings } = await openPage(browser, url, { initScript: earlierSave });
     await firstFrame(page);
     const [ms, sinceNavigation] = await page.evaluate(() => [window.coptersFirstFrameMs, window.coptersFirstFrameSinceNavigationMs]);
     check(ms < FIRST_FRAME_LIMIT_MS, 'first frame drawn', `${Math.round(ms)} ms after the page started, ${Math.round(sinceNavigation)} ms after the navigation`);
+    // Where the time went: the program's own marks, since the navigation.
+    for (let i = 0; i < 20 && timings.length === 0; i++) await page.waitForTimeout(50);
+    console.log(`     ${timings[0] || 'the page printed no start timings'}`);
     check(await page.locator('#loading').isHidden(), 'the loading bar is gone once the game draws');
 
     const grid = await settled(page);
@@ -224,6 +233,8 @@ async function main() {
     const now = await stored();
     check(levelsStarted.length >= 2 && levelsStarted[levelsStarted.length - 1] === 3, 'the reloaded page plays the same level', `level_start ${levelsStarted.join(', ')}`);
     check(now.level === was.level && now.money === was.money, 'level and money unchanged after a reload', `${JSON.stringify(was)} -> ${JSON.stringify(now)}`);
+    const nul = warnings.filter((w) => /holds a NUL character/.test(w));
+    check(nul.length > 0, 'an entry edited by hand with a NUL in it is left out, with a warning', nul[0] || 'no warning');
     // R restarts the level where there is a keyboard.
     const startsBefore = levelsStarted.length;
     await page.keyboard.press('r');

@@ -39,6 +39,8 @@ struct Page {
     std::unique_ptr<RenderHost> host;
     std::unique_ptr<WindowLoop> loop;
     bool firstFrameShown = false;
+    // Milliseconds since the navigation: main entered, the game started, drawing set up.
+    double mainAt = 0, startedAt = 0, drawingAt = 0;
     bool storageNoticeShown = false;
     std::size_t analyticsShown = 0;
 };
@@ -75,6 +77,9 @@ void Tick(void* arg) {
     page.loop->Tick();
     if (!page.firstFrameShown) {
         page.firstFrameShown = true;
+        // Where the start's time goes, for whoever measures the page.
+        std::printf("copters: main at %.0f ms, game started at %.0f ms, drawing set up at %.0f ms, first frame at %.0f ms\n",
+                    page.mainAt, page.startedAt, page.drawingAt, emscripten_get_now());
         copters_page_first_frame();
     }
     if (!page.storageNoticeShown && !engine::Stores::IsPersistent()) {
@@ -88,6 +93,7 @@ void Tick(void* arg) {
 
 int main() {
     static Page page;  // lives as long as the page
+    page.mainAt = emscripten_get_now();
     page.options.contentDir = "/content";
     page.options.dataDir = "/data";
     page.app = std::make_unique<GameApp>(page.options);
@@ -95,6 +101,7 @@ int main() {
         copters_page_fail("The game's content would not load; see the browser console.");
         return status;
     }
+    page.startedAt = emscripten_get_now();
     std::string error;
     engine::WindowOptions wo;
     page.host = RenderHost::Create(*page.app, wo, &error);
@@ -103,6 +110,7 @@ int main() {
         copters_page_fail("This browser cannot show the game: it needs WebGL 2.");
         return 1;
     }
+    page.drawingAt = emscripten_get_now();
     page.app->EnableSound();
     page.loop = std::make_unique<WindowLoop>(*page.app, *page.host, page.options);
     // Every animation frame; main returns and the page keeps running.

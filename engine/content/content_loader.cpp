@@ -1,8 +1,7 @@
 #include "engine/content/content_loader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/content/internal/content_build.h"
 #include "engine/content/internal/json_document.h"
@@ -46,14 +45,19 @@ void ReadOne(const fs::path& p, const std::string& rel, ContentFiles& out, std::
                               std::to_string(content::kMaxFileBytes) + " bytes; refused"});
         return;
     }
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
+    // One read of the known size straight into the text (streams copy it twice,
+    // which the browser's build feels).
+    std::string text(static_cast<size_t>(size), '\0');
+    std::FILE* f = std::fopen(p.string().c_str(), "rb");
+    size_t got = f ? std::fread(text.data(), 1, text.size(), f) : 0;
+    bool failed = !f || std::ferror(f) != 0;
+    if (f) std::fclose(f);
+    if (failed) {
         errors.push_back({rel, "", "cannot read the file"});
         return;
     }
-    out.files[rel] = text.str();
+    text.resize(got);  // a file that shrank since its size was taken
+    out.files[rel] = std::move(text);
 }
 }  // namespace
 
@@ -85,6 +89,18 @@ ContentFiles ContentFiles::Read(const fs::path& dir, std::vector<ContentError>& 
 }
 
 ContentCheckResult CheckContentFiles(const ContentFiles& files) {
+    {
+        Scene templates("Checked templates", -1, false);
+        Scene staged("Checked scenes", -1, false);
+        BuildOutput out;
+        if (content::BuildContentReusingTemplates(files, templates, staged, out)) {
+            ContentCheckResult result;
+            result.scenes = out.buildList;
+            return result;
+        }
+    }
+    // Something is wrong (or the quick build could not vouch for it): the full
+    // build finds and words every problem.
     ErrorList errors;
     // Private scenes: checking installs nothing and needs no engine.
     Scene templates("Checked templates", -1, false);
@@ -131,16 +147,25 @@ ContentCheckResult LoadContentFiles(const ContentFiles& files) {
     }
     Scene& templates = engine->templates();
     std::vector<GameObject*> before = templates.GetRootGameObjects();
-    auto staged = std::make_unique<Scene>("Staged scenes", -1, false);
-    BuildOutput out;
-    ErrorList errors;
-    content::BuildContent(files, templates, *staged, out, errors);
-    if (!errors.empty()) {
-        // Nothing of a failed load stays behind.
+    auto dropNew = [&] {
         for (GameObject* root : templates.GetRootGameObjects())
             if (std::find(before.begin(), before.end(), root) == before.end()) engine->DestroyImmediate(root);
-        result.errors = errors.Take();
-        return result;
+    };
+    auto staged = std::make_unique<Scene>("Staged scenes", -1, false);
+    BuildOutput out;
+    if (!content::BuildContentReusingTemplates(files, templates, *staged, out)) {
+        // The full build finds and words every problem, or builds what the quick one could not vouch for.
+        dropNew();
+        staged = std::make_unique<Scene>("Staged scenes", -1, false);
+        out = BuildOutput();
+        ErrorList errors;
+        content::BuildContent(files, templates, *staged, out, errors);
+        if (!errors.empty()) {
+            // Nothing of a failed load stays behind.
+            dropNew();
+            result.errors = errors.Take();
+            return result;
+        }
     }
 
     content::Library& lib = content::TheLibrary();

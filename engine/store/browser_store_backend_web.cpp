@@ -24,6 +24,8 @@ EM_JS(int, copters_storage_usable, (), {
 });
 
 // All our entries as "name\u0000value\u0000..." in one malloc'd UTF-8 string.
+// An entry holding a NUL itself (edited by hand or by another program) would
+// shift every pair after it, so it is left out, with a warning naming it.
 EM_JS(char*, copters_storage_dump, (const char* prefix), {
     try {
         var p = UTF8ToString(prefix);
@@ -31,7 +33,13 @@ EM_JS(char*, copters_storage_dump, (const char* prefix), {
         var s = window.localStorage;
         for (var i = 0; i < s.length; i++) {
             var k = s.key(i);
-            if (k !== null && k.startsWith(p)) parts.push(k, s.getItem(k));
+            if (k === null || !k.startsWith(p)) continue;
+            var v = s.getItem(k);
+            if (k.indexOf('\u0000') >= 0 || v.indexOf('\u0000') >= 0) {
+                console.warn('Store: local storage entry ' + JSON.stringify(k) + ' holds a NUL character; it is not read');
+                continue;
+            }
+            parts.push(k, v);
         }
         var text = parts.join('\u0000') + '\u0000';
         var n = lengthBytesUTF8(text) + 1;
@@ -141,6 +149,12 @@ void BrowserStoreBackend::WriteText(StoreTable table, std::string_view key, std:
 
 void BrowserStoreBackend::Write(StoreTable table, std::string_view key, std::string raw) {
     const std::string name = EntryName(table, key);
+    // The browser's strings cross as NUL-terminated text: a NUL would cut the value short.
+    if (persistent_ && raw.find('\0') != std::string::npos) {
+        Log::Error("Store: " + name + " holds a NUL character, which local storage cannot keep; it lasts until the page closes");
+        entries_[name] = std::move(raw);
+        return;
+    }
     if (persistent_ && !copters_storage_set(name.c_str(), raw.c_str()))
         LoseStorage("refused a write of " + name + " (storage full or blocked)");
     entries_[name] = std::move(raw);

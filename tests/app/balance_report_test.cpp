@@ -66,23 +66,26 @@ TEST(BalanceReportCsv, ARowHasAFieldForEveryHeaderColumn) {
     r.paidAtBase = 24;
     r.upgradesBought = 2;
     r.upgrades = "WinBonus opened, +1 level";
+    r.upgradesCost = 30;
     EXPECT_EQ(CsvHeader(),
               "level,layout,result,why,seconds,copters_most,copters_end,kills,money_before,money_after,paid_at_base,"
-              "upgrades_bought,upgrades");
+              "upgrades_bought,upgrades,upgrades_cost");
     EXPECT_EQ(CsvRow(r),
               "12,4,lost,\"a boss reached the squad, at the end\",41.2,9,2,140,300,355,24,2,"
-              "\"WinBonus opened, +1 level\"");
+              "\"WinBonus opened, +1 level\",30");
 }
 
 TEST(BalanceReportSummary, WinRateMedianAndMoneyPerMinuteByLayout) {
-    const std::vector<LevelRecord> rows = {
+    std::vector<LevelRecord> rows = {
         Level(1, 0, true, 30, 0, 100),     // layout 0: one win in 30 s, +100
         Level(2, 1, false, 20, 100, 120),  // layout 1: 20, 40, 60 s; two wins of three
         Level(2, 1, true, 60, 120, 300),
         Level(3, 1, true, 40, 300, 400),
-        Level(4, 2, false, 10, 400, 400),  // layout 2: 10 and 50 s, no win, no money
-        Level(4, 2, false, 50, 400, 400),
+        Level(4, 2, false, 10, 400, 340),  // layout 2: 10 and 50 s, no win, no money earned
+        Level(4, 2, false, 50, 340, 340),
     };
+    // The 60 went on copter upgrades before the run: spent, not lost by the level.
+    rows[4].upgradesCost = 60;
     const std::vector<LayoutSummary> s = Summarise(rows);
     ASSERT_EQ(s.size(), 4u);
     EXPECT_EQ(s[0].layout, 0);

@@ -60,7 +60,8 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
     // The second level, so a won run ends on the choose panel with its BASE.
     SettingsStore::SetInt("Level", 1);
     SettingsStore::SetInt("LevelPassed", 2);
-    SettingsStore::SetInt("Money", 200);
+    // Enough for the one damage step the test buys, and none left for the bot to buy more.
+    SettingsStore::SetInt("Money", 10);
     // Cheaper zones, so the test pays in a few seconds; the stored keys are what matters.
     RecordOf("EnemyKillBonus")->ZoneCost = 6;
     RecordOf("EnemyKillBonus")->upgradeLevels[0].UpgradeCost = 4;
@@ -70,6 +71,7 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
 
     Get<Button>("UI/UpgradePanel/UpgrButtons/Damage")->Click();
     ASSERT_EQ(Stats()->DamageIncrementer, 2);
+    ASSERT_EQ(UIInstance::instance->money, 0);
 
     // The run, flown by the bot from the first tap to the finish line's verdict; the
     // test takes over once the choose panel offers the base.

@@ -2,6 +2,8 @@
 // components and children; a placed prefab expands first.
 #include "engine/content/internal/build_state.h"
 
+#include <algorithm>
+
 #include "engine/core/transform.h"
 
 namespace engine::content::build {
@@ -53,6 +55,7 @@ GameObject* Builder::BuildObject(const Json& j, const std::string& path, TreeCon
         return nullptr;
     }
     DepthGuard depth(treeDepth_);
+    deepest_ = std::max(deepest_, static_cast<size_t>(treeDepth_));
     auto prefabIt = j.find("prefab");
     if (keys == Keys::Object && prefabIt != j.end()) keys = Keys::Placement;
     if (keys == Keys::Piece && prefabIt == j.end()) {
@@ -185,7 +188,10 @@ const TypeInfo* Builder::ComponentType(const Json& name, const std::string& path
 
 BuiltComponent& Builder::Track(Component* c, const TypeInfo* t) {
     auto [it, fresh] = builtIndex_.try_emplace(c, built_.size());
-    if (fresh) built_.push_back({c, t, {}});
+    if (fresh) {
+        built_.push_back({c, t, {}});
+        if (tree_) tree_->components.push_back(it->second);
+    }
     return built_[it->second];
 }
 

@@ -15,11 +15,16 @@ void Builder::BuildScene(const File& f) {
     if (it == doc.end()) return;
     if (!it->is_array()) return Err(f.name, "objects", std::string("expected a list of objects, got ") + KindOf(*it));
     TreeContext& ctx = NewContext(f);
+    if (reuse_) tree_ = &trees_.emplace_back();
     for (size_t i = 0; i < it->size(); ++i) {
         GameObject* go = BuildObject((*it)[i], IndexPath("objects", i), ctx, staged_, nullptr, "GameObject", Keys::Object);
         if (!go) continue;
         staged.roots.push_back(go);
         ctx.roots.emplace_back(go->Name(), go);
+    }
+    if (reuse_) {
+        finished_.push_back(tree_);
+        tree_ = nullptr;
     }
 }
 

@@ -4,6 +4,7 @@
 //   build_physics.cpp     physics.json: layer names and the pairs that collide
 //   build_records.cpp     records/*.json
 //   build_templates.cpp   prefabs/ and layouts/ by name; a template's tree expanded where placed
+//                         (or, when reusing, built once and copied there)
 //   build_objects.cpp     one object of a tree: keys, name, layer, transform, components, children
 //   build_overrides.cpp   a placed prefab's changes to its objects
 //   build_layouts.cpp     a layout's track and the pieces placed along it
@@ -24,6 +25,7 @@
 #include "engine/content/internal/field_reader.h"
 #include "engine/content/internal/json_document.h"
 #include "engine/content/track_builder.h"
+#include "engine/core/field_copy.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 
@@ -59,6 +61,36 @@ struct TemplateDef {
     const File* file = nullptr;
     bool layout = false;
     bool expanding = false;
+    // Reusing builds: the template's own tree, built once, and what placing a
+    // fresh build of it would meet (levels of objects and of placed prefabs
+    // below it, objects in all), so a copy is held to the same limits.
+    GameObject* built = nullptr;
+    bool tried = false;
+    size_t height = 0;
+    size_t nesting = 0;
+    size_t objects = 0;
+    const TreeContext* ctx = nullptr;          // where its own file's fields resolve
+    // Every object of its finished tree (objects, transforms, components) by
+    // id, numbered in the order a copy makes them.
+    std::unordered_map<ObjectId, size_t, ObjectIdHash> places;
+    bool copied = false;                       // placed somewhere as a copy
+    std::vector<const TemplateDef*> placed;    // templates copied into its tree
+};
+
+// A finished template tree copied where it is placed: its fields are copied
+// once the template's own are read, then references into it are redirected.
+struct TemplateDef;
+struct CopiedTree {
+    const TemplateDef* from = nullptr;
+    std::vector<Object*> made;                                  // by the template's numbering
+    std::vector<std::pair<Component*, Component*>> components;  // template's -> copy's
+};
+
+// One tree built from one file (a template's or a scene's): its copies and
+// the components whose fields come from JSON, in the order they were made.
+struct TreeWork {
+    std::deque<CopiedTree> copies;
+    std::vector<size_t> components;  // indices into built_
 };
 
 struct RecordDef {
@@ -70,8 +102,12 @@ struct RecordDef {
 
 class Builder {
 public:
-    Builder(ErrorList& errors, Scene& templates, Scene& staged, BuildOutput& out);
+    // reuseTemplates: build each template once and copy it where it is placed.
+    // Gives up (GaveUp()) where a copy might not equal a fresh build; the caller
+    // then builds again without reuse, which also gives the exact messages.
+    Builder(ErrorList& errors, Scene& templates, Scene& staged, BuildOutput& out, bool reuseTemplates = false);
     void Run(const ContentFiles& files);
+    bool GaveUp() const { return gaveUp_; }
 
 private:
     void Err(const std::string& file, const std::string& path, const std::string& msg) { errors_.Add(file, path, msg); }
@@ -86,6 +122,15 @@ private:
 
     // build_templates.cpp
     void CollectTemplates();
+    GameObject* BuildTemplate(TemplateDef& def);
+    GameObject* PlaceCopy(TemplateDef& def, Scene& scene, Transform* parent);
+    GameObject* CopyTree(const GameObject& src, Scene& scene, Transform* parent, CopiedTree& copy);
+    static void NumberTree(const GameObject& src, std::vector<const Object*>& order);
+    void ReadTreeFields(TreeWork& tree);
+    void ReadSources(const BuiltComponent& b);
+    bool CopiesNameThemselves() const;
+    GameObject* ExpandFresh(TemplateDef& def, Scene& scene, Transform* parent, const std::string& atFile,
+                            const std::string& atPath);
     GameObject* ExpandTemplate(TemplateDef& def, Scene& scene, Transform* parent, const std::string& atFile,
                                const std::string& atPath);
 
@@ -136,6 +181,15 @@ private:
     size_t objectCount_ = 0;
     bool tooMany_ = false;
     int treeDepth_ = 0;
+
+    bool reuse_ = false;
+    bool gaveUp_ = false;
+    std::deque<TreeWork> trees_;
+    std::vector<TreeWork*> finished_;  // trees in the order they were completed
+    TreeWork* tree_ = nullptr;         // the tree being built
+    TemplateDef* template_ = nullptr;  // the template whose tree it is
+    size_t deepest_ = 0;               // deepest object level met in it
+    size_t longestChain_ = 0;          // longest chain of placed prefabs met in it
 };
 
 }  // namespace engine::content::build

@@ -36,6 +36,12 @@ inline constexpr size_t kMaxTemplateNesting = 32;
 
 void BuildContent(const ContentFiles& files, Scene& templates, Scene& staged, BuildOutput& out, ErrorList& errors);
 
+// The same build, with each template built once and copied where it is placed:
+// the same objects and fields, for a fraction of the work. True when all of it
+// was built without a problem; otherwise what it made must be thrown away and
+// BuildContent run instead, which reports every problem as it always has.
+bool BuildContentReusingTemplates(const ContentFiles& files, Scene& templates, Scene& staged, BuildOutput& out);
+
 // Copies the trees under roots into target with one table, so references between
 // the trees go to the copies; names are kept.
 std::vector<GameObject*> CopyForest(const std::vector<GameObject*>& roots, Scene& target);

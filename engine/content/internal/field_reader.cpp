@@ -362,6 +362,7 @@ private:
                 return nullptr;
             }
             go = it->second;
+            ctx_.prefabsNamed.emplace_back(name);
             what = "prefab " + Quote(name);
         } else if (s.rfind("record:", 0) == 0) {
             std::string_view name = s.substr(7);

@@ -21,6 +21,9 @@ namespace engine::content {
 struct TreeContext {
     const std::string* file = nullptr;
     std::vector<std::pair<std::string, GameObject*>> roots;
+    // The templates its "prefab:" references named, for a build that copies
+    // trees: a copy must not turn such a reference into one to itself.
+    mutable std::vector<std::string> prefabsNamed;
 };
 
 // What "prefab:NAME" and "record:NAME" name during this load.

@@ -1,5 +1,8 @@
 #include "engine/content/internal/json_document.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace engine::content {
@@ -68,6 +71,217 @@ bool WithinLimits(const std::string& file, std::string_view text, ErrorList& err
     return true;
 }
 
+// A reader for the plain documents content is made of, several times quicker
+// than the general parser on them: ASCII strings with the simple escapes,
+// numbers, literals, arrays and objects. It gives the very value the general
+// parser gives (the same number kinds, the last of repeated keys in the place
+// of the first), and declines, leaving the document to the general parser and
+// its messages, at anything else: an error, \u escapes, bytes past ASCII.
+class QuickReader {
+public:
+    explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool Read(Json& out) {
+        Blank();
+        if (!Value(out)) return false;
+        Blank();
+        return p_ == end_;
+    }
+
+private:
+    void Blank() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool Value(Json& out) {
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{':
+                return Object(out);
+            case '[':
+                return Array(out);
+            case '"': {
+                std::string str;
+                if (!String(str)) return false;
+                out = std::move(str);
+                return true;
+            }
+            case 't':
+                return Literal("true", Json(true), out);
+            case 'f':
+                return Literal("false", Json(false), out);
+            case 'n':
+                return Literal("null", Json(nullptr), out);
+            default:
+                return Number(out);
+        }
+    }
+
+    bool Literal(std::string_view word, Json value, Json& out) {
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+        p_ += word.size();
+        out = std::move(value);
+        return true;
+    }
+
+    // Nesting and keys stay within what the pre-scan allows, or the document
+    // goes the long way, where the pre-scan words the refusal.
+    struct Level {
+        explicit Level(int& depth) : depth_(depth) { ++depth_; }
+        ~Level() { --depth_; }
+        int& depth_;
+    };
+
+    bool Object(Json& out) {
+        Level level(depth_);
+        if (depth_ > kMaxJsonDepth) return false;
+        ++p_;
+        out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        Blank();
+        if (p_ < end_ && *p_ == '}') {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            Blank();
+            if (p_ == end_ || *p_ != '"') return false;
+            std::string key;
+            if (!String(key)) return false;
+            Blank();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            Blank();
+            // As the general parser does: a repeated key keeps its first place and takes the last value.
+            if (members.size() + 1 >= kMaxObjectKeys) return false;
+            Json& slot = members.emplace(std::move(key), Json()).first->second;
+            if (!Value(slot)) return false;
+            Blank();
+            if (p_ == end_) return false;
+            if (*p_ == '}') {
+                ++p_;
+                return true;
+            }
+            if (*p_++ != ',') return false;
+        }
+    }
+
+    bool Array(Json& out) {
+        Level level(depth_);
+        if (depth_ > kMaxJsonDepth) return false;
+        ++p_;
+        out = Json::array();
+        auto& items = out.get_ref<Json::array_t&>();
+        Blank();
+        if (p_ < end_ && *p_ == ']') {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            Blank();
+            items.emplace_back();
+            if (!Value(items.back())) return false;
+            Blank();
+            if (p_ == end_) return false;
+            if (*p_ == ']') {
+                ++p_;
+                return true;
+            }
+            if (*p_++ != ',') return false;
+        }
+    }
+
+    bool String(std::string& out) {
+        ++p_;
+        const char* start = p_;
+        while (p_ < end_ && *p_ != '"' && *p_ != '\\') {
+            auto c = static_cast<unsigned char>(*p_);
+            if (c < 0x20 || c >= 0x80) return false;
+            ++p_;
+        }
+        out.assign(start, p_);
+        while (p_ < end_ && *p_ != '"') {
+            auto c = static_cast<unsigned char>(*p_);
+            if (c < 0x20 || c >= 0x80) return false;
+            if (c != '\\') {
+                out += *p_++;
+                continue;
+            }
+            if (++p_ == end_) return false;
+            switch (*p_++) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                default: return false;
+            }
+        }
+        if (p_ == end_) return false;
+        ++p_;
+        return true;
+    }
+
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+    // JSON's number grammar, then the conversions the general parser makes.
+    bool Number(Json& out) {
+        const char* start = p_;
+        if (p_ < end_ && *p_ == '-') ++p_;
+        if (p_ == end_ || !Digit(*p_)) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else {
+            while (p_ < end_ && Digit(*p_)) ++p_;
+        }
+        bool whole = true;
+        if (p_ < end_ && *p_ == '.') {
+            whole = false;
+            ++p_;
+            if (p_ == end_ || !Digit(*p_)) return false;
+            while (p_ < end_ && Digit(*p_)) ++p_;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            whole = false;
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !Digit(*p_)) return false;
+            while (p_ < end_ && Digit(*p_)) ++p_;
+        }
+        const std::string token(start, p_);
+        char* stop = nullptr;
+        if (whole) {
+            errno = 0;
+            if (token[0] == '-') {
+                const long long v = std::strtoll(token.c_str(), &stop, 10);
+                if (errno == 0 && stop == token.c_str() + token.size()) {
+                    out = static_cast<Json::number_integer_t>(v);
+                    return true;
+                }
+            } else {
+                const unsigned long long v = std::strtoull(token.c_str(), &stop, 10);
+                if (errno == 0 && stop == token.c_str() + token.size()) {
+                    out = static_cast<Json::number_unsigned_t>(v);
+                    return true;
+                }
+            }
+        }
+        // Fractions, exponents and whole numbers too big for 64 bits.
+        const double d = std::strtod(token.c_str(), &stop);
+        // Past a double the general parser refuses the file.
+        if (stop != token.c_str() + token.size() || !std::isfinite(d)) return false;
+        out = d;
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+    int depth_ = 0;
+};
+
 // nlohmann's text is "[json.exception.parse_error.101] parse error at line 1, column 2: what";
 // the position is given separately, so keep only the part after it.
 std::string Reason(const char* what) {
@@ -87,6 +301,8 @@ std::optional<Json> ParseDocument(const std::string& file, std::string_view text
                        std::to_string(kMaxFileBytes) + " bytes; refused");
         return std::nullopt;
     }
+    // The quick reader keeps to the limits itself and declines past them.
+    if (Json quick; QuickReader(text).Read(quick)) return quick;
     if (!WithinLimits(file, text, errors)) return std::nullopt;
     try {
         return Json::parse(text.begin(), text.end());

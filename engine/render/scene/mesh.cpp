@@ -63,28 +63,45 @@ void Mesh::SetData(MeshData data) {
 std::shared_ptr<Mesh> Mesh::Clone() const { return std::make_shared<Mesh>(name_, data_); }
 
 namespace {
-std::map<std::string, std::shared_ptr<Mesh>, std::less<>>& Library() {
+struct LibraryEntry {
+    std::shared_ptr<Mesh> mesh;
+    std::function<MeshData()> make;  // until first found
+};
+std::map<std::string, LibraryEntry, std::less<>>& Library() {
     // Never freed: meshes are objects, and the object registry may be gone at exit.
-    static auto* lib = new std::map<std::string, std::shared_ptr<Mesh>, std::less<>>();
+    static auto* lib = new std::map<std::string, LibraryEntry, std::less<>>();
     return *lib;
 }
 }  // namespace
 
 std::shared_ptr<Mesh> MeshLibrary::Add(std::string name, MeshData data) {
     auto mesh = std::make_shared<Mesh>(name, std::move(data));
-    Library()[std::move(name)] = mesh;
+    Library()[std::move(name)] = {mesh, {}};
     return mesh;
 }
 
 void MeshLibrary::Add(std::shared_ptr<Mesh> mesh) {
     if (!mesh) return;
-    Library()[mesh->Name()] = std::move(mesh);
+    std::string name = mesh->Name();
+    Library()[std::move(name)] = {std::move(mesh), {}};
+}
+
+void MeshLibrary::AddLazy(std::string name, std::function<MeshData()> make) {
+    if (!make) return;
+    Library()[std::move(name)] = {nullptr, std::move(make)};
 }
 
 std::shared_ptr<Mesh> MeshLibrary::Find(std::string_view name) {
     auto& lib = Library();
     auto it = lib.find(name);
-    return it == lib.end() ? nullptr : it->second;
+    if (it == lib.end()) return nullptr;
+    LibraryEntry& e = it->second;
+    if (!e.mesh && e.make) {
+        auto make = std::move(e.make);
+        e.make = nullptr;
+        e.mesh = std::make_shared<Mesh>(it->first, make());
+    }
+    return e.mesh;
 }
 
 std::vector<std::string> MeshLibrary::Names() {

@@ -4,6 +4,7 @@
 // so a deformer rewrites its vertices without touching the others. Every edit
 // bumps version(), so a backend re-uploads only what changed.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -69,6 +70,9 @@ class MeshLibrary {
 public:
     // Adds or replaces; returns the shared mesh.
     static std::shared_ptr<Mesh> Add(std::string name, MeshData data);
+    // Adds or replaces a mesh made the first time it is found, so meshes no
+    // scene has asked for yet cost nothing at start.
+    static void AddLazy(std::string name, std::function<MeshData()> make);
     static void Add(std::shared_ptr<Mesh> mesh);
     // nullptr when the library has no mesh of that name.
     static std::shared_ptr<Mesh> Find(std::string_view name);

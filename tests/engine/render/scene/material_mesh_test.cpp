@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/scene/material.h"
 #include "engine/render/scene/mesh.h"
 #include "engine/render/scene/mesh_renderer.h"
@@ -137,6 +139,34 @@ TEST_F(RendererTest, MeshesComeFromTheLibraryByName) {
     EXPECT_TRUE(Log::Contains(LogLevel::Warning,
                               "MeshRenderer on 'thing': the mesh library has no mesh named 'Copter9'; add it to the "
                               "library or fix the name"));
+}
+
+TEST_F(RendererTest, ALazyMeshIsMadeOnceWhenFirstAskedFor) {
+    int made = 0;
+    MeshLibrary::AddLazy("Later", [&made] {
+        ++made;
+        MeshData d;
+        d.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        d.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+        d.colors = {Vec4(1), Vec4(1), Vec4(1)};
+        d.indices = {0, 1, 2};
+        return d;
+    });
+    EXPECT_EQ(made, 0);
+    auto names = MeshLibrary::Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Later"), names.end());
+    auto* r = w.Create("thing")->AddComponent<MeshRenderer>();
+    r->meshName = "Later";
+    ASSERT_NE(r->sharedMesh(), nullptr);
+    EXPECT_EQ(r->sharedMesh()->vertexCount(), 3);
+    EXPECT_EQ(r->sharedMesh()->Name(), "Later");
+    EXPECT_EQ(MeshLibrary::Find("Later").get(), r->sharedMesh());
+    EXPECT_EQ(made, 1);
+    // Adding a made mesh of the same name replaces the recipe.
+    MeshLibrary::AddLazy("Other", [&made] { ++made; return MeshData(); });
+    MeshLibrary::Add("Other", MeshData());
+    MeshLibrary::Find("Other");
+    EXPECT_EQ(made, 1);
 }
 
 TEST_F(RendererTest, ACopyDrawsTheSameSharedThingsButOwnsItsInstances) {

@@ -1,0 +1,100 @@
+// The bot buys copter upgrades on the pre-run panel of a later layout, by
+// tapping the buttons, before it starts the run: the real scene, a few seconds.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/bot.h"
+#include "engine/store/settings_store.h"
+#include "game/base/zone_progress.h"
+#include "game/squad/controller.h"
+#include "game/squad/copter_stats_data.h"
+#include "game/ui/upgradable_ui.h"
+#include "tests/game/flow/content_world.h"
+
+using namespace engine;
+
+namespace {
+
+struct Case {
+    int32_t money;
+    int32_t damageFrom, fireRateFrom;  // the steps bought in earlier runs
+    int32_t damageTo, fireRateTo;      // after buying
+    const char* text;
+};
+
+// What the steps from..to cost, one price at a time.
+int32_t Cost(UpgradeType type, int32_t from, int32_t to) {
+    int32_t sum = 0;
+    for (int32_t step = from; step < to; ++step) sum += UpgradableUI::Price(type, step);
+    return sum;
+}
+
+TEST(BotUpgradeBuyTest, TapsTheCheaperWantedUpgradeWhileTheWalletCoversItThenStartsTheRun) {
+    const Case cases[] = {
+        // Too little for either button: nothing is tapped, the run starts.
+        {9, 1, 1, 1, 1, ""},
+        // 10 + 20 + 30: damage to its limit, and fire rate (50) is out of reach.
+        {60, 1, 1, 4, 1, "damage +3 to 4"},
+        // Past damage's limit the money goes to fire rate: 60, then 50 and 68, leaving 22 (< 92).
+        {200, 1, 1, 4, 3, "damage +3 to 4, fire rate +2 to 3"},
+        // Plenty of money, but fire rate stops where the basic copter fires fastest (0.5 s less 16 steps).
+        {100000, 4, 14, 4, 16, "fire rate +2 to 16"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE("money " + std::to_string(k.money));
+        copters_test::ContentWorld c;
+        ASSERT_TRUE(c.loaded.ok()) << c.loaded.Report();
+        SettingsStore::SetInt("Level", 1);
+        SettingsStore::SetInt("LevelPassed", 2);
+        SettingsStore::SetInt("Money", k.money);
+        SettingsStore::SetInt(ZoneProgress::kDamageKey, k.damageFrom);
+        SettingsStore::SetInt(ZoneProgress::kFireRateKey, k.fireRateFrom);
+        c.w.engine().LoadScene(1);
+        Bot bot(c.input);
+        auto* stats = Records::Get<CopterStatsData>("CopterStatsData");
+        ASSERT_NE(stats, nullptr);
+
+        // Until the run starts: the steering controller has taken its first tap.
+        auto started = [] {
+            auto* controller = FindObjectOfType<Controllers::Controller>();
+            return controller && controller->_gameStart;
+        };
+        for (int frame = 0; frame < 60 * 8 && !started(); ++frame) {
+            bot.BeforeFrame();
+            c.w.Step();
+            ASSERT_FALSE(bot.AfterFrame());
+        }
+        ASSERT_TRUE(started()) << "the bot starts the run once it has bought what it wants";
+        EXPECT_EQ(stats->DamageIncrementer, k.damageTo);
+        EXPECT_EQ(stats->FireRateIncrementer, k.fireRateTo);
+        const int32_t cost = Cost(UpgradeType::Damage, k.damageFrom, k.damageTo) +
+                             Cost(UpgradeType::FireRate, k.fireRateFrom, k.fireRateTo);
+        ASSERT_TRUE(UIInstance::instance);
+        EXPECT_EQ(UIInstance::instance->money, k.money - cost) << "each step paid its price from the wallet";
+        EXPECT_EQ(SettingsStore::GetInt("Money"), k.money - cost);
+        for (const Ref<UpgradableUI>& b : UIInstance::instance->_upgradeButtons)
+            EXPECT_EQ(b->_level, b->_upgradeType == UpgradeType::Damage ? k.damageTo : k.fireRateTo);
+
+        // The level's record tells what was bought: lose the run and let the bot restart it.
+        UIInstance::instance->Lose(0.0f);
+        std::optional<std::string> line;
+        for (int f = 0; f < 60 * 6 && !line; ++f) {
+            bot.BeforeFrame();
+            c.w.Step();
+            line = bot.AfterFrame();
+        }
+        ASSERT_TRUE(line);
+        std::optional<LevelRecord> record = bot.TakeRecord();
+        ASSERT_TRUE(record);
+        const int bought = (k.damageTo - k.damageFrom) + (k.fireRateTo - k.fireRateFrom);
+        EXPECT_EQ(record->upgradesBought, bought);
+        EXPECT_EQ(record->upgrades, k.text);
+        EXPECT_EQ(record->upgradesCost, cost);
+        EXPECT_EQ(record->moneyBefore, k.money);
+        EXPECT_EQ(line->find("bought") != std::string::npos, bought > 0) << *line;
+    }
+}
+
+}  // namespace
