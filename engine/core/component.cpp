@@ -40,6 +40,18 @@ RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().ro
 void Component::StopRoutine(RoutineHandle handle) { Engine::Get().routines().Stop(handle); }
 void Component::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
 
+namespace type_detail {
+void LearnCast(const Component* c, int query, const void* result) {
+    const TypeInfo* t = c->Type();
+    // Only an object of exactly the registered type shares that type's layout.
+    if (!t || std::type_index(typeid(*c)) != t->type) return;
+    if (t->casts.size() <= static_cast<size_t>(query)) t->casts.resize(static_cast<size_t>(query) + 1, TypeInfo::kCastUnknown);
+    t->casts[static_cast<size_t>(query)] =
+        result ? static_cast<int32_t>(static_cast<const char*>(result) - reinterpret_cast<const char*>(c))
+               : TypeInfo::kCastNone;
+}
+}  // namespace type_detail
+
 const char* ReadableTypeName(const std::type_info& t) {
     // Demangled once per type and kept, so the pointer stays valid for the process.
     static std::unordered_map<std::type_index, std::unique_ptr<std::string>> names;

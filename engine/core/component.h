@@ -73,6 +73,7 @@ private:
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     uint64_t creationOrder_ = 0;
+    uint64_t attachOrder_ = 0;  // orders the components of one object, for the scene's type index
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
@@ -82,6 +83,31 @@ private:
     bool destroyed_ = false;
     int routineCount_ = 0;
 };
+
+namespace type_detail {
+void LearnCast(const Component* c, int query, const void* result);
+}
+
+// c as a T (of type T or derived from it), or nullptr: what dynamic_cast says,
+// asked once per concrete type and then read back from the type's table, since
+// lookups by type run over many components every frame.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        const TypeInfo* t = c->Type();
+        const int q = QueryId<T>();
+        if (t && static_cast<size_t>(q) < t->casts.size()) {
+            const int32_t offset = t->casts[static_cast<size_t>(q)];
+            if (offset == TypeInfo::kCastNone) return nullptr;
+            if (offset != TypeInfo::kCastUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+        }
+        T* r = dynamic_cast<T*>(c);
+        type_detail::LearnCast(c, q, r);
+        return r;
+    }
+}
 
 template <class T>
 const TypeInfo& TypeRegistry::RegisterComponent(std::string name) {

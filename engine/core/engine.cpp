@@ -150,6 +150,7 @@ void Engine::OnComponentEnabledChanged(Component* c) {
 }
 
 void Engine::OnParentChanged(GameObject* go, bool wasActive) {
+    for (EngineSystem* s : systems_) s->OnParentChanged(go);
     if (!go->scene_ || !go->scene_->IsLive() || IsBuilding()) return;
     Transform* p = go->transform_->parent();
     // Moving between scenes follows the new parent.
@@ -522,6 +523,7 @@ void Engine::DestroyComponentNow(Component* c) {
     listsDirty_ = true;
     GameObject* go = c->owner_;
     CompactLists();
+    if (go->scene_) go->scene_->UnindexComponent(c);
     auto& comps = go->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it)
         if (it->get() == c) {

@@ -29,6 +29,8 @@ public:
     virtual void OnRender() {}
     virtual void OnFrameEnd() {}
     virtual void OnSceneUnloaded() {}
+    // An object was put under another parent (or the root).
+    virtual void OnParentChanged(GameObject* go) {}
 };
 
 struct SceneEntry {

@@ -10,7 +10,13 @@ GameObject::GameObject(Scene* scene, std::string name) : name_(std::move(name)),
     transform_ = t.get();
     t->owner_ = this;
     t->type_ = TypeRegistry::Of<Transform>();
+    t->attachOrder_ = NextAttachOrder();
     components_.push_back(std::move(t));
+}
+
+uint64_t GameObject::NextAttachOrder() {
+    static uint64_t next = 0;
+    return ++next;
 }
 
 GameObject::~GameObject() {
@@ -22,7 +28,9 @@ void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->type_ = type;
+    raw->attachOrder_ = NextAttachOrder();
     components_.push_back(std::move(c));
+    if (scene_) scene_->IndexComponent(raw);
     if (scene_ && scene_->IsLive())
         if (Engine* e = Engine::Current()) e->OnComponentAdded(raw);
 }

@@ -4,13 +4,12 @@
 
 namespace engine {
 namespace {
-struct Registry {
-    std::vector<uint32_t> generations{0};  // slot 0 is never used
-    std::vector<Object*> objects{nullptr};
-    std::vector<uint32_t> freeSlots;
-};
-Registry& Reg() {
-    static Registry r;
+object_detail::Registry& Reg() {
+    auto& r = object_detail::registry;
+    if (r.generations.empty()) {  // slot 0 is never used
+        r.generations.push_back(0);
+        r.objects.push_back(nullptr);
+    }
     return r;
 }
 }  // namespace
@@ -46,15 +45,5 @@ void Object::Retire() {
     }
     id_.generation = 0;
 }
-
-bool Object::IsAlive() const { return id_.generation != 0; }
-
-bool Object::IsAlive(ObjectId id) {
-    auto& r = Reg();
-    return id.generation != 0 && id.slot < r.generations.size() && r.generations[id.slot] == id.generation &&
-           r.objects[id.slot] != nullptr;
-}
-
-Object* Object::Find(ObjectId id) { return IsAlive(id) ? Reg().objects[id.slot] : nullptr; }
 
 }  // namespace engine

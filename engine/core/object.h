@@ -4,6 +4,7 @@
 // "gone" without owning its target.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -12,6 +13,19 @@ struct ObjectId {
     uint32_t generation = 0;  // 0 never names a live object
     bool operator==(const ObjectId&) const = default;
 };
+
+class Object;
+
+namespace object_detail {
+// Slot 0 is never used; it is made by the first object.
+struct Registry {
+    std::vector<uint32_t> generations;
+    std::vector<Object*> objects;
+    std::vector<uint32_t> freeSlots;
+};
+// Constant-initialised, so it is ready before any object is made and goes last.
+constinit inline Registry registry;
+}  // namespace object_detail
 
 class Object {
 public:
@@ -22,14 +36,19 @@ public:
 
     ObjectId Id() const { return id_; }
     // False once the object has been destroyed (or is being torn down).
-    bool IsAlive() const;
+    bool IsAlive() const { return id_.generation != 0; }
 
     virtual const std::string& Name() const = 0;
     // The registered type name, for messages.
     virtual const char* TypeName() const = 0;
 
-    static Object* Find(ObjectId id);  // nullptr when gone
-    static bool IsAlive(ObjectId id);
+    // Asked for every reference, routine and list entry every frame: kept inline.
+    static Object* Find(ObjectId id) { return IsAlive(id) ? object_detail::registry.objects[id.slot] : nullptr; }
+    static bool IsAlive(ObjectId id) {
+        const auto& r = object_detail::registry;
+        return id.generation != 0 && id.slot < r.generations.size() && r.generations[id.slot] == id.generation &&
+               r.objects[id.slot] != nullptr;
+    }
 
 protected:
     // Marks the object gone for every reference; the memory stays until the owner frees it.

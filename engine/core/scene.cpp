@@ -17,10 +17,37 @@ Scene::~Scene() {
     while (!objects_.empty()) objects_.pop_back();
 }
 
+namespace {
+uint64_t NextSceneOrder() {
+    static uint64_t next = 0;
+    return ++next;
+}
+}  // namespace
+
+// Scene order: objects as listed, then each object's components as attached.
+bool Scene::Before(const Component* a, const Component* b) {
+    const uint64_t ga = a->owner_->sceneOrder_, gb = b->owner_->sceneOrder_;
+    return ga != gb ? ga < gb : a->attachOrder_ < b->attachOrder_;
+}
+void Scene::InsertInOrder(std::vector<Component*>& list, Component* c) {
+    if (list.empty() || Before(list.back(), c)) {
+        list.push_back(c);
+    } else {
+        list.insert(std::upper_bound(list.begin(), list.end(), c, Before), c);
+    }
+}
+void Scene::EraseFrom(std::vector<Component*>& list, Component* c) {
+    auto it = std::lower_bound(list.begin(), list.end(), c, Before);
+    if (it == list.end() || *it != c) it = std::find(list.begin(), list.end(), c);
+    if (it != list.end()) list.erase(it);
+}
+
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     auto go = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
     GameObject* raw = go.get();
+    raw->sceneOrder_ = NextSceneOrder();
     objects_.push_back(std::move(go));
+    IndexObject(raw);
     if (parent) {
         raw->transform_->parent_ = parent;
         parent->children_.push_back(raw->transform_);
@@ -51,12 +78,16 @@ GameObject* Scene::Find(std::string_view path) const {
 
 void Scene::Adopt(std::unique_ptr<GameObject> go) {
     go->scene_ = this;
+    go->sceneOrder_ = NextSceneOrder();
+    GameObject* raw = go.get();
     objects_.push_back(std::move(go));
+    IndexObject(raw);
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
     for (auto it = objects_.begin(); it != objects_.end(); ++it) {
         if (it->get() == go) {
+            UnindexObject(go);
             auto owned = std::move(*it);
             objects_.erase(it);
             return owned;
@@ -73,10 +104,69 @@ void Scene::RemoveDestroyed() {
         if (go->destroyed_) go->transform()->Detach();
     // A dead object's children are dead too: forget them so freeing one touches no other.
     for (auto& go : objects_)
-        if (go->destroyed_) go->transform()->children_.clear();
+        if (go->destroyed_) {
+            go->transform()->children_.clear();
+            UnindexObject(go.get());
+        }
     // Compacted in place, survivors in order: a frame with a death allocates nothing here.
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
                    objects_.end());
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::vector<Component*>* Scene::BucketOf(const Component* c) {
+    const TypeInfo* t = c->type_;
+    if (!t || t->index < 0) return &untyped_;
+    const size_t i = static_cast<size_t>(t->index);
+    if (byType_.size() <= i) byType_.resize(i + 1);
+    return &byType_[i];
+}
+
+void Scene::IndexComponent(Component* c) {
+    std::vector<Component*>* list = BucketOf(c);
+    // A type that had none here may match queries that were answered without it.
+    if (list->empty()) ++typesVersion_;
+    InsertInOrder(*list, c);
+}
+
+void Scene::UnindexComponent(Component* c) { EraseFrom(*BucketOf(c), c); }
+
+void Scene::IndexObject(GameObject* go) {
+    for (const auto& c : go->components_) IndexComponent(c.get());
+}
+
+void Scene::UnindexObject(GameObject* go) {
+    for (const auto& c : go->components_) UnindexComponent(c.get());
+}
+
+const std::vector<Component*>& Scene::Candidates(int query, bool (*probe)(Component*)) const {
+    static const std::vector<Component*> none;
+    if (queries_.size() <= static_cast<size_t>(query)) queries_.resize(static_cast<size_t>(query) + 1);
+    QueryCache& q = queries_[static_cast<size_t>(query)];
+    if (q.version != typesVersion_) {
+        // Each concrete type answers for all its objects; an empty list cannot be
+        // asked, and its type's next object raises the version, so it is asked then.
+        q.types.clear();
+        for (size_t i = 0; i < byType_.size(); ++i)
+            if (!byType_[i].empty() && probe(byType_[i].front())) q.types.push_back(static_cast<int>(i));
+        q.version = typesVersion_;
+    }
+    if (untyped_.empty()) {
+        if (q.types.empty()) return none;
+        if (q.types.size() == 1) return byType_[static_cast<size_t>(q.types.front())];
+    }
+    merged_.clear();
+    for (int t : q.types) {
+        const auto& list = byType_[static_cast<size_t>(t)];
+        merged_.insert(merged_.end(), list.begin(), list.end());
+    }
+    for (Component* c : untyped_)
+        if (probe(c)) merged_.push_back(c);
+    std::sort(merged_.begin(), merged_.end(), Before);
+    return merged_;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Scene: owns its scene objects. The engine keeps the active scene, a scene of
 // objects kept across loads, and template trees outside any running scene.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,24 +27,33 @@ public:
     std::vector<GameObject*> GetRootGameObjects() const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
-    // First active component of type T in this scene, in creation order.
+    // First active component of type T in this scene, in creation order: the
+    // first T of the first active object that has one (an object whose first T
+    // is switched off is passed over).
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (const auto& go : objects_) {
+        const std::vector<Component*>& candidates = Candidates(QueryId<T>(), &ProbeCast<T>);
+        const GameObject* last = nullptr;
+        for (Component* c : candidates) {
+            if (c->destroyed_) continue;
+            GameObject* go = c->owner_;
+            if (go == last) continue;  // only an object's first T counts
+            last = go;
             if (go->destroyed_ || (!includeInactive && !go->activeInHierarchy())) continue;
-            if (T* t = go->GetComponent<T>()) {
-                if (!includeInactive && !t->enabled()) continue;
-                return t;
-            }
+            if (!includeInactive && !c->enabled()) continue;
+            return ComponentCast<T>(c);
         }
         return nullptr;
     }
+    // Every T in this scene (on active objects unless includeInactive), objects
+    // in creation order and each object's components in order.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (const auto& go : objects_) {
-            if (go->destroyed_ || (!includeInactive && !go->activeInHierarchy())) continue;
-            go->GetComponents(out);
+        for (Component* c : Candidates(QueryId<T>(), &ProbeCast<T>)) {
+            const GameObject* go = c->owner_;
+            if (c->destroyed_ || go->destroyed_ || (!includeInactive && !go->activeInHierarchy())) continue;
+            out.push_back(ComponentCast<T>(c));
         }
         return out;
     }
@@ -58,11 +68,40 @@ private:
     std::unique_ptr<GameObject> Release(GameObject* go);
     void RemoveDestroyed();
 
+    // The type index: the components of each concrete type, in the order the
+    // objects list and their component lists give, so a lookup by type visits
+    // only the components that can match instead of every object.
+    void IndexComponent(Component* c);
+    void UnindexComponent(Component* c);
+    void IndexObject(GameObject* go);
+    void UnindexObject(GameObject* go);
+    template <class T>
+    static bool ProbeCast(Component* c) {
+        return ComponentCast<T>(c) != nullptr;
+    }
+    // The components of every concrete type that is a T (probe tells, given one
+    // of them), in scene order; valid until the scene changes.
+    const std::vector<Component*>& Candidates(int query, bool (*probe)(Component*)) const;
+    std::vector<Component*>* BucketOf(const Component* c);
+    static bool Before(const Component* a, const Component* b);
+    static void InsertInOrder(std::vector<Component*>& list, Component* c);
+    static void EraseFrom(std::vector<Component*>& list, Component* c);
+
+    struct QueryCache {
+        uint64_t version = 0;  // the scene's types version it was made for; 0: never
+        std::vector<int> types;  // registry indices of the concrete types that match
+    };
+
     std::string name_;
     int buildIndex_;
     bool live_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     bool hasDestroyed_ = false;
+    std::vector<std::vector<Component*>> byType_;  // by TypeInfo::index
+    std::vector<Component*> untyped_;  // components without a registered type (none in practice)
+    uint64_t typesVersion_ = 1;  // rises when a concrete type first appears here
+    mutable std::vector<QueryCache> queries_;  // by QueryId
+    mutable std::vector<Component*> merged_;  // scratch for queries spanning several types
 };
 
 }  // namespace engine

@@ -43,11 +43,21 @@ const Mat4& Transform::localToWorldMatrix() const {
             worldRotation_ = localRotation_;
         }
         dirty_ = false;
+        inverseValid_ = false;
     }
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+const Mat4& Transform::InverseWorld() const {
+    const Mat4& world = localToWorldMatrix();
+    if (!inverseValid_) {
+        inverseWorld_ = glm::inverse(world);
+        inverseValid_ = true;
+    }
+    return inverseWorld_;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return InverseWorld(); }
 
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
 
@@ -66,7 +76,7 @@ void Transform::SetPosition(const Vec3& p) {
     if (!parent_) {
         SetLocalPosition(p);
     } else {
-        SetLocalPosition(Vec3(glm::inverse(parent_->localToWorldMatrix()) * Vec4(p, 1.0f)));
+        SetLocalPosition(Vec3(parent_->InverseWorld() * Vec4(p, 1.0f)));
     }
 }
 
@@ -86,7 +96,7 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1.0f)); }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1.0f));
+    return Vec3(InverseWorld() * Vec4(world, 1.0f));
 }
 
 void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {

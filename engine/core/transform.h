@@ -68,6 +68,9 @@ private:
     friend class Engine;
     void Invalidate();
     void Detach();
+    // The inverse of the world matrix, kept until the world matrix changes:
+    // placing several children of one parent by world position inverts it once.
+    const Mat4& InverseWorld() const;
 
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
@@ -76,7 +79,9 @@ private:
     std::vector<Transform*> children_;
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Mat4 inverseWorld_{1.0f};
     mutable bool dirty_ = true;
+    mutable bool inverseValid_ = false;
 };
 
 }  // namespace engine

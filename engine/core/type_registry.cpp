@@ -26,6 +26,7 @@ const TypeInfo& TypeRegistry::Add(TypeInfo info) {
         std::fprintf(stderr, "type name '%s' registered for two different types\n", info.name.c_str());
         std::abort();
     }
+    info.index = static_cast<int>(s.all.size());
     s.owned.push_back(std::make_unique<TypeInfo>(std::move(info)));
     const TypeInfo* p = s.owned.back().get();
     s.all.push_back(p);
@@ -47,5 +48,12 @@ const TypeInfo* TypeRegistry::Find(std::type_index t) {
 }
 
 const std::vector<const TypeInfo*>& TypeRegistry::All() { return S().all; }
+
+namespace type_detail {
+int NextQueryId() {
+    static int next = 0;
+    return next++;
+}
+}  // namespace type_detail
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Component and record types registered by name, so content can name them and
 // copying can build fresh instances and copy their listed fields.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,7 +30,25 @@ struct TypeInfo {
     bool hasLateUpdate = false;
     // Returns whether o is of this type or derived from it.
     std::function<bool(const Object*)> isInstance;
+    // Dense position in the registry, for tables indexed by type.
+    int index = -1;
+    // For an object of exactly this type: the byte offset to its part of each
+    // queried type (by QueryId), or kCastUnknown / kCastNone. Learnt from the
+    // first cast of each pair, so lookups by type skip dynamic_cast.
+    static constexpr int32_t kCastUnknown = INT32_MIN;
+    static constexpr int32_t kCastNone = INT32_MIN + 1;
+    mutable std::vector<int32_t> casts;
 };
+
+namespace type_detail {
+int NextQueryId();
+}
+// A small dense number per C++ type that lookups ask for.
+template <class T>
+int QueryId() {
+    static const int id = type_detail::NextQueryId();
+    return id;
+}
 
 class TypeRegistry {
 public:

@@ -30,19 +30,24 @@ Vec3 AnyPerpendicular(const Vec3& t) {
 
 }  // namespace
 
-void Spline::SetPoints(std::vector<Vec3> points) { points_ = std::move(points); }
+void Spline::SetPoints(std::vector<Vec3> points) {
+    points_ = std::move(points);
+    ++revision_;
+}
 
-void Spline::SetClosed(bool closed) { closed_ = closed; }
+void Spline::SetClosed(bool closed) {
+    closed_ = closed;
+    ++revision_;
+}
 
 const Spline::Table& Spline::table() const {
-    // Content writes the listed fields directly, so the table checks its source
-    // instead of relying on setters.
-    if (!built_ || table_.closed != closed_ || table_.pts != points_) Rebuild();
+    if (!built_ || builtRevision_ != revision_) Rebuild();
     return table_;
 }
 
 void Spline::Rebuild() const {
     Table& t = table_;
+    builtRevision_ = revision_;
     t.pts = points_;
     t.closed = closed_;
     t.segments.clear();

@@ -31,6 +31,7 @@ class Spline final : public Component {
 public:
     template <class V>
     void Fields(V& v) {
+        ++revision_;  // loaders and copies write the fields directly
         v("points", points_);
         v("closed", closed_);
     }
@@ -63,6 +64,8 @@ public:
 
     // Distance along the track of the curve point nearest to worldPoint.
     float Project(const Vec3& worldPoint) const;
+    // Changes whenever the points or the closed flag may have changed.
+    uint64_t revision() const { return revision_; }
 
 private:
     struct Table {
@@ -95,6 +98,10 @@ private:
     bool closed_ = false;
     mutable Table table_;
     mutable bool built_ = false;
+    // Rises with every change of the points or the closed flag; the table
+    // remembers the one it was built for, so it is checked without comparing points.
+    uint64_t revision_ = 0;
+    mutable uint64_t builtRevision_ = 0;
 };
 
 // The content loader's seam: puts a track on root (adding its Spline if it has

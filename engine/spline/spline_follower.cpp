@@ -54,15 +54,46 @@ void SplineFollower::SetOffset(Vec2 o) {
     Place();
 }
 
+bool SplineFollower::SameAsPlaced(const Spline& s, float distance) const {
+    const Placed& p = placed_;
+    const Transform* t = transform();
+    const Transform* parent = t->parent();
+    if (!p.valid || p.spline != &s || p.splineId != s.Id() || p.revision != s.revision() || p.distance != distance ||
+        p.offset != offset || p.direction != direction || p.parent != parent)
+        return false;
+    if (t->localPosition() != p.localPosition || t->localRotation() != p.localRotation) return false;
+    if (s.transform()->localToWorldMatrix() != p.splineWorld) return false;
+    return !parent || (parent->localToWorldMatrix() == p.parentWorld && parent->rotation() == p.parentRotation);
+}
+
 void SplineFollower::Place() {
     Spline* s = spline.Get();
     if (!s) return;
-    TrackPose pose = s->PoseAt(GetDistance(), offset);
+    const float distance = GetDistance();
+    if (SameAsPlaced(*s, distance)) return;
+    TrackPose pose = s->PoseAt(distance, offset);
     if (direction == FollowDirection::Backward) {
         // Face the way it travels; the offset stays on the track's own right.
         pose.rotation = pose.rotation * Rotations::AngleAxis(180.0f, Vectors::Up);
     }
-    transform()->SetPositionAndRotation(pose.position, pose.rotation);
+    Transform* t = transform();
+    t->SetPositionAndRotation(pose.position, pose.rotation);
+    Placed& p = placed_;
+    p.spline = s;
+    p.splineId = s->Id();
+    p.revision = s->revision();
+    p.distance = distance;
+    p.offset = offset;
+    p.direction = direction;
+    p.splineWorld = s->transform()->localToWorldMatrix();
+    p.parent = t->parent();
+    if (p.parent) {
+        p.parentWorld = p.parent->localToWorldMatrix();
+        p.parentRotation = p.parent->rotation();
+    }
+    p.localPosition = t->localPosition();
+    p.localRotation = t->localRotation();
+    p.valid = true;
 }
 
 void SplineFollower::Update() {

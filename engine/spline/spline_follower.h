@@ -67,8 +67,29 @@ public:
     void Update() override;
 
 private:
+    // What the last placement was made from and what it left on the transform:
+    // a follower standing still on a still track (most of them, most frames)
+    // would compute the same pose again and write back the same values.
+    struct Placed {
+        const Spline* spline = nullptr;
+        ObjectId splineId{};
+        uint64_t revision = 0;
+        float distance = 0.0f;
+        Vec2 offset{0.0f};
+        FollowDirection direction = FollowDirection::Forward;
+        Mat4 splineWorld{1.0f};
+        const Transform* parent = nullptr;
+        Mat4 parentWorld{1.0f};
+        Quat parentRotation{1, 0, 0, 0};
+        Vec3 localPosition{0.0f};
+        Quat localRotation{1, 0, 0, 0};
+        bool valid = false;
+    };
+    bool SameAsPlaced(const Spline& s, float distance) const;
+
     double percent_ = 0.0;
     bool playing_ = false;
+    Placed placed_;
 };
 
 }  // namespace engine

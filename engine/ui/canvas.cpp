@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/screen.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 namespace {
@@ -51,7 +52,15 @@ void Canvas::Refresh() {
     if (glm::length(t->position() - centre) > 1e-4f) t->SetPosition(centre);
 }
 
+void Canvas::Awake() {
+    UI::MarkLayoutDirty();
+    Refresh();
+}
+
+void Canvas::OnDestroy() { UI::MarkLayoutDirty(); }
+
 void Canvas::OnEnable() {
+    UI::MarkLayoutDirty();
     auto& r = Registry();
     for (const Entry& e : r)
         if (e.canvas == this && e.id == Id()) return;
@@ -60,6 +69,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
+    UI::MarkLayoutDirty();
     auto& r = Registry();
     r.erase(std::remove_if(r.begin(), r.end(), [this](const Entry& e) { return e.canvas == this; }), r.end());
 }

@@ -39,9 +39,10 @@ public:
     // Root canvases that are on, bottom first (sortingOrder, then creation).
     static std::vector<Canvas*> ActiveRootCanvases();
 
-    void Awake() override { Refresh(); }
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 };
 
 }  // namespace engine

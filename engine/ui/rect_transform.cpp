@@ -103,6 +103,7 @@ void RectTransform::ReconcileChildren() {
 
 template <class F>
 void RectTransform::KeepAnchored(F&& change) {
+    UI::MarkLayoutDirty();
     Vec2 a = anchoredPosition();
     change();
     if (placed_) SetAnchoredPosition(a);
@@ -197,7 +198,11 @@ void RectTransform::PlaceWhereTheTransformIs() {
     anchored_ = anchoredPosition();
 }
 
+// Its children anchor to a point once it is gone.
+void RectTransform::OnDestroy() { UI::MarkLayoutDirty(); }
+
 void RectTransform::Awake() {
+    UI::MarkLayoutDirty();
     if (placed_) {
         Reconcile();
     } else if (DrivingCanvas()) {

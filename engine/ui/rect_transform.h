@@ -20,6 +20,7 @@
 #include "engine/math/math.h"
 #include "engine/tween/tween_targets.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 
@@ -32,6 +33,7 @@ public:
         // Copies and loaders read the listed value: bring it up to date with the Transform first.
         if (placed_) anchored_ = anchoredPosition();
         else NoteListedPlacement();
+        UI::MarkLayoutDirty();  // a loader or a copy may write the anchors
         v("anchorMin", anchorMin_);
         v("anchorMax", anchorMax_);
         v("pivot", pivot_);
@@ -74,6 +76,7 @@ public:
     void Reconcile();
 
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     struct ParentRect {

@@ -1,5 +1,6 @@
 #include "engine/ui/ui.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
@@ -25,11 +26,36 @@ void CollectDrawn(const GameObject* go, std::vector<Graphic*>& out) {
     for (Transform* child : go->transform()->children()) CollectDrawn(child->gameObject(), out);
 }
 
+// What the last reconcile was made for, kept by the world.
+struct LayoutState {
+    uint64_t version = 1;
+    uint64_t reconciled = 0;
+    struct Laid {
+        ObjectId canvas;
+        Vec2 size;
+    };
+    std::vector<Laid> canvases;
+};
+
 }  // namespace
 
+void UI::MarkLayoutDirty() { ++Engine::State<LayoutState>().version; }
+
 void UI::UpdateLayout() {
-    for (Canvas* c : Canvas::ActiveRootCanvases()) {
+    LayoutState& s = Engine::State<LayoutState>();
+    const std::vector<Canvas*> canvases = Canvas::ActiveRootCanvases();
+    bool changed = s.reconciled != s.version || canvases.size() != s.canvases.size();
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* c = canvases[i];
         c->Refresh();
+        const Vec2 size = c->size();
+        if (!changed && (s.canvases[i].canvas != c->Id() || s.canvases[i].size != size)) changed = true;
+    }
+    if (!changed) return;
+    s.reconciled = s.version;
+    s.canvases.clear();
+    for (Canvas* c : canvases) {
+        s.canvases.push_back({c->Id(), c->size()});
         ReconcileTree(c->gameObject());
     }
 }

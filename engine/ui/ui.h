@@ -31,7 +31,11 @@ public:
     static Component* FindPointerHandler(GameObject* go);
     // Places canvases over the screen and lets elements follow changes of their
     // parents' rectangles. The UI system runs it each frame; queries run it too.
+    // It reconciles only after something that moves rectangles: a new or removed
+    // element or canvas, new anchors, pivot or size, a new parent, another
+    // screen or canvas size; whatever changes them calls MarkLayoutDirty.
     static void UpdateLayout();
+    static void MarkLayoutDirty();
     // The graphics of every root canvas that is on, back to front.
     static std::vector<Graphic*> GraphicsInDrawOrder();
 };

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/input/input_system.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/pointer_handler.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_types.h"
 
@@ -49,6 +51,25 @@ void UiSystem::OnFrameBegin() {
         else Release(t.position);
     }
     if (s.pointerHeld) Drag(s.pointerPosition);
+}
+
+void UiSystem::OnParentChanged(GameObject* go) {
+    // An element's rectangle follows its direct parent; a canvas anywhere below
+    // may stop or start being a root canvas.
+    if (go->GetComponent<RectTransform>()) {
+        UI::MarkLayoutDirty();
+        return;
+    }
+    std::vector<const GameObject*> stack{go};
+    while (!stack.empty()) {
+        const GameObject* g = stack.back();
+        stack.pop_back();
+        if (g->GetComponent<Canvas>()) {
+            UI::MarkLayoutDirty();
+            return;
+        }
+        for (const Transform* child : g->transform()->children()) stack.push_back(child->gameObject());
+    }
 }
 
 void UiSystem::Press(Vec2 p) {

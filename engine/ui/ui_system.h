@@ -24,6 +24,7 @@ public:
 
     void OnFrameBegin() override;
     void OnSceneUnloaded() override { ClearPress(); }
+    void OnParentChanged(GameObject* go) override;
 
     // The handler the pointer is pressing now, or nullptr.
     Component* pressedHandler() const;

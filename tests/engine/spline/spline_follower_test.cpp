@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/spline/spline_types.h"
 #include "engine/testing/test_world.h"
 #include "tests/support/vec_near.h"
@@ -37,6 +39,42 @@ TEST_F(FollowerTest, TravelsSpeedTimesTimeAndFacesAlongTheTrack) {
     child->transform()->SetLocalPosition({1, 0, 0});
     w.StepSeconds(1.0f);
     EXPECT_TRUE(VecNear(child->transform()->position(), {1, 0, 15}, 1e-3f));
+}
+
+TEST_F(FollowerTest, AStoppedFollowerStillFollowsEveryChangeOfWhatPlacesIt) {
+    // Stopped at 10 on the track; each change below must move it next frame.
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Vec3 expected;
+    };
+    GameObject* holder = w.Create("holder");
+    const Case cases[] = {
+        {"its transform moved by other code is put back", [&] { follower->transform()->SetPosition({5, 5, 5}); },
+         {0, 0, 10}},
+        {"the track's object moves", [&] { track->transform()->SetPosition({2, 0, 0}); }, {2, 0, 10}},
+        {"the track's points change", [&] { track->SetPoints({{2, 0, 0}, {2, 0, 20}}); }, {4, 0, 5}},
+        {"the offset changes without a setter", [&] { follower->offset = {1, 0}; }, {5, 0, 5}},
+        {"it is hung under a moving parent",
+         [&] {
+             follower->transform()->SetParent(holder->transform(), false);
+             holder->transform()->SetPosition({0, 3, 0});
+         },
+         {5, 0, 5}},
+        {"the parent turns", [&] { holder->transform()->SetEulerAngles({0, 90, 0}); }, {5, 0, 5}},
+    };
+    follower->Stop();
+    follower->SetDistance(10);
+    w.Step(2);
+    ASSERT_TRUE(VecNear(follower->transform()->position(), {0, 0, 10}, 1e-3f));
+    for (const Case& c : cases) {
+        c.change();
+        w.Step();
+        EXPECT_TRUE(VecNear(follower->transform()->position(), c.expected, 1e-3f)) << c.name;
+        EXPECT_TRUE(VecNear(follower->transform()->forward(), {0, 0, 1}, 1e-3f)) << c.name;
+        w.Step(2);  // and stays there
+        EXPECT_TRUE(VecNear(follower->transform()->position(), c.expected, 1e-3f)) << c.name;
+    }
 }
 
 TEST_F(FollowerTest, RunningBackwardLowersTheDistanceAndFacesTheOtherWay) {

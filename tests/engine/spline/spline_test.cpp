@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_copy.h"
 #include "engine/spline/spline_types.h"
 #include "engine/testing/test_world.h"
 #include "tests/support/vec_near.h"
@@ -127,6 +128,12 @@ TEST_F(SplineTest, ChangingThePointsRemeasuresAndCopiesCarryTheTrack) {
     ASSERT_NE(cs, nullptr);
     EXPECT_NEAR(cs->Length(), 4, 1e-3f);
     EXPECT_TRUE(VecNear(cs->EvaluatePosition(2), {0, 0, 2}, 1e-3f));
+    // Fields written into a track that was measured already (a loader, an
+    // override) are measured again too.
+    Spline* longer = Track({{0, 0, 0}, {0, 0, 7}, {3, 0, 7}});
+    CopyFields(*TypeRegistry::Of<Spline>(), *longer, *cs);
+    EXPECT_NEAR(cs->Length(), longer->Length(), 1e-4f);
+    EXPECT_TRUE(VecNear(cs->EvaluatePosition(longer->Length()), {3, 0, 7}, 1e-3f));
 }
 
 TEST_F(SplineTest, DegenerateTracksAreSafe) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "ui_fixture.h"
 
 namespace {
@@ -73,6 +75,53 @@ TEST_F(RectTransformTest, KeepsItsAnchoredPositionWhenTheScreenChangesShape) {
     EXPECT_NEAR(top->ScreenRect().center().y, 2240, 1e-3f);
     EXPECT_NEAR(top->ScreenRect().center().x, 540, 1e-3f);
     EXPECT_EQ(top->anchoredPosition(), Vec2(0, -100));
+}
+
+TEST_F(RectTransformTest, QuietFramesThenAChangeThatMovesRectanglesIsFollowed) {
+    // After frames in which nothing moved, each change below must still reach
+    // the element by the next frame's layout pass. Element: a 300 x 100 bar 100 units below the
+    // top centre; child badge on the right edge of a 400 x 200 top-left panel.
+    struct Case {
+        const char* name;
+        std::function<void(RectTransform* panel)> change;
+        Vec2 barCentre, badgeCentre;  // screen pixels after the change
+    };
+    const Case cases[] = {
+        {"the canvas's reference resolution halves: twice the pixels per unit",
+         [this](RectTransform*) { canvas->referenceResolution = {540, 960}; }, {540, 1720}, {820, 1700}},
+        {"the canvas is switched off, the screen grows, the canvas is on again",
+         [this](RectTransform*) {
+             canvasObject->SetActive(false);
+             w.Step();
+             Screen::SetSize(1080, 2340);
+             w.Step();
+             canvasObject->SetActive(true);
+         },
+         {540, 2240}, {410, 2230}},
+        {"the panel loses its rectangle: the badge anchors to the panel's point",
+         [](RectTransform* panel) { Destroy(panel); }, {540, 1820}, {10, 1910}},
+    };
+    for (const Case& c : cases) {
+        Screen::SetSize(1080, 1920);
+        canvas->referenceResolution = {1080, 1920};
+        RectTransform* bar = Element("bar", {{.5f, 1}, {.5f, 1}, {.5f, .5f}, {0, -100}, {300, 100}});
+        RectTransform* panel = Element("panel", {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {400, 200}});
+        RectTransform* badge = Element("badge", {{1, .5f}, {1, .5f}, {.5f, .5f}, {0, 0}, {50, 50}}, panel->transform());
+        GameObject* panelObject = panel->gameObject();
+        w.Step(3);
+        EXPECT_NEAR(badge->ScreenRect().center().x, 410, 1e-3f) << c.name;
+        c.change(panel);
+        w.Step(2);  // a removal lands at the end of a frame, the layout at the start of the next
+        EXPECT_NEAR(bar->ScreenRect().center().x, c.barCentre.x, 1e-3f) << c.name;
+        EXPECT_NEAR(bar->ScreenRect().center().y, c.barCentre.y, 1e-3f) << c.name;
+        EXPECT_NEAR(badge->ScreenRect().center().x, c.badgeCentre.x, 1e-3f) << c.name;
+        EXPECT_NEAR(badge->ScreenRect().center().y, c.badgeCentre.y, 1e-3f) << c.name;
+        EXPECT_EQ(bar->anchoredPosition(), Vec2(0, -100)) << c.name;
+        EXPECT_EQ(badge->anchoredPosition(), Vec2(0, 0)) << c.name;
+        Destroy(bar->gameObject());
+        Destroy(panelObject);
+        w.Step();
+    }
 }
 
 TEST_F(RectTransformTest, MovingTheTransformIsReadBackAsAnchoredPositionAndKeptOnResize) {
