@@ -10,8 +10,11 @@
 namespace engine {
 
 void Transform::Invalidate() {
-    if (dirty_) return;  // children of a dirty transform are dirty already
+    // Children of a dirty transform are dirty already, and their revisions grew
+    // when they became so; a root's own setters always come through here clean.
+    if (dirty_) return;
     dirty_ = true;
+    ++placementRevision_;
     for (Transform* c : children_) c->Invalidate();
 }
 

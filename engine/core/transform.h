@@ -1,6 +1,7 @@
 #pragma once
 // Transform: local placement, the parent and the ordered children. World values
 // are derived and cached until something above changes.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,11 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* other) const;
 
+    // Grows whenever the world placement may have changed: a setter here or
+    // above, a new parent. Whoever read the world values and kept this number
+    // knows the placement is the same while the number is.
+    uint64_t placementRevision() const { return placementRevision_; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -80,6 +86,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Mat4 inverseWorld_{1.0f};
+    uint64_t placementRevision_ = 0;
     mutable bool dirty_ = true;
     mutable bool inverseValid_ = false;
 };

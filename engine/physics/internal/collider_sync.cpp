@@ -6,7 +6,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/rigidbody.h"
@@ -36,6 +38,53 @@ constexpr float kFatPredict = 8.0f;   // steps of motion the padding looks ahead
 constexpr float kFatMaxMove = 2.0f;   // beyond this a step's move is a teleport: no look-ahead
 
 }  // namespace
+
+namespace physics_detail {
+
+ColliderInputs InputsOf(const Collider& c) {
+    ColliderInputs in;
+    float* v = in.v;
+    auto put = [&v](const Vec3& p) {
+        v[0] = p.x;
+        v[1] = p.y;
+        v[2] = p.z;
+    };
+    switch (c.shape()) {
+        case ColliderShape::Sphere: {
+            const auto& sc = static_cast<const SphereCollider&>(c);
+            put(sc.center);
+            v[3] = sc.radius;
+            break;
+        }
+        case ColliderShape::Box: {
+            const auto& bc = static_cast<const BoxCollider&>(c);
+            put(bc.center);
+            v[3] = bc.size.x;
+            v[4] = bc.size.y;
+            v[5] = bc.size.z;
+            break;
+        }
+        case ColliderShape::Capsule: {
+            const auto& cc = static_cast<const CapsuleCollider&>(c);
+            put(cc.center);
+            v[3] = cc.radius;
+            v[4] = cc.height;
+            std::memcpy(&v[5], &cc.direction, sizeof(float));
+            break;
+        }
+        case ColliderShape::Character: {
+            const auto& mc = static_cast<const CharacterMover&>(c);
+            put(mc.center);
+            v[3] = mc.radius;
+            v[4] = mc.height;
+            break;
+        }
+    }
+    v[7] = c.isTrigger ? 1.0f : 0.0f;
+    return in;
+}
+
+}  // namespace physics_detail
 
 // The attached body is looked up again only when the collider's chain of
 // parents changed, its body left, or a body arrived above it (AddBody).
@@ -72,10 +121,33 @@ void PhysicsWorld::Impl::ResolveBody(Slot& s) {
     }
 }
 
+// Whether nothing a collider's sync reads has changed since the last one:
+// its placement and numbers, its layer, its body, and no sweep to undo.
+bool PhysicsWorld::Impl::StandsAsSynced(const Slot& s) const {
+    if (s.placedAt != s.tr->placementRevision() || s.swept || s.awaitingBody || s.chainSig == 0) return false;
+    if (!s.fast && s.filterSig == ~0ull) return false;  // the layer matrix changed
+    int layer = s.go->layer();
+    if ((layer >= 0 && layer < 32 ? layer : 0) != s.layer) return false;
+    if (s.body >= 0) {
+        const BodySlot& b = bodies[static_cast<size_t>(s.body)];
+        if (!b.used || b.id != s.bodyId) return false;
+    }
+    return s.inputs == physics_detail::InputsOf(*s.c);
+}
+
 // Brings one collider's shape, flags and broadphase entry up to date.
 void PhysicsWorld::Impl::SyncSlot(int idx, bool sweep) {
     Slot& s = slots[static_cast<size_t>(idx)];
+    if (StandsAsSynced(s)) {
+        synced[static_cast<size_t>(idx)] = stepCount;
+        // Still told the broadphase, as a moved one would be (see UpdateFat).
+        if (s.inBullet) UpdateFat(s, parts[static_cast<size_t>(idx)]);
+        List(s, idx);
+        return;
+    }
     Collider* c = s.c;
+    s.placedAt = s.tr->placementRevision();
+    s.inputs = physics_detail::InputsOf(*c);
     const bool sphere = c->shape() == ColliderShape::Sphere;
     WorldShape ws;
     if (sphere && !s.tr->parent()) {

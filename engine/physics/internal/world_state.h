@@ -13,6 +13,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <deque>
 #include <utility>
@@ -33,6 +34,14 @@ class Transform;
 class TypeInfo;
 
 namespace physics_detail {
+
+// A collider's own numbers that shape it (its fields are public, so they are
+// compared rather than told of), bit for bit.
+struct ColliderInputs {
+    float v[8] = {};
+    bool operator==(const ColliderInputs& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+};
+ColliderInputs InputsOf(const Collider& c);
 
 // One collider in the world. The fields every step reads come first.
 struct Slot {
@@ -65,6 +74,10 @@ struct Slot {
     Aabb fat;
     Vec3 fatCenter{0, 0, 0};
     uint64_t fatStep = 0;
+    // What the shape was last built from; while none of it changes the
+    // shape, flags and Bullet object stand as they are.
+    uint64_t placedAt = ~0ull;  // the transform's placement revision
+    ColliderInputs inputs;
 };
 
 struct BodySlot {
@@ -279,6 +292,7 @@ struct PhysicsWorld::Impl {
     // collider_sync.cpp
     void ResolveBody(Slot& s);
     void SyncSlot(int idx, bool sweep);
+    bool StandsAsSynced(const Slot& s) const;
     void PrepareBullet(const Slot& s, BulletPart& part);
     void UpdateFat(Slot& s, BulletPart& part);
     void CheckLayers();
