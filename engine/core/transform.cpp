@@ -36,10 +36,18 @@ void Transform::SetLocalScale(const Vec3& s) {
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
+        // Translation * rotation * scale, built by columns: the same numbers as
+        // multiplying the three matrices (a zero may differ in sign), without
+        // the products by 0 and 1.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        Mat4 local(Vec4(r[0] * localScale_.x, 0.0f), Vec4(r[1] * localScale_.y, 0.0f),
+                   Vec4(r[2] * localScale_.z, 0.0f), Vec4(localPosition_, 1.0f));
         if (parent_) {
-            world_ = parent_->localToWorldMatrix() * local;
+            // Both are affine: a column's last entry is 0 (1 for the position),
+            // so the parent's position column is added only to the position.
+            const Mat4& p = parent_->localToWorldMatrix();
+            for (int c = 0; c < 3; ++c) world_[c] = p[0] * local[c][0] + p[1] * local[c][1] + p[2] * local[c][2];
+            world_[3] = p[0] * local[3][0] + p[1] * local[3][1] + p[2] * local[3][2] + p[3];
             worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
         } else {
             world_ = local;
