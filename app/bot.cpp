@@ -225,6 +225,7 @@ void Bot::BeforeFrame() {
                 return;
             }
             if (now - sceneStart_ > 0.5 && !upgradeBuy_.Step(now, lastTap_)) StartRun();
+            if (std::optional<std::string> notice = upgradeBuy_.TakeNotice()) pending_ = std::move(notice);
             break;
         case Phase::Running:
             Look();
