@@ -21,6 +21,7 @@
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
+#include "game/squad/detector.h"
 #include "game/track/explodive_barrel.h"
 #include "game/track/gates_base.h"
 #include "game/track/obstacle_detector.h"
@@ -64,6 +65,20 @@ bool Gone(const Component* c) { return !c || !c->gameObject()->activeInHierarchy
 // Sideways room a copter needs beside its centre.
 constexpr float kCopterHalfWidth = 0.45f;
 
+// Room kept beyond the touching distance of a bad gate, for the squad's lag behind the finger.
+constexpr float kBadGateMargin = 0.2f;
+// A gate row that has come this close (along the track, either side) overlaps the
+// detector or is about to: the detector's half depth and the gate's, with room.
+constexpr float kGateRowNear = 1.0f;
+// Within this far ahead, getting to a lane on the other side of a bad gate would carry the
+// squad through it on the way.
+constexpr float kGateRowCrossing = 2.0f;
+// The finger's most travel in one frame: a quick flick, as a player dodging would make, no
+// jump across the screen. While a gate row passes the detector the squad moves at most
+// kFlickAtGateRow units a frame, so it cannot sweep from one gate of a row into the next.
+constexpr float kFlickPixels = 40.0f;
+constexpr float kFlickAtGateRow = 0.1f;
+
 }  // namespace
 
 Bot::Bot(InputSystem& input, double skill, uint64_t seed)
@@ -103,6 +118,8 @@ CopterStacking* Bot::Squad() {
 }
 
 FinishTrigger* Bot::Finish() { return Keep(finish_); }
+
+Detector* Bot::GateDetector() { return Keep(detector_); }
 
 int Bot::CopterCount() {
     CopterStacking* squad = Squad();
@@ -185,6 +202,7 @@ void Bot::BeforeFrame() {
         controller_ = {};
         squad_ = {};
         finish_ = {};
+        detector_ = {};
         if (pressed_) {
             input_.scripted().Release();
             pressed_ = false;
@@ -207,6 +225,7 @@ void Bot::BeforeFrame() {
                 return;
             }
             if (now - sceneStart_ > 0.5 && !upgradeBuy_.Step(now, lastTap_)) StartRun();
+            if (std::optional<std::string> notice = upgradeBuy_.TakeNotice()) pending_ = std::move(notice);
             break;
         case Phase::Running:
             Look();
@@ -352,9 +371,16 @@ float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffset
             for (float off : offsets)
                 if (std::fabs(x + off - e.x) < 1.8f) cost += 30.0f;
         }
-        // The squad's detector takes a gate where its centre passes.
-        for (const Vec2& g : ahead.badGates)
-            if (g.y > 0.0f && g.y < 20.0f && std::fabs(x - g.x) < 2.0f) cost += 20.0f;
+        // The squad's detector takes a bad gate wherever it overlaps the gate's volume,
+        // until the row is behind it; close to the row, the way over counts too.
+        for (const Vec3& g : ahead.badGates) {
+            if (g.y <= -kGateRowNear || g.y >= 20.0f) continue;
+            const float reach = g.z + kBadGateMargin;
+            if (std::fabs(x - g.x) < reach)
+                cost += 20.0f;
+            else if (g.y < kGateRowCrossing && std::fabs(current - g.x) >= reach && (x - g.x) * (current - g.x) < 0.0f)
+                cost += 20.0f;  // on the far side of it
+        }
         if (cost < bestCost) {
             bestCost = cost;
             best = x;
@@ -369,10 +395,28 @@ void Bot::Steer() {
     Transform* player = c->transform();
     const float moverX = c->_bottomMover->localPosition().x;
     const float width = static_cast<float>(Screen::width());
+    auto local = [player](const Vec3& world) { return player->InverseTransformPoint(world); };
+    // Where the squad's centre must be for the detector's to be over x, and the detector's half width.
+    float detectorOffset = 0.0f;
+    float detectorHalf = 0.5f;
+    if (Detector* d = GateDetector()) {
+        Vec3 centre = d->transform()->position();
+        if (auto* box = d->gameObject()->GetComponent<BoxCollider>()) {
+            detectorHalf = 0.5f * box->size.x * std::fabs(d->transform()->lossyScale().x);
+            centre = d->transform()->TransformPoint(box->center);
+        }
+        detectorOffset = local(centre).x - moverX;
+    }
+    // A gate row is passing the detector now.
+    bool atGateRow = false;
+    for (Collectible::GatesBase* g : sight_.gates)
+        if (std::fabs(local(g->transform()->position()).z) < kGateRowNear) atGateRow = true;
     auto steerTo = [&](float target) {
+        // Bounds on the finger's travel this frame, in pixels.
+        float flick = kFlickPixels;
+        if (atGateRow) flick = std::min(flick, kFlickAtGateRow / std::fabs(c->bottomMoveSpeed) * width);
         float step = (target - moverX) / c->bottomMoveSpeed * width;
-        // A quick flick, as a player dodging would make; no jump across the screen.
-        step = Mathf::Clamp(step, -40.0f, 40.0f);
+        step = Mathf::Clamp(step, -flick, flick);
         pointer_.x = Mathf::Clamp(pointer_.x + step, 1.0f, width - 1.0f);
         input_.scripted().MoveTo(pointer_);
     };
@@ -388,13 +432,19 @@ void Bot::Steer() {
             return steerTo(heldTarget_);
         }
     }
-    auto local = [player](const Vec3& world) { return player->InverseTransformPoint(world); };
-
     Ahead ahead;
     for (Collectible::GatesBase* g : sight_.gates) {
         Vec3 p = local(g->transform()->position());
         if (g->_gatesType == Collectible::GatesType::Bad) {
-            ahead.badGates.push_back({p.x, p.z});
+            // The gate's volume, as wide as the gate's content makes it.
+            float half = 2.0f;
+            if (g->_listener)
+                if (auto* box = g->_listener->gameObject()->GetComponent<BoxCollider>()) {
+                    Transform* t = g->_listener->transform();
+                    half = 0.5f * box->size.x * std::fabs(t->lossyScale().x);
+                    p = local(t->TransformPoint(box->center));
+                }
+            ahead.badGates.push_back({p.x - detectorOffset, p.z, half + detectorHalf});
             continue;
         }
         // What its labels promise: more copters first, then a higher rank, then more shots.

@@ -33,6 +33,7 @@ namespace Collectible {
 class GatesBase;
 }
 class CopterStacking;
+class Detector;
 class Enemy;
 class EnemyBoss;
 class ExplodiveBarrel;
@@ -80,7 +81,9 @@ public:
     // player's own frame (x sideways, z ahead). Exposed for the tests.
     struct Ahead {
         std::vector<engine::Vec3> goodGates;      // (x, z, worth: how much the squad gains)
-        std::vector<engine::Vec2> badGates;       // (x, z)
+        // (x, z, reach): x where the squad's centre meets the gate's middle, and how far
+        // from there it still takes the gate (the gate's and the detector's half widths).
+        std::vector<engine::Vec3> badGates;
         std::vector<engine::Vec3> obstacles;      // (x, z, half width)
         std::vector<engine::Vec2> enemies;        // (x, z)
         std::vector<engine::Vec2> barrels;        // (x, z)
@@ -123,6 +126,8 @@ private:
     Controllers::Controller* Controller();
     CopterStacking* Squad();
     FinishTrigger* Finish();
+    // The squad's collider that takes the gates.
+    Detector* GateDetector();
     int CopterCount();
     // The bot's own random source: a fraction in [0, 1).
     double Random();
@@ -135,6 +140,7 @@ private:
     Kept<Controllers::Controller> controller_;
     Kept<CopterStacking> squad_;
     Kept<FinishTrigger> finish_;
+    Kept<Detector> detector_;
     Sight sight_;
     std::unordered_map<const engine::TypeInfo*, uint8_t> kinds_;  // by component type, judged once
     struct KnownType {

@@ -16,6 +16,7 @@ BotUpgradeBuy::BotUpgradeBuy(InputSystem& input) : input_(input) {}
 
 void BotUpgradeBuy::Reset() {
     done_ = false;
+    notice_.reset();
     tapped_ = nullptr;
     damageBought_ = 0;
     fireRateBought_ = 0;
@@ -94,7 +95,15 @@ bool BotUpgradeBuy::Step(double now, double& lastTap) {
     tappedPrice_ = b->_value;
     tappedAt_ = now;
     lastTap = now;
+    notice_ = std::string("bot: taps to buy ") + (b->_upgradeType == UpgradeType::FireRate ? "fire rate" : "damage") +
+              " step " + std::to_string(b->_level + 1) + " for " + std::to_string(b->_value);
     return true;
+}
+
+std::optional<std::string> BotUpgradeBuy::TakeNotice() {
+    std::optional<std::string> n;
+    n.swap(notice_);
+    return n;
 }
 
 std::string BotUpgradeBuy::boughtText() const {

@@ -3,6 +3,7 @@
 // damage and fire-rate buttons while they are shown, take a tap and the wallet
 // covers the price, the cheaper one first, one tap at a time like a player.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/ref.h"
@@ -29,6 +30,10 @@ public:
     std::string boughtText() const;
     // What those steps cost.
     int32_t spent() const { return spent_; }
+    // The line announcing the purchase just tapped ("bot: taps to buy damage step 2 for 30"),
+    // once. It is out before the click lands, so whoever watches the money
+    // (the crash-safety check) knows of the spending before the store shows it.
+    std::optional<std::string> TakeNotice();
 
     // The damage step the bot buys up to: enemies' health grows with every step
     // past the third, so a step past the fourth weakens the copters against them.
@@ -58,4 +63,5 @@ private:
     int fireRateBought_ = 0;
     int32_t damageLevel_ = 0;
     int32_t fireRateLevel_ = 0;
+    std::optional<std::string> notice_;
 };

@@ -53,16 +53,26 @@ check_store() {
   check="$(sqlite3 "$db" 'PRAGMA integrity_check;' 2>&1 || true)"
   [[ "$check" == "ok" ]] || fail "integrity_check says: $(echo "$check" | head -n 1)"
   now_level="$(setting "$db" Level 0)" now_passed="$(setting "$db" LevelPassed 1)" money="$(setting "$db" Money 0)"
-  (( now_level >= level )) || fail "\"Level\" went back from $level to $now_level"
+  # The layout moves only with a won level; past the tenth the next one is
+  # drawn at random, so only until then must the layout keep rising.
+  if (( now_passed == passed )); then
+    (( now_level == level )) || fail "\"Level\" changed from $level to $now_level with no level won"
+  elif (( now_passed < 10 )); then
+    (( now_level >= level )) || fail "\"Level\" went back from $level to $now_level"
+  fi
   (( now_passed >= passed )) || fail "\"LevelPassed\" went back from $passed to $now_passed"
   (( money >= 0 )) || fail "\"Money\" is negative: $money"
-  # The money the last finished level reported (its line is complete) must be stored.
-  ack="$(grep -E '^level .*money -?[0-9]+' "$out" | tail -n 1 | sed -E 's/.*money (-?[0-9]+).*/\1/' || true)"
-  if [[ -n "$ack" ]]; then
-    finished_levels=$(( finished_levels + $(grep -c '^level ' "$out") ))
-    acknowledged="$ack"
-    (( money >= acknowledged )) || fail "\"Money\" is $money after a level reported $acknowledged"
-  fi
+  # The money the last finished level reported (its line is complete) must be
+  # stored, less what the bot announced it taps to buy since (the announcement
+  # comes before the click, so a kill just after a purchase is no loss).
+  ack="$(awk -v ack="$acknowledged" '
+    /^level .*money -?[0-9]+/ { s = $0; sub(/.*money /, "", s); sub(/[^-0-9].*/, "", s); ack = s + 0 }
+    /^bot: taps to buy .* for [0-9]+$/ { ack -= $NF }
+    END { print ack }' "$out")"
+  finished_levels=$(( finished_levels + $(grep -c '^level ' "$out" || true) ))
+  acknowledged="$ack"
+  (( money >= acknowledged )) || fail "\"Money\" is $money after a level and the purchases since left $acknowledged"
+  (( acknowledged >= 0 )) || acknowledged=0
   level="$now_level" passed="$now_passed"
 }
 
@@ -83,7 +93,7 @@ if (( self_test )); then
   }
   expect() {  # $1: caught or passes, $2: what
     local before=$failures
-    level=3 passed=5 acknowledged=0
+    level=3 passed="${seen_passed:-5}" acknowledged=0
     check_store "$work/t.db" "$work/t.out" 2>/dev/null
     if [[ "$1" == caught ]] && (( failures == before )); then echo "crash-safety: self-test: $2 was not caught" >&2; missed=1; fi
     if [[ "$1" == passes ]] && (( failures != before )); then echo "crash-safety: self-test: $2 did not pass" >&2; missed=1; fi
@@ -94,7 +104,14 @@ if (( self_test )); then
   make_store "$sound"; expect passes "a sound store"
   make_store "INSERT INTO settings VALUES('Level', 2), ('LevelPassed', 5), ('Money', 250);"; expect caught "Level going back"
   make_store "INSERT INTO settings VALUES('Level', 3), ('LevelPassed', 4), ('Money', 250);"; expect caught "LevelPassed going back"
+  seen_passed=12
+  make_store "INSERT INTO settings VALUES('Level', 2), ('LevelPassed', 13), ('Money', 250);"; expect passes "a layout drawn at random past the tenth level"
+  make_store "INSERT INTO settings VALUES('Level', 2), ('LevelPassed', 12), ('Money', 250);"; expect caught "the layout changing with no level won"
+  seen_passed=5
   make_store "INSERT INTO settings VALUES('Level', 3), ('LevelPassed', 5), ('Money', 200);"; expect caught "acknowledged money lost"
+  echo "bot: taps to buy damage step 2 for 50" >>"$work/t.out"
+  make_store "INSERT INTO settings VALUES('Level', 3), ('LevelPassed', 5), ('Money', 200);"; expect passes "money spent on an announced purchase"
+  make_store "INSERT INTO settings VALUES('Level', 3), ('LevelPassed', 5), ('Money', 199);"; expect caught "more than the announced purchase lost"
   : >"$work/t.out"
   make_store "INSERT INTO settings VALUES('Level', 3), ('LevelPassed', 5), ('Money', -1);"; expect caught "negative money"
   # A torn page: the table's b-tree overwritten in the middle of the file.

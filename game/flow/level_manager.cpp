@@ -119,8 +119,10 @@ void LevelManager::Next() {
     StoredTime::Store(StoredTime::Now());
     _passedLevel += 1;
     _numberOfLevel = NextLayout(_numberOfLevel, _passedLevel);
-    SettingsStore::SetInt("Level", _numberOfLevel);
+    // The won level first: a program killed between the two writes then
+    // replays a layout under the new number instead of losing the win.
     SettingsStore::SetInt("LevelPassed", _passedLevel);
+    SettingsStore::SetInt("Level", _numberOfLevel);
     LoadScene(kGameScene);
 }
 

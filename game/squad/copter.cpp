@@ -52,10 +52,20 @@ void Copter::StartShoot() {
 
 void Copter::Shoot(const Vec3& direction) {
     if (bullets.empty()) return;
-    if (bull < 0 || static_cast<size_t>(bull) >= bullets.size()) bull = 0;
-    if (Bullet* b = bullets[static_cast<size_t>(bull)].Get()) b->Run(direction, BulletSpeed(Rank()));
-    ++bull;
-    if (bull >= kPoolSize) bull = 0;
+    const int32_t n = static_cast<int32_t>(bullets.size());
+    if (bull < 0 || bull >= n) bull = 0;
+    // The slots go in turn, but one whose bullet is still flying is passed over: launching
+    // it again would take it off its way to a target and keep its lifetime from ever
+    // running out. With every bullet in the air the shot is skipped, so the pool caps the
+    // bullets in flight at its size.
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t slot = (bull + i) % n;
+        Bullet* b = bullets[static_cast<size_t>(slot)].Get();
+        if (!b || b->InFlight()) continue;
+        b->Run(direction, BulletSpeed(Rank()));
+        bull = (slot + 1) % n;
+        return;
+    }
 }
 
 engine::Routine Copter::FireRoutine() {

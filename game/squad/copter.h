@@ -33,7 +33,7 @@ public:
     CopterBase copterBase;
     // Its hit effect also serves as the copter's explosion.
     engine::Ref<Bullet> BulletTemplate;
-    // Index of the next bullet to fire.
+    // Index of the next bullet to fire (a slot whose bullet is still flying is passed over).
     int32_t bull = 0;
     std::vector<engine::Ref<Bullet>> bullets;
     engine::Ref<engine::AudioSource> _source;

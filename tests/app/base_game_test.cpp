@@ -78,8 +78,9 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
     Random::InitState(kSeed);
     Bot bot(c.input);
     for (int frame = 0; frame < 60 * 150; ++frame) {
-        if (Find("UI/ChoosePanel")->activeSelf() || Find("UI/LosePanel")->activeSelf()) break;
+        // The bot looks at the frame that opened a panel too: the boss's death can open it at once.
         bot.BeforeFrame();
+        if (Find("UI/ChoosePanel")->activeSelf() || Find("UI/LosePanel")->activeSelf()) break;
         c.w.Step();
         bot.AfterFrame();
     }

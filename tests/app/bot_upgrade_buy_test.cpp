@@ -61,10 +61,19 @@ TEST(BotUpgradeBuyTest, TapsTheCheaperWantedUpgradeWhileTheWalletCoversItThenSta
             auto* controller = FindObjectOfType<Controllers::Controller>();
             return controller && controller->_gameStart;
         };
+        // Each tap is announced, with its price, before its click takes the money.
+        int32_t announced = 0;
+        int taps = 0;
         for (int frame = 0; frame < 60 * 8 && !started(); ++frame) {
             bot.BeforeFrame();
             c.w.Step();
-            ASSERT_FALSE(bot.AfterFrame());
+            if (std::optional<std::string> notice = bot.AfterFrame()) {
+                ASSERT_EQ(notice->rfind("bot: taps to buy ", 0), 0u) << *notice;
+                EXPECT_EQ(UIInstance::instance->money, k.money - announced) << "announced before it is paid: " << *notice;
+                announced += std::stoi(notice->substr(notice->rfind(' ') + 1));
+                ++taps;
+                EXPECT_FALSE(bot.TakeRecord()) << "a purchase is no level";
+            }
         }
         ASSERT_TRUE(started()) << "the bot starts the run once it has bought what it wants";
         EXPECT_EQ(stats->DamageIncrementer, k.damageTo);
@@ -74,6 +83,8 @@ TEST(BotUpgradeBuyTest, TapsTheCheaperWantedUpgradeWhileTheWalletCoversItThenSta
         ASSERT_TRUE(UIInstance::instance);
         EXPECT_EQ(UIInstance::instance->money, k.money - cost) << "each step paid its price from the wallet";
         EXPECT_EQ(SettingsStore::GetInt("Money"), k.money - cost);
+        EXPECT_EQ(announced, cost) << "every purchase was announced with its price";
+        EXPECT_EQ(taps, (k.damageTo - k.damageFrom) + (k.fireRateTo - k.fireRateFrom));
         for (const Ref<UpgradableUI>& b : UIInstance::instance->_upgradeButtons)
             EXPECT_EQ(b->_level, b->_upgradeType == UpgradeType::Damage ? k.damageTo : k.fireRateTo);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <set>
@@ -12,6 +13,8 @@
 #include "engine/core/time.h"
 #include "engine/services/device_info.h"
 #include "engine/store/settings_store.h"
+#include "engine/store/store_backend.h"
+#include "engine/store/stores.h"
 #include "tests/game/flow/game_fixture.h"
 
 using namespace engine;
@@ -146,6 +149,53 @@ TEST(LevelManagerTest, GoingOnReportsTheWinStoresTheTimeAndTheNextCounters) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[1], End(4, true));
     EXPECT_EQ(events[2], Start(5));
+}
+
+// Keeps settings in a map and notes the order of the keys written.
+class WriteOrderBackend final : public StoreBackend {
+public:
+    std::vector<std::string>* written;
+    explicit WriteOrderBackend(std::vector<std::string>* w) : written(w) {}
+    StoreOpenResult Open(const std::filesystem::path&) override { return StoreOpenResult::InMemory; }
+    void Close() override {}
+    bool IsOpen() const override { return true; }
+    bool IsPersistent() const override { return false; }
+    std::filesystem::path Location() const override { return "order"; }
+    StoredValue Read(StoreTable, std::string_view key) override {
+        auto it = values.find(std::string(key));
+        return it == values.end() ? StoredValue{} : it->second;
+    }
+    bool Has(StoreTable, std::string_view key) override { return values.count(std::string(key)) > 0; }
+    void WriteInt(StoreTable, std::string_view key, std::int64_t v) override {
+        written->emplace_back(key);
+        values[std::string(key)] = {StoredValue::Kind::Integer, v, {}};
+    }
+    void WriteText(StoreTable, std::string_view key, std::string_view v) override {
+        written->emplace_back(key);
+        values[std::string(key)] = {StoredValue::Kind::Text, 0, std::string(v)};
+    }
+    void Erase(StoreTable, std::string_view key) override { values.erase(std::string(key)); }
+
+private:
+    std::map<std::string, StoredValue> values;
+};
+
+// A program killed between the two counters' writes must not lose the win:
+// the level number is stored before the layout that goes with it.
+TEST(LevelManagerTest, AnAdvanceStoresTheWonLevelBeforeTheNextLayout) {
+    GameFixture g;
+    StoreCounters(3, 4);
+    g.LoadGame();
+    g.world.Step();
+    std::vector<std::string> written;
+    Stores::SetBackend(std::make_unique<WriteOrderBackend>(&written));
+    Stores::Open();
+    LevelManager::Next();
+    Stores::SetBackend(nullptr);
+    auto at = [&written](const char* key) { return std::find(written.begin(), written.end(), key) - written.begin(); };
+    ASSERT_LT(at("LevelPassed"), static_cast<long>(written.size()));
+    ASSERT_LT(at("Level"), static_cast<long>(written.size()));
+    EXPECT_LT(at("LevelPassed"), at("Level"));
 }
 
 TEST(LevelManagerTest, AdvancingFromLevelNineStoresLevelTenAndADrawnLayout) {

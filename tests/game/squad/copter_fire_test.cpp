@@ -6,6 +6,7 @@
 #include "tests/game/squad/squad_world.h"
 
 using namespace engine;
+using squadtest::MakeAttacker;
 using squadtest::SquadWorld;
 
 namespace {
@@ -190,6 +191,26 @@ TEST_F(Firing, TheHundredAndFirstLaunchReusesSlotZero) {
     EXPECT_TRUE(first->InFlight());
     EXPECT_EQ(copter->bullets[0], first);
     EXPECT_EQ(s.w.scene().FindObjectsOfType<Bullet>(true).size(), bulletsBefore) << "firing made new bullets";
+}
+
+// The fastest fire the upgrades buy, with extra shots: far more launches a second
+// than 100 bullets with a 4 s lifetime can give.
+TEST_F(Firing, AtTheShortestPeriodThePoolCapsTheBulletsInFlightAndOnesThatMissStillComeBack) {
+    s.stats.FireRateIncrementer = 20;
+    copter->_doubleShootMultiplier = 2;
+    // Into empty space for 3.5 s: each slot flies once, none is launched again mid-flight.
+    std::vector<double> launches = Record(3.5f);
+    EXPECT_EQ(launches.size(), static_cast<size_t>(Copter::kPoolSize));
+    int flying = 0;
+    for (const Ref<Bullet>& b : copter->bullets) flying += b && b->InFlight() ? 1 : 0;
+    EXPECT_EQ(flying, Copter::kPoolSize);
+    // Something now comes in front. The bullets already out there never reach it; the
+    // first of them run out of lifetime at 4 s and are fired again from the muzzle.
+    Attacker* target = MakeAttacker(s.w, copter->FirePoint()->position() + copter->FirePoint()->forward() * 5.0f, 100000);
+    s.w.StepSeconds(0.4f);
+    EXPECT_EQ(target->Health, 100000);
+    s.w.StepSeconds(1.5f);
+    EXPECT_LT(target->Health, 100000) << "a copter at full fire must still hit what is in front of it";
 }
 
 TEST_F(Firing, EngineSoundRepeatsFasterWithTheFireRateLevelAndStopsWithTheFire) {
