@@ -100,14 +100,9 @@ void Builder::NumberTree(const GameObject& src, std::vector<const Object*>& orde
 }
 
 GameObject* Builder::CopyTree(const GameObject& src, Scene& scene, Transform* parent, CopiedTree& copy) {
-    GameObject* dst = scene.CreateGameObject(src.Name(), parent);
-    dst->SetLayer(src.layer());
-    dst->SetActive(src.activeSelf());
+    GameObject* dst = CopyObjectShell(src, scene, parent);
     const Transform* st = src.transform();
     Transform* dt = dst->transform();
-    dt->SetLocalPosition(st->localPosition());
-    dt->SetLocalRotation(st->localRotation());
-    dt->SetLocalScale(st->localScale());
     copy.made.push_back(dst);
     copy.made.push_back(dt);
     for (const auto& c : src.components()) {

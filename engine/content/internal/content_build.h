@@ -42,6 +42,10 @@ void BuildContent(const ContentFiles& files, Scene& templates, Scene& staged, Bu
 // BuildContent run instead, which reports every problem as it always has.
 bool BuildContentReusingTemplates(const ContentFiles& files, Scene& templates, Scene& staged, BuildOutput& out);
 
+// A new object in scene under parent with src's name, layer, switch and local
+// placement, but none of its components or children.
+GameObject* CopyObjectShell(const GameObject& src, Scene& scene, Transform* parent);
+
 // Copies the trees under roots into target with one table, so references between
 // the trees go to the copies; names are kept.
 std::vector<GameObject*> CopyForest(const std::vector<GameObject*>& roots, Scene& target);

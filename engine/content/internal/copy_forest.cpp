@@ -6,6 +6,18 @@
 
 namespace engine::content {
 
+GameObject* CopyObjectShell(const GameObject& src, Scene& scene, Transform* parent) {
+    GameObject* dst = scene.CreateGameObject(src.Name(), parent);
+    dst->SetLayer(src.layer());
+    dst->SetActive(src.activeSelf());
+    const Transform* st = src.transform();
+    Transform* dt = dst->transform();
+    dt->SetLocalPosition(st->localPosition());
+    dt->SetLocalRotation(st->localRotation());
+    dt->SetLocalScale(st->localScale());
+    return dst;
+}
+
 std::vector<GameObject*> CopyForest(const std::vector<GameObject*>& roots, Scene& target) {
     Engine* engine = Engine::Current();
     bool building = engine && target.IsLive();
@@ -13,14 +25,9 @@ std::vector<GameObject*> CopyForest(const std::vector<GameObject*>& roots, Scene
     RemapTable table;
     std::vector<std::pair<const Component*, Component*>> copies;
     auto copyTree = [&](auto& self, const GameObject& src, Transform* parent) -> GameObject* {
-        GameObject* dst = target.CreateGameObject(src.Name(), parent);
-        dst->SetLayer(src.layer());
-        dst->SetActive(src.activeSelf());
+        GameObject* dst = CopyObjectShell(src, target, parent);
         const Transform* st = src.transform();
         Transform* dt = dst->transform();
-        dt->SetLocalPosition(st->localPosition());
-        dt->SetLocalRotation(st->localRotation());
-        dt->SetLocalScale(st->localScale());
         table[src.Id()] = dst;
         table[st->Id()] = dt;
         for (const auto& c : src.components()) {
