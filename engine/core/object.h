@@ -23,8 +23,15 @@ struct Registry {
     std::vector<Object*> objects;
     std::vector<uint32_t> freeSlots;
 };
-// Constant-initialised, so it is ready before any object is made and goes last.
+// Constant-initialised where the standard library allows it, so it is ready
+// before any object is made and goes last. The web's library has no constexpr
+// vector; there its empty vectors are all zeros, the same as static storage
+// before start-up, and no object is made during start-up.
+#if defined(__cpp_lib_constexpr_vector)
 constinit inline Registry registry;
+#else
+inline Registry registry;
+#endif
 }  // namespace object_detail
 
 class Object {
