@@ -1,11 +1,16 @@
 // Memory over a long headless session: the bot plays 100 levels in this
 // process, the way `copters --headless --autoplay 100` does, and after every
 // level the resident size, the peak resident size and the heap bytes still
-// allocated are read. It fails (an error on the benchmark and a non-zero exit)
-// when the peak passes 100 MB or the resident size after the last level is
-// more than 5% above that after level 10: whatever a level leaves behind must
-// not pile up over a session. "Level N" here is the Nth level played, a lost
-// level played again counting again, as the program's --autoplay counts them.
+// allocated are read twice: at the level's result, with the level still
+// standing, and once the scene after it has been built, when all that is
+// left of the level is what it left behind. It fails (an error on the
+// benchmark and a non-zero exit) when the peak passes 100 MB or the resident
+// size after the last level is more than 5% above that after level 10, both
+// read once the next scene stands: whatever a level leaves behind must not
+// pile up over a session. (At the result the figure follows the level: later
+// levels hold more enemies, and where the level ended moves it by a megabyte
+// or two.) "Level N" here is the Nth level played, a lost level played again
+// counting again, as the program's --autoplay counts them.
 //
 //   build/release/bench/level_memory_bench            # 100 levels, about a minute
 //   COPTERS_MEMORY_LEVELS=20 build/release/bench/level_memory_bench
@@ -97,10 +102,12 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
     o.autoplayLevels = levels;
     o.dataDir = data.string();
     if (const char* content = std::getenv("COPTERS_MEMORY_CONTENT")) o.contentDir = content;
-    std::vector<Sample> after;  // after[i]: once level i + 1 has ended
+    std::vector<Sample> after;  // after[i]: at the result of level i + 1
+    std::vector<Sample> left;  // left[i]: once the scene after level i + 1 stands
     double peakMb = 0;
     for (auto _ : state) {
         after.clear();
+        left.clear();
         peakMb = 0;
         auto app = std::make_unique<GameApp>(o);
         if (app->Start() != 0) {
@@ -112,15 +119,21 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
         // As the headless runner bounds it: a run is at most the bot's limit plus the screens around it.
         const long long maxFrames =
             static_cast<long long>(levels) * static_cast<long long>((Bot::kRunLimit + 30.0f) * 60.0f);
-        for (long long f = 0; f < maxFrames && static_cast<int>(after.size()) < levels; ++f) {
+        uint64_t switchesAtResult = 0;
+        for (long long f = 0; f < maxFrames && static_cast<int>(left.size()) < levels; ++f) {
             bot.BeforeFrame();
             app->Frame(1.0f / 60.0f);
             // The kernel's high-water mark is not kept exactly while memory is
             // handed back, so the resident size is also sampled twice a second of game time.
             if (f % 30 == 0) peakMb = std::max({peakMb, Measure().residentMb});
+            if (left.size() < after.size() && app->engine().scenesSwitched() != switchesAtResult) {
+                left.push_back(Measure());
+                left.back().level = after[left.size() - 1].level;
+            }
             if (!bot.AfterFrame()) continue;
             // A note that the bot gave up waiting is not a level.
             if (std::optional<LevelRecord> record = bot.TakeRecord()) {
+                switchesAtResult = app->engine().scenesSwitched();
                 after.push_back(Measure());
                 peakMb = std::max({peakMb, after.back().peakMb, after.back().residentMb});
                 after.back().peakMb = peakMb;
@@ -132,28 +145,30 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
     }
     std::filesystem::remove_all(data);
     if (g_failed) return;
-    if (static_cast<int>(after.size()) < levels) {
+    if (static_cast<int>(left.size()) < levels) {
         state.SkipWithError("the bot did not finish its levels within its frame limit");
         g_failed = true;
         return;
     }
 
-    std::fprintf(stderr, "%6s %12s %12s %12s %12s %12s  %s\n", "run", "resident MB", "anonymous MB", "peak MB",
-                 "heap MB", "free MB", "played");
+    std::fprintf(stderr, "%6s %12s %12s %12s %12s %12s %12s %12s  %s\n", "run", "result MB", "result heap",
+                 "resident MB", "anonymous MB", "peak MB", "heap MB", "free MB", "played");
     for (int i = 0; i < levels; ++i) {
         const int level = i + 1;
         if (level <= kBaseLevel || level % 10 == 0 || level == levels)
-            std::fprintf(stderr, "%6d %12.1f %12.1f %12.1f %12.1f %12.1f  %s\n", level, after[i].residentMb,
-                         after[i].anonymousMb, after[i].peakMb, after[i].heapMb, after[i].heapFreeMb,
-                         after[i].level.c_str());
+            std::fprintf(stderr, "%6d %12.1f %12.1f %12.1f %12.1f %12.1f %12.1f %12.1f  %s\n", level,
+                         after[i].residentMb, after[i].heapMb, left[i].residentMb, left[i].anonymousMb,
+                         after[i].peakMb, left[i].heapMb, left[i].heapFreeMb, after[i].level.c_str());
     }
-    const Sample& base = after[kBaseLevel - 1];
-    const Sample& last = after.back();
+    std::fprintf(stderr, "(result: read at the level's result; the rest once the next scene stands)\n");
+    const Sample& base = left[kBaseLevel - 1];
+    const Sample& last = left.back();
+    const double peakSoFar = std::max(peakMb, last.peakMb);
     const double ratio = last.residentMb / base.residentMb;
     state.counters["rss_level10_mb"] = base.residentMb;
     state.counters["rss_last_mb"] = last.residentMb;
     state.counters["rss_ratio"] = ratio;
-    state.counters["peak_mb"] = last.peakMb;
+    state.counters["peak_mb"] = peakSoFar;
     state.counters["anon_level10_mb"] = base.anonymousMb;
     state.counters["anon_last_mb"] = last.anonymousMb;
     state.counters["heap_level10_mb"] = base.heapMb;
@@ -162,8 +177,9 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
 
     std::string why;
     char text[200];
-    if (last.peakMb > kPeakLimitMb) {
-        std::snprintf(text, sizeof text, "the peak resident size, %.1f MB, is over %.0f MB", last.peakMb, kPeakLimitMb);
+    if (peakSoFar > kPeakLimitMb) {
+        std::snprintf(text, sizeof text, "the peak resident size, %.1f MB, is over %.0f MB",
+                      peakSoFar, kPeakLimitMb);
         why = text;
     }
     if (ratio > kGrowthLimit) {

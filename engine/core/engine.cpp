@@ -316,6 +316,7 @@ void Engine::SwitchScene(int buildIndex) {
     EndBuilding(active_->GetRootGameObjects());
     // What the old scene freed and the new one did not reuse goes back now.
     ReleaseFreedMemory();
+    ++scenesSwitched_;
 }
 
 void Engine::EndBuilding(const std::vector<GameObject*>& roots) {

@@ -5,6 +5,7 @@
 //  7 tweens  8 LateUpdate, render  9 end-of-frame routines, destructions, scene load.
 // The facilities (input, UI, tweens, physics, render, audio) are made by the
 // World (engine/world/world.h) and found through the running engine's table.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -87,6 +88,8 @@ public:
     // The switch happens at the end of a later frame, never inside the caller's step.
     void LoadSceneAsync(int buildIndex);
     bool IsLoadPending() const { return pendingLoad_ >= 0 || pendingAsync_ >= 0; }
+    // How many scenes have been switched to so far: a change says a new one stands.
+    uint64_t scenesSwitched() const { return scenesSwitched_; }
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
     Scene& templates() { return *templates_; }
@@ -171,6 +174,7 @@ private:
     int pendingLoad_ = -1;
     int pendingAsync_ = -1;
     int asyncFramesLeft_ = 0;
+    uint64_t scenesSwitched_ = 0;
     bool inFrame_ = false;
     bool playing_ = true;
     bool listsDirty_ = false;
