@@ -130,49 +130,16 @@ int Bot::CopterCount() {
     return n;
 }
 
-uint8_t Bot::KindsOf(const Component& c) {
-    auto classify = [&c] {
-        uint8_t kinds = 0;
-        if (dynamic_cast<const Enemy*>(&c)) kinds |= kEnemy;
-        if (dynamic_cast<const EnemyBoss*>(&c)) kinds |= kBoss;
-        if (dynamic_cast<const ExplodiveBarrel*>(&c)) kinds |= kBarrel;
-        if (dynamic_cast<const ObstacleDetector*>(&c)) kinds |= kObstacle;
-        if (dynamic_cast<const Collectible::GatesBase*>(&c)) kinds |= kGate;
-        return kinds;
-    };
-    // Every component of one registered type is of that very class: judge the type once.
-    const TypeInfo* type = c.Type();
-    if (!type) return classify();
-    // Most look-ups hit the small table in front of the map.
-    KnownType& known = knownTypes_[(reinterpret_cast<uintptr_t>(type) >> 4) % knownTypes_.size()];
-    if (known.type == type) return known.kinds;
-    auto [it, added] = kinds_.try_emplace(type, 0);
-    if (added) it->second = classify();
-    known = {type, it->second};
-    return it->second;
-}
-
 void Bot::Look() {
-    // One pass over the scene for all five lists, in the order a search for each would give.
-    sight_.enemies.clear();
-    sight_.bosses.clear();
-    sight_.barrels.clear();
-    sight_.obstacles.clear();
-    sight_.gates.clear();
-    for (const auto& go : Engine::Get().activeScene().objects()) {
-        if (!go->IsAlive() || !go->activeInHierarchy()) continue;
-        for (const auto& c : go->components()) {
-            if (!c->IsAlive()) continue;
-            const uint8_t kinds = KindsOf(*c);
-            if (!kinds) continue;
-            Component* p = c.get();
-            if (kinds & kEnemy) sight_.enemies.push_back(static_cast<Enemy*>(p));
-            if (kinds & kBoss) sight_.bosses.push_back(static_cast<EnemyBoss*>(p));
-            if (kinds & kBarrel) sight_.barrels.push_back(static_cast<ExplodiveBarrel*>(p));
-            if (kinds & kObstacle) sight_.obstacles.push_back(static_cast<ObstacleDetector*>(p));
-            if (kinds & kGate) sight_.gates.push_back(static_cast<Collectible::GatesBase*>(p));
-        }
-    }
+    // The scene's type index holds each kind's components in scene order (objects as
+    // listed, then each object's components), the order a pass over the scene gives,
+    // so only the few components of these kinds are visited.
+    const Scene& scene = Engine::Get().activeScene();
+    sight_.enemies = scene.FindObjectsOfType<Enemy>();
+    sight_.bosses = scene.FindObjectsOfType<EnemyBoss>();
+    sight_.barrels = scene.FindObjectsOfType<ExplodiveBarrel>();
+    sight_.obstacles = scene.FindObjectsOfType<ObstacleDetector>();
+    sight_.gates = scene.FindObjectsOfType<Collectible::GatesBase>();
 }
 
 void Bot::BeforeFrame() {
