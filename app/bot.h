@@ -136,6 +136,11 @@ private:
     Kept<FinishTrigger> finish_;
     Kept<Detector> detector_;
     Sight sight_;
+    // Steering's lists, kept so that steering allocates nothing once they have grown: where
+    // the sight's gates are (in the player's frame), what lies ahead, the copters' offsets.
+    std::vector<engine::Vec3> gatesAt_;
+    Ahead ahead_;
+    std::vector<float> offsets_;
     // After a won run on a later layout: the base, before the reward.
     BotBaseVisit baseVisit_;
     // Before the run: the copter upgrade buttons.
