@@ -55,9 +55,11 @@ bool TapButtonIn(InputSystem& input, const Ref<GameObject>& panel) {
 
 uint64_t IdKey(ObjectId id) { return (static_cast<uint64_t>(id.slot) << 32) | id.generation; }
 
+// The object an id was taken from, while it lives: ids are generational, so a live id
+// names that very object and its type is known without asking.
 template <class T>
 T* Lookup(ObjectId id) {
-    return dynamic_cast<T*>(Object::Find(id));
+    return static_cast<T*>(Object::Find(id));
 }
 
 bool Gone(const Component* c) { return !c || !c->gameObject()->activeInHierarchy(); }
