@@ -55,9 +55,11 @@ bool TapButtonIn(InputSystem& input, const Ref<GameObject>& panel) {
 
 uint64_t IdKey(ObjectId id) { return (static_cast<uint64_t>(id.slot) << 32) | id.generation; }
 
+// The object an id was taken from, while it lives: ids are generational, so a live id
+// names that very object and its type is known without asking.
 template <class T>
 T* Lookup(ObjectId id) {
-    return dynamic_cast<T*>(Object::Find(id));
+    return static_cast<T*>(Object::Find(id));
 }
 
 bool Gone(const Component* c) { return !c || !c->gameObject()->activeInHierarchy(); }
@@ -78,6 +80,18 @@ constexpr float kGateRowCrossing = 2.0f;
 // kFlickAtGateRow units a frame, so it cannot sweep from one gate of a row into the next.
 constexpr float kFlickPixels = 40.0f;
 constexpr float kFlickAtGateRow = 0.1f;
+
+// How far along the track (behind the squad below zero, ahead above) each kind of
+// thing can sway the choice of lane. The bot looks no further than these.
+constexpr float kGoodGateFrom = 1.0f, kGoodGateTo = 60.0f;
+constexpr float kBadGateTo = 20.0f;  // from -kGateRowNear
+constexpr float kObstacleFrom = -1.0f, kObstacleTo = 18.0f;
+constexpr float kEnemyFrom = -1.0f, kEnemyClose = 3.5f, kEnemyTo = 24.0f;
+constexpr float kBarrelFrom = 3.0f, kBarrelTo = 30.0f;
+
+// Written as the negation of "before or beyond" so a point the lane choice would still
+// weigh is never dropped, whatever its value.
+bool Within(float z, float from, float to) { return !(z < from || z > to); }
 
 }  // namespace
 
@@ -130,49 +144,16 @@ int Bot::CopterCount() {
     return n;
 }
 
-uint8_t Bot::KindsOf(const Component& c) {
-    auto classify = [&c] {
-        uint8_t kinds = 0;
-        if (dynamic_cast<const Enemy*>(&c)) kinds |= kEnemy;
-        if (dynamic_cast<const EnemyBoss*>(&c)) kinds |= kBoss;
-        if (dynamic_cast<const ExplodiveBarrel*>(&c)) kinds |= kBarrel;
-        if (dynamic_cast<const ObstacleDetector*>(&c)) kinds |= kObstacle;
-        if (dynamic_cast<const Collectible::GatesBase*>(&c)) kinds |= kGate;
-        return kinds;
-    };
-    // Every component of one registered type is of that very class: judge the type once.
-    const TypeInfo* type = c.Type();
-    if (!type) return classify();
-    // Most look-ups hit the small table in front of the map.
-    KnownType& known = knownTypes_[(reinterpret_cast<uintptr_t>(type) >> 4) % knownTypes_.size()];
-    if (known.type == type) return known.kinds;
-    auto [it, added] = kinds_.try_emplace(type, 0);
-    if (added) it->second = classify();
-    known = {type, it->second};
-    return it->second;
-}
-
 void Bot::Look() {
-    // One pass over the scene for all five lists, in the order a search for each would give.
-    sight_.enemies.clear();
-    sight_.bosses.clear();
-    sight_.barrels.clear();
-    sight_.obstacles.clear();
-    sight_.gates.clear();
-    for (const auto& go : Engine::Get().activeScene().objects()) {
-        if (!go->IsAlive() || !go->activeInHierarchy()) continue;
-        for (const auto& c : go->components()) {
-            if (!c->IsAlive()) continue;
-            const uint8_t kinds = KindsOf(*c);
-            if (!kinds) continue;
-            Component* p = c.get();
-            if (kinds & kEnemy) sight_.enemies.push_back(static_cast<Enemy*>(p));
-            if (kinds & kBoss) sight_.bosses.push_back(static_cast<EnemyBoss*>(p));
-            if (kinds & kBarrel) sight_.barrels.push_back(static_cast<ExplodiveBarrel*>(p));
-            if (kinds & kObstacle) sight_.obstacles.push_back(static_cast<ObstacleDetector*>(p));
-            if (kinds & kGate) sight_.gates.push_back(static_cast<Collectible::GatesBase*>(p));
-        }
-    }
+    // The scene's type index holds each kind's components in scene order (objects as
+    // listed, then each object's components), the order a pass over the scene gives,
+    // so only the few components of these kinds are visited.
+    const Scene& scene = Engine::Get().activeScene();
+    sight_.enemies = scene.FindObjectsOfType<Enemy>();
+    sight_.bosses = scene.FindObjectsOfType<EnemyBoss>();
+    sight_.barrels = scene.FindObjectsOfType<ExplodiveBarrel>();
+    sight_.obstacles = scene.FindObjectsOfType<ObstacleDetector>();
+    sight_.gates = scene.FindObjectsOfType<Collectible::GatesBase>();
 }
 
 void Bot::BeforeFrame() {
@@ -324,8 +305,9 @@ void Bot::Count() {
 
 float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffsets, float current, float left,
                       float right) {
-    std::vector<float> offsets = copterOffsets;
-    if (offsets.empty()) offsets.push_back(0.0f);
+    // No copters: lane up the squad's centre.
+    static const std::vector<float> centreOnly{0.0f};
+    const std::vector<float>& offsets = copterOffsets.empty() ? centreOnly : copterOffsets;
     // How far the nearest copter's lane is from x.
     auto lineUp = [&offsets](float lane, float x) {
         float d = std::numeric_limits<float>::infinity();
@@ -341,13 +323,14 @@ float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffset
     // A good gate close ahead is the first call (it grows the squad), unless an
     // enemy is about to arrive; then the nearest enemy still far enough to be
     // shot down before it rams; then a gate further on; then a barrel.
-    const Vec2* enemy = nearest(ahead.enemies, 3.5f, 24.0f);
+    const Vec2* enemy = nearest(ahead.enemies, kEnemyClose, kEnemyTo);
     // Of the gates side by side at the nearest row, the one worth most.
     const Vec3* gate = nullptr;
     for (const Vec3& g : ahead.goodGates)
-        if (g.y > 1.0f && g.y < 60.0f && (!gate || g.y < gate->y - 3.0f || (g.y < gate->y + 3.0f && g.z > gate->z)))
+        if (g.y > kGoodGateFrom && g.y < kGoodGateTo &&
+            (!gate || g.y < gate->y - 3.0f || (g.y < gate->y + 3.0f && g.z > gate->z)))
             gate = &g;
-    const Vec2* barrel = nearest(ahead.barrels, 3.0f, 30.0f);
+    const Vec2* barrel = nearest(ahead.barrels, kBarrelFrom, kBarrelTo);
     auto aimCost = [&](float lane) {
         if (gate && gate->y < 15.0f && (!enemy || enemy->y > 5.0f))
             return std::fabs(lane - gate->x) + (enemy ? 0.3f * lineUp(lane, enemy->x) : 0.0f);
@@ -356,25 +339,30 @@ float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffset
         if (barrel) return 0.5f * lineUp(lane, barrel->x);
         return 0.2f * std::fabs(lane - current);
     };
+    // Enemies are mostly still far off: the lanes need the look at close ones only when there are any.
+    const bool enemyClose = std::any_of(ahead.enemies.begin(), ahead.enemies.end(), [](const Vec2& e) {
+        return !(e.y < kEnemyFrom || e.y > kEnemyClose);
+    });
     float best = current;
     float bestCost = std::numeric_limits<float>::infinity();
     for (float x = left; x <= right + 1e-4f; x += 0.25f) {
         float cost = aimCost(x) + 0.05f * std::fabs(x - current);
         for (const Vec3& o : ahead.obstacles) {
-            if (o.y < -1.0f || o.y > 18.0f) continue;
+            if (o.y < kObstacleFrom || o.y > kObstacleTo) continue;
             for (float off : offsets)
                 if (std::fabs(x + off - o.x) < o.z + kCopterHalfWidth) cost += 100.0f;
         }
         // Too close to shoot down in time: keep every copter out of its way.
-        for (const Vec2& e : ahead.enemies) {
-            if (e.y < -1.0f || e.y > 3.5f) continue;
-            for (float off : offsets)
-                if (std::fabs(x + off - e.x) < 1.8f) cost += 30.0f;
-        }
+        if (enemyClose)
+            for (const Vec2& e : ahead.enemies) {
+                if (e.y < kEnemyFrom || e.y > kEnemyClose) continue;
+                for (float off : offsets)
+                    if (std::fabs(x + off - e.x) < 1.8f) cost += 30.0f;
+            }
         // The squad's detector takes a bad gate wherever it overlaps the gate's volume,
         // until the row is behind it; close to the row, the way over counts too.
         for (const Vec3& g : ahead.badGates) {
-            if (g.y <= -kGateRowNear || g.y >= 20.0f) continue;
+            if (g.y <= -kGateRowNear || g.y >= kBadGateTo) continue;
             const float reach = g.z + kBadGateMargin;
             if (std::fabs(x - g.x) < reach)
                 cost += 20.0f;
@@ -407,10 +395,13 @@ void Bot::Steer() {
         }
         detectorOffset = local(centre).x - moverX;
     }
-    // A gate row is passing the detector now.
+    // A gate row is passing the detector now. Where each gate is, is kept for the lanes below.
     bool atGateRow = false;
-    for (Collectible::GatesBase* g : sight_.gates)
-        if (std::fabs(local(g->transform()->position()).z) < kGateRowNear) atGateRow = true;
+    gatesAt_.clear();
+    for (Collectible::GatesBase* g : sight_.gates) {
+        gatesAt_.push_back(local(g->transform()->position()));
+        if (std::fabs(gatesAt_.back().z) < kGateRowNear) atGateRow = true;
+    }
     auto steerTo = [&](float target) {
         // Bounds on the finger's travel this frame, in pixels.
         float flick = kFlickPixels;
@@ -432,9 +423,16 @@ void Bot::Steer() {
             return steerTo(heldTarget_);
         }
     }
-    Ahead ahead;
-    for (Collectible::GatesBase* g : sight_.gates) {
-        Vec3 p = local(g->transform()->position());
+    // Only what lies within the lane choice's reach goes in; the lists keep their room between frames.
+    Ahead& ahead = ahead_;
+    ahead.goodGates.clear();
+    ahead.badGates.clear();
+    ahead.obstacles.clear();
+    ahead.enemies.clear();
+    ahead.barrels.clear();
+    for (size_t i = 0; i < sight_.gates.size(); ++i) {
+        Collectible::GatesBase* g = sight_.gates[i];
+        Vec3 p = gatesAt_[i];
         if (g->_gatesType == Collectible::GatesType::Bad) {
             // The gate's volume, as wide as the gate's content makes it.
             float half = 2.0f;
@@ -444,9 +442,11 @@ void Bot::Steer() {
                     half = 0.5f * box->size.x * std::fabs(t->lossyScale().x);
                     p = local(t->TransformPoint(box->center));
                 }
-            ahead.badGates.push_back({p.x - detectorOffset, p.z, half + detectorHalf});
+            if (Within(p.z, -kGateRowNear, kBadGateTo))
+                ahead.badGates.push_back({p.x - detectorOffset, p.z, half + detectorHalf});
             continue;
         }
+        if (!Within(p.z, kGoodGateFrom, kGoodGateTo)) continue;
         // What its labels promise: more copters first, then a higher rank, then more shots.
         float worth = 1.0f;
         switch (g->_increaceType) {
@@ -467,18 +467,19 @@ void Bot::Steer() {
             centre = o->transform()->TransformPoint(box->center);
         }
         Vec3 p = local(centre);
-        ahead.obstacles.push_back({p.x, p.z, half});
+        if (Within(p.z, kObstacleFrom, kObstacleTo)) ahead.obstacles.push_back({p.x, p.z, half});
     }
     for (Enemy* e : sight_.enemies) {
         Vec3 p = local(e->transform()->position());
-        ahead.enemies.push_back({p.x, p.z});
+        if (Within(p.z, kEnemyFrom, kEnemyTo)) ahead.enemies.push_back({p.x, p.z});
     }
     for (ExplodiveBarrel* b : sight_.barrels) {
         if (!b->Alive()) continue;
         Vec3 p = local(b->transform()->position());
-        ahead.barrels.push_back({p.x, p.z});
+        if (Within(p.z, kBarrelFrom, kBarrelTo)) ahead.barrels.push_back({p.x, p.z});
     }
-    std::vector<float> offsets;
+    std::vector<float>& offsets = offsets_;
+    offsets.clear();
     if (CopterStacking* squad = Squad())
         for (const auto& copter : squad->GetAllCopters())
             if (copter && !copter->Dying()) offsets.push_back(local(copter->transform()->position()).x - moverX);

@@ -6,7 +6,6 @@
 // line per finished run: the result and why, the time, the kills and the money.
 // Its skill runs from 1 (its best) down to 0, which steers at random but still
 // taps through the screens: a weak player who still plays the whole loop.
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,10 +20,8 @@
 #include "engine/math/math.h"
 
 namespace engine {
-class Component;
 class InputSystem;
 class Transform;
-struct TypeInfo;
 }  // namespace engine
 namespace Controllers {
 class Controller;
@@ -103,9 +100,6 @@ private:
         std::vector<Collectible::GatesBase*> gates;
     };
     void Look();
-    // Which of the sight's lists a component belongs in (a bit per list).
-    enum : uint8_t { kEnemy = 1, kBoss = 2, kBarrel = 4, kObstacle = 8, kGate = 16 };
-    uint8_t KindsOf(const engine::Component& c);
     void StartRun();
     void Steer();
     void Count();
@@ -142,12 +136,11 @@ private:
     Kept<FinishTrigger> finish_;
     Kept<Detector> detector_;
     Sight sight_;
-    std::unordered_map<const engine::TypeInfo*, uint8_t> kinds_;  // by component type, judged once
-    struct KnownType {
-        const engine::TypeInfo* type = nullptr;
-        uint8_t kinds = 0;
-    };
-    std::array<KnownType, 256> knownTypes_{};
+    // Steering's lists, kept so that steering allocates nothing once they have grown: where
+    // the sight's gates are (in the player's frame), what lies ahead, the copters' offsets.
+    std::vector<engine::Vec3> gatesAt_;
+    Ahead ahead_;
+    std::vector<float> offsets_;
     // After a won run on a later layout: the base, before the reward.
     BotBaseVisit baseVisit_;
     // Before the run: the copter upgrade buttons.
