@@ -391,14 +391,12 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent, b
             Transform* ot = original.transform_;
             Vec3 wp = ot->position();
             Quat wr = ot->rotation();
-            copy->transform_->dirty_ = false;
-            copy->transform_->Invalidate();
+            copy->transform_->Changed(Transform::kAllParts);
             copy->transform_->SetRotation(wr);
             copy->transform_->SetPosition(wp);
         }
     }
-    copy->transform_->dirty_ = false;
-    copy->transform_->Invalidate();
+    copy->transform_->Changed(Transform::kAllParts);
     EndBuilding({});
     if (target->IsLive() && !IsBuilding()) {
         copy->activeInHierarchy_ = false;

@@ -5,10 +5,31 @@
 namespace engine {
 namespace {
 
+// Components list a few dozen fields at most: a copy made for every shot keeps
+// their places on the stack, and only a longer list reaches the heap.
+template <class T, size_t N>
+class FieldList {
+public:
+    void push_back(T v) {
+        if (n_ < N) {
+            inline_[n_] = v;
+        } else {
+            spill_.push_back(v);
+        }
+        ++n_;
+    }
+    T operator[](size_t i) const { return i < N ? inline_[i] : spill_[i - N]; }
+
+private:
+    T inline_[N];
+    std::vector<T> spill_;
+    size_t n_ = 0;
+};
+
 // Pass one records where each field of the source lives...
 class Collect final : public FieldVisitor {
 public:
-    std::vector<void*> at;
+    FieldList<void*, 64> at;
     void Bool(const char*, bool& v) override { at.push_back(&v); }
     void Int(const char*, int32_t& v) override { at.push_back(&v); }
     void Float(const char*, float& v) override { at.push_back(&v); }
@@ -23,7 +44,7 @@ public:
     void Reference(const char*, RefBase& r) override { at.push_back(&r); }
     void List(const char*, ListAccess& l) override { at.push_back(l.Raw()); }
     void Struct(const char*, StructAccess& s) override { at.push_back(s.Raw()); }
-    std::vector<int> value;
+    FieldList<int, 16> value;
 };
 
 // ...pass two assigns them in the same order on the destination.

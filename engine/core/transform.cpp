@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -9,54 +10,90 @@
 
 namespace engine {
 
-void Transform::Invalidate() {
-    // Children of a dirty transform are dirty already, and their revisions grew
-    // when they became so; a root's own setters always come through here clean.
-    if (dirty_) return;
-    dirty_ = true;
+namespace {
+// What a child derives from each of its parent's parts (see the header).
+uint8_t ChildParts(uint8_t parts) {
+    uint8_t down = 0;
+    if (parts & 1) down |= 1;      // position -> position
+    if (parts & 2) down |= 1 | 2;  // basis -> position and basis
+    if (parts & 4) down |= 4;      // rotation -> rotation
+    return down;
+}
+
+// Bit for bit: a write of the very same numbers changes nothing derived from them.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Transform::Invalidate(uint8_t parts) {
+    if ((dirty_ & parts) == parts) return;
+    dirty_ |= parts;
     ++placementRevision_;
-    for (Transform* c : children_) c->Invalidate();
+    if (parts & (kPosition | kBasis)) inverseValid_ = false;
+    const uint8_t down = ChildParts(parts);
+    for (Transform* c : children_) c->Invalidate(down);
+}
+
+void Transform::Changed(uint8_t parts) {
+    dirty_ &= static_cast<uint8_t>(~parts);
+    Invalidate(parts);
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
+    if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
-    dirty_ = false;
-    Invalidate();
+    Changed(kPosition);
 }
 void Transform::SetLocalRotation(const Quat& q) {
-    localRotation_ = glm::normalize(q);
-    dirty_ = false;
-    Invalidate();
+    const Quat n = glm::normalize(q);
+    if (SameBits(n, localRotation_)) return;
+    localRotation_ = n;
+    Changed(kBasis | kRotation);
 }
 void Transform::SetLocalScale(const Vec3& s) {
+    if (SameBits(s, localScale_)) return;
     localScale_ = s;
-    dirty_ = false;
-    Invalidate();
+    Changed(kBasis);
 }
 
-const Mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        // Translation * rotation * scale, built by columns: the same numbers as
-        // multiplying the three matrices (a zero may differ in sign), without
-        // the products by 0 and 1.
-        const glm::mat3 r = glm::mat3_cast(localRotation_);
-        Mat4 local(Vec4(r[0] * localScale_.x, 0.0f), Vec4(r[1] * localScale_.y, 0.0f),
-                   Vec4(r[2] * localScale_.z, 0.0f), Vec4(localPosition_, 1.0f));
-        if (parent_) {
-            // Both are affine: a column's last entry is 0 (1 for the position),
-            // so the parent's position column is added only to the position.
-            const Mat4& p = parent_->localToWorldMatrix();
-            for (int c = 0; c < 3; ++c) world_[c] = p[0] * local[c][0] + p[1] * local[c][1] + p[2] * local[c][2];
-            world_[3] = p[0] * local[3][0] + p[1] * local[3][1] + p[2] * local[3][2] + p[3];
-            worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-        } else {
-            world_ = local;
-            worldRotation_ = localRotation_;
-        }
-        dirty_ = false;
-        inverseValid_ = false;
+// Translation * rotation * scale, built by columns: the same numbers as
+// multiplying the three matrices (a zero may differ in sign), without the
+// products by 0 and 1. Both matrices are affine: a column's last entry is 0 (1
+// for the position), so the parent's position column is added only to the position.
+void Transform::UpdatePosition() const {
+    if (parent_) {
+        const Mat4& p = parent_->localToWorldMatrix();
+        const Vec3& l = localPosition_;
+        world_[3] = p[0] * l.x + p[1] * l.y + p[2] * l.z + p[3];
+    } else {
+        world_[3] = Vec4(localPosition_, 1.0f);
     }
-    return world_;
+    dirty_ &= static_cast<uint8_t>(~kPosition);
+}
+
+void Transform::UpdateBasis() const {
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const Vec4 local[3] = {Vec4(r[0] * localScale_.x, 0.0f), Vec4(r[1] * localScale_.y, 0.0f),
+                           Vec4(r[2] * localScale_.z, 0.0f)};
+    if (parent_) {
+        const Mat4& p = parent_->localToWorldMatrix();
+        for (int c = 0; c < 3; ++c) world_[c] = p[0] * local[c][0] + p[1] * local[c][1] + p[2] * local[c][2];
+    } else {
+        for (int c = 0; c < 3; ++c) world_[c] = local[c];
+    }
+    dirty_ &= static_cast<uint8_t>(~kBasis);
+}
+
+void Transform::UpdateRotation() const {
+    worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    dirty_ &= static_cast<uint8_t>(~kRotation);
+}
+
+void Transform::UpdateMatrix() const {
+    if (dirty_ & kBasis) UpdateBasis();
+    if (dirty_ & kPosition) UpdatePosition();
 }
 
 const Mat4& Transform::InverseWorld() const {
@@ -69,13 +106,6 @@ const Mat4& Transform::InverseWorld() const {
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return InverseWorld(); }
-
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
-
-Quat Transform::rotation() const {
-    localToWorldMatrix();
-    return worldRotation_;
-}
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
@@ -188,15 +218,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
     if (worldPositionStays) {
-        dirty_ = false;
-        Invalidate();
+        Changed(kAllParts);
         SetRotation(wr);
         SetPosition(wp);
         Vec3 ps = newParent ? newParent->lossyScale() : Vec3(1.0f);
         SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
     } else {
-        dirty_ = false;
-        Invalidate();
+        Changed(kAllParts);
     }
     if (Engine* e = Engine::Current()) e->OnParentChanged(gameObject(), wasActive);
 }

@@ -23,8 +23,14 @@ public:
     void SetLocalScale(const Vec3& s);
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Rotations::Euler(degrees)); }
 
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const {
+        if (dirty_ & kPosition) UpdatePosition();
+        return Vec3(world_[3]);
+    }
+    Quat rotation() const {
+        if (dirty_ & kRotation) UpdateRotation();
+        return worldRotation_;
+    }
     Vec3 eulerAngles() const { return Rotations::ToEuler(rotation()); }
     Vec3 lossyScale() const;
     void SetPosition(const Vec3& p);
@@ -36,7 +42,10 @@ public:
     Vec3 right() const { return rotation() * Vectors::Right; }
     Vec3 up() const { return rotation() * Vectors::Up; }
 
-    const Mat4& localToWorldMatrix() const;
+    const Mat4& localToWorldMatrix() const {
+        if (dirty_ & (kPosition | kBasis)) UpdateMatrix();
+        return world_;
+    }
     Mat4 worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -72,7 +81,24 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
-    void Invalidate();
+    // The world values are cached in three parts, each rebuilt on its own when
+    // asked for: the position column, the scaled rotation columns and the
+    // rotation. A part depends only on the local values and on the parent's
+    // parts below, so what is rebuilt is what a recomputation from scratch gives.
+    //   position: the parent's position and basis, the local position
+    //   basis:    the parent's basis, the local rotation and scale
+    //   rotation: the parent's rotation, the local rotation
+    enum : uint8_t { kPosition = 1, kBasis = 2, kRotation = 4, kAllParts = 7 };
+    // Marks parts stale here and what depends on them below. A part that is
+    // stale here is stale in every child that depends on it, so a walk stops at
+    // a transform where all of them already are.
+    void Invalidate(uint8_t parts);
+    // A local value changed: always a new revision, then as Invalidate.
+    void Changed(uint8_t parts);
+    void UpdatePosition() const;
+    void UpdateBasis() const;
+    void UpdateRotation() const;
+    void UpdateMatrix() const;
     void Detach();
     // The inverse of the world matrix, kept until the world matrix changes:
     // placing several children of one parent by world position inverts it once.
@@ -87,7 +113,7 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Mat4 inverseWorld_{1.0f};
     uint64_t placementRevision_ = 0;
-    mutable bool dirty_ = true;
+    mutable uint8_t dirty_ = kAllParts;  // the stale parts
     mutable bool inverseValid_ = false;
 };
 

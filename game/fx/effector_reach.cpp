@@ -34,9 +34,10 @@ EffectorReach Reach(const EffectorSettings& e, const engine::Vec3& childStart, c
     // A radius of 0 reaches only what sits on the effector; never divide by it.
     const float normalised = e.distance > 0.0f ? distance / e.distance
                                                : (distance > 0.0f ? std::numeric_limits<float>::max() : 0.0f);
-    r.effect = e.fallOff.Evaluate(normalised);
     const bool inside = distance <= e.distance;
     r.affected = e.inverted ? !inside : inside;
+    // Only a child that is affected moves by the effect; the others recover.
+    if (r.affected) r.effect = e.fallOff.Evaluate(normalised);
     r.step = engine::Mathf::Clamp01(e.recoverySpeed * dt);
     return r;
 }

@@ -23,7 +23,7 @@ struct EffectorSettings {
 };
 
 struct EffectorReach {
-    float effect = 0.0f;    // the falloff curve at the normalised distance
+    float effect = 0.0f;    // the falloff curve at the normalised distance; 0 when not affected
     bool affected = false;  // toward the target; otherwise back to the start value
     float step = 0.0f;      // fraction of the remaining way covered this step, 0 to 1
 };

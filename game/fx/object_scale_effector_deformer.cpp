@@ -23,7 +23,7 @@ void ObjectScaleEffectorDeformer::FixedUpdate() {
     for (Child& c : children_) {
         if (!c.transform) continue;
         const fx::EffectorReach r = fx::Reach(settings_, c.startPosition, effector, dt);
-        c.target = UseAsMultiplier ? r.effect * c.startScale * scale : c.startScale + r.effect * scale;
+        if (r.affected) c.target = UseAsMultiplier ? r.effect * c.startScale * scale : c.startScale + r.effect * scale;
         const Vec3 current = c.transform->localScale();
         const Vec3 goal = r.affected ? c.target : c.startScale;
         c.transform->SetLocalScale(current + (goal - current) * r.step);

@@ -23,7 +23,7 @@ void ObjectTransformEffectorDeformer::FixedUpdate() {
     for (Child& c : children_) {
         if (!c.transform) continue;
         const fx::EffectorReach r = fx::Reach(settings_, c.startPosition, effector, dt);
-        c.target = c.startPosition + r.effect * move;
+        if (r.affected) c.target = c.startPosition + r.effect * move;
         const Vec3 current = c.transform->position();
         const Vec3 goal = r.affected ? c.target : c.startPosition;
         c.transform->SetPosition(current + (goal - current) * r.step);

@@ -154,7 +154,12 @@ TEST(EffectorReach, AZeroRadiusReachesOnlyWhatSitsOnTheEffector) {
     EXPECT_FLOAT_EQ(on.effect, 1.0f);
     const fx::EffectorReach off = fx::Reach(e, {1, 2, 3}, {1, 2, 4}, 0.02f);
     EXPECT_FALSE(off.affected);
-    EXPECT_FLOAT_EQ(off.effect, 0.0f) << "held at the curve's end, not NaN";
+    EXPECT_FLOAT_EQ(off.effect, 0.0f);
+    // Inverted, the point off the effector is the one affected.
+    e.inverted = true;
+    const fx::EffectorReach outside = fx::Reach(e, {1, 2, 3}, {1, 2, 4}, 0.02f);
+    EXPECT_TRUE(outside.affected);
+    EXPECT_FLOAT_EQ(outside.effect, 0.0f) << "held at the curve's end, not NaN";
 }
 
 }  // namespace
