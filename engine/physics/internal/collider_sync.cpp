@@ -305,10 +305,10 @@ void PhysicsWorld::Impl::PutInBoxList(Slot& s, int idx) {
             s.listIndex = static_cast<int>(fastBoxes.size());
             fastBoxes.push_back(f);
             fastList.push_back(idx);
-            fastLayers |= 1u << s.layer;
         } else {
             fastBoxes[static_cast<size_t>(s.listIndex)] = f;
         }
+        fastLayers |= 1u << s.layer;
     } else if (kind == 2) {
         TreeBox t{s.exact.min, s.exact.max, idx, s.layer, s.body, s.go};
         if (fresh) {

@@ -50,9 +50,15 @@ void PhysicsWorld::Impl::FindOverlaps() {
         int b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject)->getUserIndex();
         Candidate(a, b);
     }
-    grid.Build(treeBoxes);
-    for (const FastBox& f : fastBoxes)
-        if (f.slot >= 0) grid.Query(f, [&](const TreeBox& t) { CandidateFromGrid(f, t); });
+    if (fastLayers) {
+        // Only tree colliders on layers the swept triggers meet can pair with them.
+        uint32_t reach = 0;
+        for (int l = 0; l < 32; ++l)
+            if ((fastLayers >> l) & 1u) reach |= matrix[l];
+        grid.Build(treeBoxes, reach);
+        for (const FastBox& f : fastBoxes)
+            if (f.slot >= 0) grid.Query(f, [&](const TreeBox& t) { CandidateFromGrid(f, t); });
+    }
     // Swept triggers against each other, only for layers whose matrix lets them meet.
     uint32_t meeting = 0;
     for (int l = 0; l < 32; ++l)
