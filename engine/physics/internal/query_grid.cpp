@@ -2,16 +2,13 @@
 
 namespace engine::physics_detail {
 
-void QueryGrid::Build(const std::vector<TreeBox>& boxes, uint32_t layers) {
-    entries_.clear();
+void QueryGrid::Index() {
     big_.clear();
     ranges_.clear();
     placed_.clear();
     float sum = 0.0f;
     int counted = 0;
-    for (const TreeBox& t : boxes) {
-        if (t.slot < 0 || !((layers >> t.layer) & 1u)) continue;
-        entries_.push_back(t);
+    for (const Entry& t : entries_) {
         Vec3 size = t.max - t.min;
         float e = std::max({size.x, size.y, size.z});
         if (e < 16.0f) {

@@ -2,7 +2,8 @@
 // QueryGrid: the colliders in the broadphase tree, bucketed by cell so the many
 // small swept triggers can look up what they touch. Walking the tree for each
 // of them costs more than the rest of the step; the grid is rebuilt each step
-// over the (few) tree colliders instead.
+// over the (few) tree colliders instead. Solid contacts look up their
+// neighbours the same way.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -31,9 +32,14 @@ struct TreeBox {
 
 class QueryGrid {
 public:
-    // Takes the boxes on the given layers (a bit per layer): those the swept
-    // triggers' layers meet.
-    void Build(const std::vector<TreeBox>& boxes, uint32_t layers);
+    // Takes the listed boxes that keep(box) accepts.
+    template <class Keep>
+    void Build(const std::vector<TreeBox>& boxes, Keep&& keep) {
+        entries_.clear();
+        for (const TreeBox& t : boxes)
+            if (t.slot >= 0 && keep(t)) entries_.push_back(t);
+        Index();
+    }
     // Calls found(entry) for every tree box whose box overlaps the swept
     // trigger's, each once.
     template <class F>
@@ -53,6 +59,7 @@ private:
         int r[6];
     };
 
+    void Index();
     uint32_t Hash(int x, int y, int z) const {
         return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
                 static_cast<uint32_t>(z) * 83492791u) &

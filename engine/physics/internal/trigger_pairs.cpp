@@ -55,7 +55,7 @@ void PhysicsWorld::Impl::FindOverlaps() {
         uint32_t reach = 0;
         for (int l = 0; l < 32; ++l)
             if ((fastLayers >> l) & 1u) reach |= matrix[l];
-        grid.Build(treeBoxes, reach);
+        grid.Build(treeBoxes, [reach](const TreeBox& t) { return ((reach >> t.layer) & 1u) != 0; });
         for (const FastBox& f : fastBoxes)
             if (f.slot >= 0) grid.Query(f, [&](const TreeBox& t) { CandidateFromGrid(f, t); });
     }

@@ -234,6 +234,8 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     Stats stats;
     QueryGrid grid;
+    QueryGrid solidGrid;  // the solid colliders in Bullet, while contacts are resolved
+    bool solidGridValid = false;
     // Engine types that never handle reports; the many calls to them would add up.
     const TypeInfo* silent[8] = {};
 
@@ -312,6 +314,8 @@ struct PhysicsWorld::Impl {
 
     // contacts.cpp
     bool Blocks(int o, int selfSlot, int selfBody, int layer, const Transform* moverRoot) const;
+    bool PushedByContacts(const BodySlot& b) const;
+    bool MayTouchSolid(int self, int selfBody, uint32_t reach);
     void ResolveContacts();
     void ApplyContact(Rigidbody* rb, const Contact& c, Vec3& push);
 

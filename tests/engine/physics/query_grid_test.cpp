@@ -25,6 +25,11 @@ FastBox Query(const Vec3& p0, const Vec3& p1, float radius) { return {p0, p1, ra
 
 // Queries the grid and compares with brute force; returns the number of
 // queries that went wrong, reporting the first few.
+// The grid takes the boxes on the given layers, as the world does.
+void Build(QueryGrid& grid, const std::vector<TreeBox>& boxes, uint32_t layers) {
+    grid.Build(boxes, [layers](const TreeBox& t) { return ((layers >> t.layer) & 1u) != 0; });
+}
+
 int Check(QueryGrid& grid, const std::vector<TreeBox>& boxes, uint32_t layers, const FastBox& q) {
     std::map<int, int> found;
     grid.Query(q, [&](const TreeBox& t) { ++found[t.slot]; });
@@ -55,7 +60,7 @@ TEST(QueryGrid, ABoxOverManyCellsIsMetOnceFromEachOfItsCells) {
         base = glm::floor(base) + Vec3(0.25f);
         std::vector<TreeBox> boxes = {Box(base, Vec3(3.5f), 0)};
         for (int i = 1; i < 8; ++i) boxes.push_back(Box(base + Vec3(static_cast<float>(i), 5.0f, 0.0f), Vec3(0.1f), i));
-        grid.Build(boxes, ~0u);
+        Build(grid, boxes, ~0u);
         for (int x = 0; x < 4; ++x)
             for (int y = 0; y < 4; ++y)
                 for (int z = 0; z < 4; ++z) {
@@ -100,7 +105,7 @@ TEST(QueryGrid, RandomLayoutsMatchBruteForce) {
                 boxes.push_back(Box({at(rng), at(rng), at(rng)}, {size(rng), size(rng), size(rng)}, i, i % 4));
                 if (i % 7 == 3) boxes.back().slot = -1;  // dropped from the list: never found
             }
-            grid.Build(boxes, l.layers);
+            Build(grid, boxes, l.layers);
             for (int k = 0; k < 100; ++k) {
                 Vec3 p1(at(rng), at(rng), at(rng));
                 Vec3 p0 = k % 2 ? p1 : p1 - Vec3(sweep(rng), sweep(rng), sweep(rng));
@@ -113,7 +118,7 @@ TEST(QueryGrid, RandomLayoutsMatchBruteForce) {
 
 TEST(QueryGrid, AnEmptyGridFindsNothing) {
     QueryGrid grid;
-    grid.Build({}, ~0u);
+    Build(grid, {}, ~0u);
     int found = 0;
     grid.Query(Query({0, 0, 0}, {0, 0, 0}, 1.0f), [&](const TreeBox&) { ++found; });
     grid.Query(Query({-5, 0, 0}, {5, 0, 0}, 1.0f), [&](const TreeBox&) { ++found; });
