@@ -10,6 +10,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/internal/broadphase_restate.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
@@ -250,7 +251,8 @@ void PhysicsWorld::Impl::UpdateFat(Slot& s, BulletPart& part) {
     if (s.fatValid && Contains(s.fat, s.exact)) {
         // Unchanged, but told anyway: a box the broadphase hears nothing of for
         // two steps is moved to its other tree, which costs heap blocks.
-        broadphase.setAabb(part.object.getBroadphaseHandle(), Bt(s.fat.min), Bt(s.fat.max), &dispatcher);
+        physics_detail::RestateAabb(broadphase, part.object.getBroadphaseHandle(), Bt(s.fat.min), Bt(s.fat.max),
+                                    &dispatcher);
         return;
     }
     Vec3 centre = s.exact.center();
