@@ -125,8 +125,15 @@ void PhysicsWorld::Impl::ResolveBody(Slot& s) {
 // Whether nothing a collider's sync reads has changed since the last one:
 // its placement and numbers, its layer, its body, and no sweep to undo.
 bool PhysicsWorld::Impl::StandsAsSynced(const Slot& s) const {
-    if (s.placedAt != s.tr->placementRevision() || s.swept || s.awaitingBody || s.chainSig == 0) return false;
+    if (s.placedAt != s.tr->placementRevision() || s.swept) return false;
     if (!s.fast && s.filterSig == ~0ull) return false;  // the layer matrix changed
+    return FlagsStand(s);
+}
+
+// Whether its flags and lists stand (whatever its placement): its numbers,
+// layer and body are as they were.
+bool PhysicsWorld::Impl::FlagsStand(const Slot& s) const {
+    if (s.awaitingBody || s.chainSig == 0) return false;
     int layer = s.go->layer();
     if ((layer >= 0 && layer < 32 ? layer : 0) != s.layer) return false;
     if (s.body >= 0) {

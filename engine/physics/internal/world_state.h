@@ -94,6 +94,7 @@ struct BodySlot {
     int firstCollider = -1;
     int lastFirst = -1;     // the previous listing's chain, walked while this one is built
     int solidColliders = 0;
+    uint64_t jointedAt = ~0ull;  // the step a joint holds it (and may move it after it integrates)
 };
 
 struct JointSlot {
@@ -295,6 +296,7 @@ struct PhysicsWorld::Impl {
     void ResolveBody(Slot& s);
     void SyncSlot(int idx, bool sweep);
     bool StandsAsSynced(const Slot& s) const;
+    bool FlagsStand(const Slot& s) const;
     void PrepareBullet(const Slot& s, BulletPart& part);
     void UpdateFat(Slot& s, BulletPart& part);
     void CheckLayers();
