@@ -157,12 +157,14 @@ void PhysicsWorld::Impl::SyncSlot(int idx, bool sweep) {
     s.placedAt = s.tr->placementRevision();
     s.inputs = physics_detail::InputsOf(*c);
     const bool sphere = c->shape() == ColliderShape::Sphere;
-    WorldShape ws;
+    WorldShape& ws = s.shape;  // built in place
     if (sphere && !s.tr->parent()) {
         // The common case (every bullet): no matrix and no full shape to build.
+        // A sphere's box fields stay as they were made (it never holds a box).
         const auto* sc = static_cast<const SphereCollider*>(c);
         const Transform& t = *s.tr;
         Vec3 scale = glm::abs(t.localScale());
+        ws.kind = WorldShape::Kind::Round;
         ws.p1 = t.localPosition() + t.localRotation() * (sc->center * t.localScale());
         ws.p0 = ws.p1;
         ws.center = ws.p1;
@@ -185,7 +187,6 @@ void PhysicsWorld::Impl::SyncSlot(int idx, bool sweep) {
             s.swept = true;
         }
     }
-    s.shape = ws;
     s.exact = BoundsOf(ws);
     s.fast = s.trigger && sphere && hasBody;
     BulletPart& part = parts[static_cast<size_t>(idx)];

@@ -239,6 +239,7 @@ struct PhysicsWorld::Impl {
     bool solidGridValid = false;
     // Engine types that never handle reports; the many calls to them would add up.
     const TypeInfo* silent[8] = {};
+    bool silentFound = false;  // all of them registered
 
     Impl();
     ~Impl();
