@@ -34,7 +34,7 @@ void QueryGrid::Index() {
         }
     }
     uint32_t buckets = kMinBuckets;
-    while (buckets < cells) buckets *= 2;
+    while (buckets < 2 * cells) buckets *= 2;  // mostly one entry a bucket
     mask_ = buckets - 1;
     start_.assign(buckets + 1, 0);
     lastIn_.assign(buckets, -1);
