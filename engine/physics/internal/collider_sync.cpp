@@ -10,6 +10,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/internal/broadphase_restate.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
@@ -124,8 +125,15 @@ void PhysicsWorld::Impl::ResolveBody(Slot& s) {
 // Whether nothing a collider's sync reads has changed since the last one:
 // its placement and numbers, its layer, its body, and no sweep to undo.
 bool PhysicsWorld::Impl::StandsAsSynced(const Slot& s) const {
-    if (s.placedAt != s.tr->placementRevision() || s.swept || s.awaitingBody || s.chainSig == 0) return false;
+    if (s.placedAt != s.tr->placementRevision() || s.swept) return false;
     if (!s.fast && s.filterSig == ~0ull) return false;  // the layer matrix changed
+    return FlagsStand(s);
+}
+
+// Whether its flags and lists stand (whatever its placement): its numbers,
+// layer and body are as they were.
+bool PhysicsWorld::Impl::FlagsStand(const Slot& s) const {
+    if (s.awaitingBody || s.chainSig == 0) return false;
     int layer = s.go->layer();
     if ((layer >= 0 && layer < 32 ? layer : 0) != s.layer) return false;
     if (s.body >= 0) {
@@ -149,12 +157,14 @@ void PhysicsWorld::Impl::SyncSlot(int idx, bool sweep) {
     s.placedAt = s.tr->placementRevision();
     s.inputs = physics_detail::InputsOf(*c);
     const bool sphere = c->shape() == ColliderShape::Sphere;
-    WorldShape ws;
+    WorldShape& ws = s.shape;  // built in place
     if (sphere && !s.tr->parent()) {
         // The common case (every bullet): no matrix and no full shape to build.
+        // A sphere's box fields stay as they were made (it never holds a box).
         const auto* sc = static_cast<const SphereCollider*>(c);
         const Transform& t = *s.tr;
         Vec3 scale = glm::abs(t.localScale());
+        ws.kind = WorldShape::Kind::Round;
         ws.p1 = t.localPosition() + t.localRotation() * (sc->center * t.localScale());
         ws.p0 = ws.p1;
         ws.center = ws.p1;
@@ -177,7 +187,6 @@ void PhysicsWorld::Impl::SyncSlot(int idx, bool sweep) {
             s.swept = true;
         }
     }
-    s.shape = ws;
     s.exact = BoundsOf(ws);
     s.fast = s.trigger && sphere && hasBody;
     BulletPart& part = parts[static_cast<size_t>(idx)];
@@ -250,7 +259,8 @@ void PhysicsWorld::Impl::UpdateFat(Slot& s, BulletPart& part) {
     if (s.fatValid && Contains(s.fat, s.exact)) {
         // Unchanged, but told anyway: a box the broadphase hears nothing of for
         // two steps is moved to its other tree, which costs heap blocks.
-        broadphase.setAabb(part.object.getBroadphaseHandle(), Bt(s.fat.min), Bt(s.fat.max), &dispatcher);
+        physics_detail::RestateAabb(broadphase, part.object.getBroadphaseHandle(), Bt(s.fat.min), Bt(s.fat.max),
+                                    &dispatcher);
         return;
     }
     Vec3 centre = s.exact.center();
@@ -305,10 +315,10 @@ void PhysicsWorld::Impl::PutInBoxList(Slot& s, int idx) {
             s.listIndex = static_cast<int>(fastBoxes.size());
             fastBoxes.push_back(f);
             fastList.push_back(idx);
-            fastLayers |= 1u << s.layer;
         } else {
             fastBoxes[static_cast<size_t>(s.listIndex)] = f;
         }
+        fastLayers |= 1u << s.layer;
     } else if (kind == 2) {
         TreeBox t{s.exact.min, s.exact.max, idx, s.layer, s.body, s.go};
         if (fresh) {

@@ -11,6 +11,9 @@ using physics_detail::FromBt;
 
 namespace {
 constexpr float kFriction = 0.5f;  // contact friction of dynamic bodies
+// Boxes this far apart hold shapes that cannot interpenetrate, whatever the
+// narrow phase's rounding: no contact test is needed between them.
+constexpr float kContactSlack = 0.02f;
 }  // namespace
 
 bool PhysicsWorld::Impl::ContactCollector::needsCollision(btBroadphaseProxy* proxy) const {
@@ -47,17 +50,50 @@ bool PhysicsWorld::Impl::Blocks(int o, int selfSlot, int selfBody, int layer, co
     return true;
 }
 
+bool PhysicsWorld::Impl::PushedByContacts(const BodySlot& b) const {
+    return b.used && b.solidColliders > 0 && Object::IsAlive(b.id) && !b.rb->isKinematic;
+}
+
+// Whether a solid collider that blocks this one is near enough to touch it.
+// Bullet's own test walks the tree, and mostly meets the body's jointed parts.
+bool PhysicsWorld::Impl::MayTouchSolid(int self, int selfBody, uint32_t reach) {
+    if (!solidGridValid) {
+        solidGrid.Build(treeBoxes, [this, reach](const TreeBox& t) {
+            return ((reach >> t.layer) & 1u) && !slots[static_cast<size_t>(t.slot)].trigger;
+        });
+        solidGridValid = true;
+    }
+    const Slot& s = slots[static_cast<size_t>(self)];
+    bool near = false;
+    const physics_detail::FastBox box{s.exact.min, s.exact.max, kContactSlack, self, s.layer, selfBody, s.go};
+    solidGrid.Query(box, [&](const TreeBox& t) { near = near || Blocks(t.slot, self, selfBody, s.layer, nullptr); });
+    return near;
+}
+
 void PhysicsWorld::Impl::ResolveContacts() {
+    // The layers the pushed bodies' solid colliders meet; with none, nothing
+    // can push them (ragdoll parts meet nothing).
+    uint32_t reach = 0;
+    for (int idx : bodyOrder) {
+        const BodySlot& b = bodies[static_cast<size_t>(idx)];
+        if (!PushedByContacts(b)) continue;
+        for (int ci = b.firstCollider; ci >= 0; ci = slots[static_cast<size_t>(ci)].nextInBody) {
+            const Slot& s = slots[static_cast<size_t>(ci)];
+            if (!s.trigger && s.inBullet) reach |= matrix[s.layer];
+        }
+    }
+    if (!reach) return;
+    solidGridValid = false;
     for (int idx : bodyOrder) {
         BodySlot& b = bodies[static_cast<size_t>(idx)];
-        if (!b.used || b.solidColliders == 0 || !Object::IsAlive(b.id) || b.rb->isKinematic) continue;
+        if (!PushedByContacts(b)) continue;
         Rigidbody* rb = b.rb;
         for (int iter = 0; iter < 3; ++iter) {
             Vec3 push(0.0f);
             bool any = false;
             for (int ci = b.firstCollider; ci >= 0; ci = slots[static_cast<size_t>(ci)].nextInBody) {
                 Slot& s = slots[static_cast<size_t>(ci)];
-                if (s.trigger || !s.inBullet) continue;
+                if (s.trigger || !s.inBullet || !MayTouchSolid(ci, idx, reach)) continue;
                 ContactCollector cb;
                 cb.impl = this;
                 cb.self = &parts[static_cast<size_t>(ci)].object;
@@ -79,6 +115,7 @@ void PhysicsWorld::Impl::ResolveContacts() {
                 b.moved = true;
             }
             for (int ci = b.firstCollider; ci >= 0; ci = slots[static_cast<size_t>(ci)].nextInBody) SyncSlot(ci, true);
+            solidGridValid = false;  // its boxes moved
         }
     }
 }

@@ -129,11 +129,20 @@ void PhysicsWorld::Impl::Integrate(float dt) {
         }
         // Its colliders on the same object take their placement now, while
         // the transform is at hand (last step's list; SyncAll catches the rest).
+        // A jointed body is moved again by its joint: its colliders only join
+        // this step's lists here, in the same order, and SyncAll places them.
+        const bool jointed = b.jointedAt == stepCount;
         for (int ci = b.lastFirst; ci >= 0;) {
             Slot& s = slots[static_cast<size_t>(ci)];
             int next = s.nextInBody;  // syncing links it into this step's chain
             if (s.listEpoch == listEpoch) break;
-            if (s.used && s.go == b.go && (s.body == idx || s.chainSig == 0)) SyncSlot(ci, true);
+            if (s.used && s.go == b.go && (s.body == idx || s.chainSig == 0)) {
+                if (jointed && s.body == idx && FlagsStand(s)) {
+                    List(s, ci);
+                } else {
+                    SyncSlot(ci, true);
+                }
+            }
             ci = next;
         }
     }

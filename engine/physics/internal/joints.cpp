@@ -23,6 +23,8 @@ void PhysicsWorld::Impl::PrepareJoints() {
         Rigidbody* b = j->connectedBody.Get();
         if (b && b->slot_ < 0) b = nullptr;
         if (b) jointedPairs.emplace_back(std::min(a->slot_, b->slot_), std::max(a->slot_, b->slot_));
+        bodies[static_cast<size_t>(a->slot_)].jointedAt = stepCount;
+        if (b) bodies[static_cast<size_t>(b->slot_)].jointedAt = stepCount;
         ObjectId bid = b ? b->Id() : ObjectId{};
         if (j->captured_ && j->capturedFor_ == bid) continue;
         Vec3 pb = b ? b->transform()->position() : Vec3(0.0f);

@@ -2,7 +2,8 @@
 // QueryGrid: the colliders in the broadphase tree, bucketed by cell so the many
 // small swept triggers can look up what they touch. Walking the tree for each
 // of them costs more than the rest of the step; the grid is rebuilt each step
-// over the (few) tree colliders instead.
+// over the (few) tree colliders instead. Solid contacts look up their
+// neighbours the same way.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -31,21 +32,38 @@ struct TreeBox {
 
 class QueryGrid {
 public:
-    void Build(const std::vector<TreeBox>& boxes);
+    // Takes the listed boxes that keep(box) accepts.
+    template <class Keep>
+    void Build(const std::vector<TreeBox>& boxes, Keep&& keep) {
+        entries_.clear();
+        for (const TreeBox& t : boxes)
+            if (t.slot >= 0 && keep(t)) entries_.push_back(t);
+        Index();
+    }
     // Calls found(entry) for every tree box whose box overlaps the swept
     // trigger's, each once.
     template <class F>
     void Query(const FastBox& f, F&& found);
 
 private:
-    static constexpr uint32_t kBuckets = 4096;
+    // Buckets follow the number of stored cells: clearing and summing a fixed
+    // large table each step cost more than the few boxes in it.
+    static constexpr uint32_t kMinBuckets = 16;
     static constexpr int kMaxCells = 64;  // larger boxes go on a list every query checks
     using Entry = TreeBox;
+    struct Placed {
+        uint32_t bucket;
+        int entry;
+    };
+    struct Cells6 {
+        int r[6];
+    };
 
-    static uint32_t Hash(int x, int y, int z) {
+    void Index();
+    uint32_t Hash(int x, int y, int z) const {
         return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
                 static_cast<uint32_t>(z) * 83492791u) &
-               (kBuckets - 1);
+               mask_;
     }
     // std::floor is a library call on the baseline instruction set; this is not.
     static int Floor(float v) {
@@ -65,7 +83,7 @@ private:
         return static_cast<long long>(r[3] - r[0] + 1) * (r[4] - r[1] + 1) * (r[5] - r[2] + 1);
     }
     template <class F>
-    static void EachCell(const int r[6], F&& f) {
+    void EachCell(const int r[6], F&& f) const {
         for (int x = r[0]; x <= r[3]; ++x)
             for (int y = r[1]; y <= r[4]; ++y)
                 for (int z = r[2]; z <= r[5]; ++z) f(Hash(x, y, z));
@@ -77,11 +95,14 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<int> big_;
-    std::vector<uint32_t> start_;
-    std::vector<uint32_t> cursor_;
+    std::vector<uint32_t> start_;   // bucket b's entries: items_[start_[b]] up to items_[start_[b + 1]]
+    std::vector<int> lastIn_;       // the entry put last in each bucket, while building
+    std::vector<Cells6> ranges_;    // each entry's cells, while building
+    std::vector<Placed> placed_;
     std::vector<int> items_;
     std::vector<uint32_t> seen_;
     uint32_t query_ = 0;
+    uint32_t mask_ = 0;
     float cell_ = 2.0f, inv_ = 0.5f;
 };
 
@@ -89,9 +110,10 @@ template <class F>
 void QueryGrid::Query(const FastBox& f, F&& found) {
     const Vec3 mn = glm::min(f.p0, f.p1) - Vec3(f.radius);
     const Vec3 mx = glm::max(f.p0, f.p1) + Vec3(f.radius);
+    if (entries_.empty()) return;
     int r[6];
     Range(mn, mx, r);
-    if (r[0] == r[3] && r[1] == r[4] && r[2] == r[5]) {  // one cell: nothing is met twice
+    if (r[0] == r[3] && r[1] == r[4] && r[2] == r[5]) {  // one cell: a bucket holds an entry once
         uint32_t h = Hash(r[0], r[1], r[2]);
         for (uint32_t k = start_[h]; k < start_[h + 1]; ++k) {
             const Entry& e = entries_[static_cast<size_t>(items_[k])];

@@ -2,6 +2,8 @@
 // triggers against the grid, and swept triggers against each other.
 #include "engine/physics/internal/world_state.h"
 
+#include <limits>
+
 namespace engine {
 
 using physics_detail::KeyLess;
@@ -50,9 +52,25 @@ void PhysicsWorld::Impl::FindOverlaps() {
         int b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject)->getUserIndex();
         Candidate(a, b);
     }
-    grid.Build(treeBoxes);
-    for (const FastBox& f : fastBoxes)
-        if (f.slot >= 0) grid.Query(f, [&](const TreeBox& t) { CandidateFromGrid(f, t); });
+    if (fastLayers) {
+        // Only tree colliders on layers the swept triggers meet, and within
+        // the box around all of them, can pair with them.
+        uint32_t reach = 0;
+        for (int l = 0; l < 32; ++l)
+            if ((fastLayers >> l) & 1u) reach |= matrix[l];
+        Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (const FastBox& f : fastBoxes) {
+            if (f.slot < 0) continue;
+            lo = glm::min(lo, glm::min(f.p0, f.p1) - Vec3(f.radius));
+            hi = glm::max(hi, glm::max(f.p0, f.p1) + Vec3(f.radius));
+        }
+        grid.Build(treeBoxes, [&](const TreeBox& t) {
+            return ((reach >> t.layer) & 1u) && t.min.x <= hi.x && t.max.x >= lo.x && t.min.y <= hi.y &&
+                   t.max.y >= lo.y && t.min.z <= hi.z && t.max.z >= lo.z;
+        });
+        for (const FastBox& f : fastBoxes)
+            if (f.slot >= 0) grid.Query(f, [&](const TreeBox& t) { CandidateFromGrid(f, t); });
+    }
     // Swept triggers against each other, only for layers whose matrix lets them meet.
     uint32_t meeting = 0;
     for (int l = 0; l < 32; ++l)

@@ -50,6 +50,8 @@ void PhysicsWorld::Impl::Diff() {
 }
 
 void PhysicsWorld::Impl::FindSilentTypes() {
+    // A registered type stays registered, at the same address.
+    if (silentFound) return;
     silent[0] = TypeRegistry::Of<Transform>();
     silent[1] = TypeRegistry::Of<SphereCollider>();
     silent[2] = TypeRegistry::Of<BoxCollider>();
@@ -57,6 +59,7 @@ void PhysicsWorld::Impl::FindSilentTypes() {
     silent[4] = TypeRegistry::Of<CharacterMover>();
     silent[5] = TypeRegistry::Of<Rigidbody>();
     silent[6] = TypeRegistry::Of<FixedJoint>();
+    silentFound = std::all_of(silent, silent + 7, [](const TypeInfo* t) { return t != nullptr; });
 }
 
 bool PhysicsWorld::Impl::Silent(const TypeInfo* t) const {

@@ -94,6 +94,7 @@ struct BodySlot {
     int firstCollider = -1;
     int lastFirst = -1;     // the previous listing's chain, walked while this one is built
     int solidColliders = 0;
+    uint64_t jointedAt = ~0ull;  // the step a joint holds it (and may move it after it integrates)
 };
 
 struct JointSlot {
@@ -234,8 +235,11 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     Stats stats;
     QueryGrid grid;
+    QueryGrid solidGrid;  // the solid colliders in Bullet, while contacts are resolved
+    bool solidGridValid = false;
     // Engine types that never handle reports; the many calls to them would add up.
     const TypeInfo* silent[8] = {};
+    bool silentFound = false;  // all of them registered
 
     Impl();
     ~Impl();
@@ -293,6 +297,7 @@ struct PhysicsWorld::Impl {
     void ResolveBody(Slot& s);
     void SyncSlot(int idx, bool sweep);
     bool StandsAsSynced(const Slot& s) const;
+    bool FlagsStand(const Slot& s) const;
     void PrepareBullet(const Slot& s, BulletPart& part);
     void UpdateFat(Slot& s, BulletPart& part);
     void CheckLayers();
@@ -312,6 +317,8 @@ struct PhysicsWorld::Impl {
 
     // contacts.cpp
     bool Blocks(int o, int selfSlot, int selfBody, int layer, const Transform* moverRoot) const;
+    bool PushedByContacts(const BodySlot& b) const;
+    bool MayTouchSolid(int self, int selfBody, uint32_t reach);
     void ResolveContacts();
     void ApplyContact(Rigidbody* rb, const Contact& c, Vec3& push);
 

@@ -55,6 +55,48 @@ TEST_F(PhysicsTest, AHeavyJointBodyDragsALightOneAlong) {
     EXPECT_NEAR(glm::length(headBody->velocity - helperBody->velocity), 0.0f, 1e-3f);
 }
 
+TEST(PhysicsJointTest, AJointedBodysCollidersMeetThingsWhereTheJointHoldsThem) {
+    // Each step the body first falls a whole unit, then its joint brings it
+    // back beside the anchor: only that final placement may touch anything.
+    struct Case {
+        const char* name;
+        bool sphere;  // a small trigger sphere on a body is swept along its step; a box is not
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        // The box (half 0.2) meets Ahead (half 0.25 at z = 5) only at z = 5.
+        {"box", false, {"step 10: Lamp enter Ahead", "step 11: Lamp exit Ahead"}},
+        // The sphere (radius 0.2) is swept from z = 4.5 to 5 and on to 5.5.
+        {"sphere", true, {"step 10: Lamp enter Ahead", "step 11: Lamp stay Ahead", "step 12: Lamp exit Ahead"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene s;
+        GameObject* anchor = s.Obj("Anchor", {0, 0, 0});
+        s.Kinematic(anchor);
+        GameObject* lamp = s.Obj("Lamp", {2, 0, 0});
+        if (c.sphere) {
+            s.Sphere(lamp, 0.2f, true);
+        } else {
+            s.Box(lamp, {0.4f, 0.4f, 0.4f}, true);
+        }
+        Rigidbody* lampBody = s.Dynamic(lamp);
+        lamp->AddComponent<FixedJoint>()->connectedBody = anchor->GetComponent<Rigidbody>();
+        s.Listen(lamp);
+        s.Box(s.Obj("Ahead", {2, 0, 5}), {0.5f, 0.5f, 0.5f}, false);
+        s.Box(s.Obj("Below", {2, -1, 2}), {0.5f, 0.5f, 4.0f}, false);
+        s.Step();  // takes the relative placement
+
+        Lines heard;
+        for (int k = 1; k <= 14; ++k) {
+            anchor->transform()->SetPosition({0, 0, 0.5f * static_cast<float>(k)});
+            lampBody->velocity = {0, -1.0f / kStep, 0};
+            for (const std::string& line : s.Step()) heard.push_back("step " + std::to_string(k) + ": " + line);
+        }
+        EXPECT_EQ(heard, c.expected);
+    }
+}
+
 TEST_F(PhysicsTest, AJointWithNoConnectedBodyHoldsItsBodyInTheWorld) {
     GameObject* sign = Obj("Sign", {0, 5, 0});
     Dynamic(sign);
