@@ -500,7 +500,7 @@ void Engine::DestroyTreeNow(GameObject* go) {
     }
     for (GameObject* g : subtree) {
         g->destroyed_ = true;
-        g->scene_->hasDestroyed_ = true;
+        g->scene_->NoteDestroyed(g);
     }
     for (GameObject* g : subtree) {
         for (size_t i = 0; i < g->components_.size(); ++i) {
