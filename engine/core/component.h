@@ -118,6 +118,7 @@ const TypeInfo& TypeRegistry::RegisterComponent(std::string name) {
     info.type = std::type_index(typeid(T));
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         info.create = [] { return std::unique_ptr<Object>(new T()); };
+        info.createComponent = []() -> Component* { return new T(); };
     }
     info.visitFields = &VisitFieldsErased<T>;
     // A type that does not override a call names the base's member: skip its dispatch.

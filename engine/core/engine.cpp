@@ -349,21 +349,26 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
     if (original.destroyed_) return nullptr;
     Scene* target = parent ? parent->gameObject()->scene_ : active_.get();
-    RemapTable table;
-    std::vector<std::pair<Component*, Component*>> copies;
+    // The engine's scratch lists, taken for this copy: a copy made from an early
+    // set-up inside this one gets fresh ones, and every other copy allocates none.
+    RemapTable table = std::move(copyTable_);
+    std::vector<std::pair<Component*, Component*>> copies = std::move(copyPairs_);
+    table.Clear();
+    copies.clear();
 
     BeginBuilding();
     // Copies one object and its subtree, children in order.
-    auto copyTree = [&](auto& self, const GameObject& src, Transform* into) -> GameObject* {
-        GameObject* dst = target->CreateGameObject(src.name_, into);
+    auto copyTree = [&](auto& self, const GameObject& src, Transform* into, std::string name) -> GameObject* {
+        GameObject* dst = target->CreateGameObject(std::move(name), into);
         dst->layer_ = src.layer_;
         dst->activeSelf_ = src.activeSelf_;
         Transform* st = src.transform_;
         dst->transform_->localPosition_ = st->localPosition_;
         dst->transform_->localRotation_ = st->localRotation_;
         dst->transform_->localScale_ = st->localScale_;
-        table[src.Id()] = dst;
-        table[st->Id()] = dst->transform_;
+        table.Add(src.Id(), dst);
+        table.Add(st->Id(), dst->transform_);
+        dst->components_.reserve(src.components_.size());
         for (const auto& c : src.components_) {
             if (c.get() == st || c->destroyed_ || !c->type_) continue;
             Component* nc = dst->AddComponent(*c->type_);
@@ -373,16 +378,22 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent, b
             }
             nc->enabled_ = c->enabled_;
             CopyFields(*c->type_, *c, *nc);
-            table[c->Id()] = nc;
+            table.Add(c->Id(), nc);
             copies.emplace_back(c.get(), nc);
         }
+        dst->transform_->children_.reserve(st->children_.size());
         for (Transform* child : st->children_)
-            if (!child->gameObject()->destroyed_) self(self, *child->gameObject(), dst->transform_);
+            if (!child->gameObject()->destroyed_) self(self, *child->gameObject(), dst->transform_, child->gameObject()->name_);
         return dst;
     };
-    GameObject* copy = copyTree(copyTree, original, nullptr);
-    copy->name_ = original.name_ + "(Clone)";
+    std::string rootName;
+    rootName.reserve(original.name_.size() + 7);
+    rootName.append(original.name_).append("(Clone)");
+    GameObject* copy = copyTree(copyTree, original, nullptr, std::move(rootName));
+    table.Seal();
     for (auto& [src, dst] : copies) RemapReferences(*dst->type_, *dst, table);
+    copyTable_ = std::move(table);
+    copyPairs_ = std::move(copies);
 
     if (parent) {
         copy->transform_->parent_ = parent;
@@ -489,7 +500,7 @@ void Engine::DestroyTreeNow(GameObject* go) {
     }
     for (GameObject* g : subtree) {
         g->destroyed_ = true;
-        g->scene_->hasDestroyed_ = true;
+        g->scene_->NoteDestroyed(g);
     }
     for (GameObject* g : subtree) {
         for (size_t i = 0; i < g->components_.size(); ++i) {

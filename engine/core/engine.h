@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/facilities.h"
+#include "engine/core/field_copy.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -167,6 +168,9 @@ private:
     std::vector<Delayed> delayedDue_;
     std::vector<ObjectId> destroyBatch_, destroyComponents_;
     std::deque<std::vector<GameObject*>> treeScratch_;
+    // Reused by Instantiate (see there).
+    RemapTable copyTable_;
+    std::vector<std::pair<Component*, Component*>> copyPairs_;
     int treeDepth_ = 0;
     uint64_t nextCreation_ = 1;
     size_t allComponents_ = 0;

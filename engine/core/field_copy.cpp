@@ -1,5 +1,6 @@
 #include "engine/core/field_copy.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -87,8 +88,7 @@ public:
     explicit Remap(const RemapTable& t) : t_(t) {}
     void Reference(const char*, RefBase& r) override {
         if (!r.IsSet()) return;
-        auto it = t_.find(r.Id());
-        if (it != t_.end()) r.Assign(it->second);
+        if (Object* to = t_.Find(r.Id())) r.Assign(to);
     }
     void List(const char*, ListAccess& l) override {
         for (size_t i = 0; i < l.Size(); ++i) l.VisitElement(i, "", *this);
@@ -100,6 +100,23 @@ private:
 };
 
 }  // namespace
+
+void RemapTable::Seal() {
+    if (sorted_ || entries_.size() <= kScanned) return;
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    sorted_ = true;
+}
+
+Object* RemapTable::Find(ObjectId id) const {
+    const uint64_t k = Key(id);
+    if (entries_.size() <= kScanned || !sorted_) {
+        for (const Entry& e : entries_)
+            if (e.key == k) return e.to;
+        return nullptr;
+    }
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), k, [](const Entry& e, uint64_t key) { return e.key < key; });
+    return it != entries_.end() && it->key == k ? it->to : nullptr;
+}
 
 void CopyFields(const TypeInfo& type, Object& src, Object& dst) {
     if (!type.visitFields) return;

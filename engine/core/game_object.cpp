@@ -36,7 +36,13 @@ void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type) {
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
-    if (type.kind != TypeKind::Component || !type.create) return nullptr;
+    if (type.kind != TypeKind::Component) return nullptr;
+    if (type.createComponent) {
+        Component* made = type.createComponent();
+        Attach(std::unique_ptr<Component>(made), &type);
+        return made;
+    }
+    if (!type.create) return nullptr;
     std::unique_ptr<Object> o = type.create();
     auto* c = dynamic_cast<Component*>(o.get());
     if (!c) return nullptr;

@@ -82,11 +82,14 @@ void Scene::Adopt(std::unique_ptr<GameObject> go) {
     GameObject* raw = go.get();
     objects_.push_back(std::move(go));
     IndexObject(raw);
+    // Freed with this scene's next destroyed objects, as if it had died here.
+    if (raw->destroyed_) dying_.push_back(raw);
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
     for (auto it = objects_.begin(); it != objects_.end(); ++it) {
         if (it->get() == go) {
+            if (go->destroyed_) dying_.erase(std::remove(dying_.begin(), dying_.end(), go), dying_.end());
             UnindexObject(go);
             auto owned = std::move(*it);
             objects_.erase(it);
@@ -99,18 +102,39 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
 void Scene::RemoveDestroyed() {
     if (!hasDestroyed_) return;
     hasDestroyed_ = false;
+    if (dying_.empty()) return;
     // Detach first so no surviving object points at freed memory.
-    for (auto& go : objects_)
-        if (go->destroyed_) go->transform()->Detach();
+    for (GameObject* go : dying_) go->transform()->Detach();
     // A dead object's children are dead too: forget them so freeing one touches no other.
-    for (auto& go : objects_)
-        if (go->destroyed_) {
-            go->transform()->children_.clear();
-            UnindexObject(go.get());
+    // Each type's list loses the dead in one pass from its first dead entry on.
+    const GameObject* first = dying_.front();
+    dyingBuckets_.clear();
+    for (GameObject* go : dying_) {
+        go->transform()->children_.clear();
+        if (go->sceneOrder_ < first->sceneOrder_) first = go;
+        for (const auto& c : go->components_) {
+            std::vector<Component*>* list = BucketOf(c.get());
+            auto at = std::find_if(dyingBuckets_.begin(), dyingBuckets_.end(), [list](const auto& b) { return b.first == list; });
+            if (at == dyingBuckets_.end()) {
+                dyingBuckets_.emplace_back(list, c.get());
+            } else if (Before(c.get(), at->second)) {
+                at->second = c.get();
+            }
         }
-    // Compacted in place, survivors in order: a frame with a death allocates nothing here.
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
-                   objects_.end());
+    }
+    auto dead = [](const Component* c) { return c->owner_->destroyed_; };
+    for (auto& [list, earliest] : dyingBuckets_) {
+        auto from = std::lower_bound(list->begin(), list->end(), earliest, Before);
+        if (from == list->end() || *from != earliest) from = list->begin();
+        list->erase(std::remove_if(from, list->end(), dead), list->end());
+    }
+    // The objects list runs in scene order too. Compacted in place, survivors in
+    // order: a frame with a death allocates nothing here.
+    auto from = std::lower_bound(objects_.begin(), objects_.end(), first->sceneOrder_,
+                                 [](const auto& g, uint64_t order) { return g->sceneOrder_ < order; });
+    if (from == objects_.end() || from->get() != first) from = objects_.begin();
+    dying_.clear();
+    objects_.erase(std::remove_if(from, objects_.end(), [](const auto& g) { return g->destroyed_; }), objects_.end());
 }
 
 }  // namespace engine

@@ -67,6 +67,11 @@ private:
     void Adopt(std::unique_ptr<GameObject> go);
     std::unique_ptr<GameObject> Release(GameObject* go);
     void RemoveDestroyed();
+    // An object of this scene was marked destroyed: RemoveDestroyed frees it.
+    void NoteDestroyed(GameObject* go) {
+        hasDestroyed_ = true;
+        dying_.push_back(go);
+    }
 
     // The type index: the components of each concrete type, in the order the
     // objects list and their component lists give, so a lookup by type visits
@@ -97,6 +102,10 @@ private:
     bool live_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     bool hasDestroyed_ = false;
+    // The destroyed objects still listed, so freeing them visits only them and
+    // the lists' tails from the first of them on.
+    std::vector<GameObject*> dying_;
+    std::vector<std::pair<std::vector<Component*>*, Component*>> dyingBuckets_;  // scratch
     std::vector<std::vector<Component*>> byType_;  // by TypeInfo::index
     std::vector<Component*> untyped_;  // components without a registered type (none in practice)
     uint64_t typesVersion_ = 1;  // rises when a concrete type first appears here

@@ -23,6 +23,9 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Component;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Object>()> create;
+    // Set for registered component types: makes one without a cast back from Object
+    // (every copy of a template makes several).
+    Component* (*createComponent)() = nullptr;
     void (*visitFields)(Object&, FieldVisitor&) = nullptr;
     // Which per-frame calls the type overrides; the others are never dispatched.
     bool hasUpdate = false;

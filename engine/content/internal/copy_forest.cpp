@@ -28,15 +28,15 @@ std::vector<GameObject*> CopyForest(const std::vector<GameObject*>& roots, Scene
         GameObject* dst = CopyObjectShell(src, target, parent);
         const Transform* st = src.transform();
         Transform* dt = dst->transform();
-        table[src.Id()] = dst;
-        table[st->Id()] = dt;
+        table.Add(src.Id(), dst);
+        table.Add(st->Id(), dt);
         for (const auto& c : src.components()) {
             if (c.get() == st || !c->IsAlive() || !c->Type()) continue;
             Component* nc = dst->AddComponent(*c->Type());
             if (!nc) continue;
             nc->SetEnabled(c->enabled());
             CopyFields(*c->Type(), *c, *nc);
-            table[c->Id()] = nc;
+            table.Add(c->Id(), nc);
             copies.emplace_back(c.get(), nc);
         }
         for (Transform* child : st->children())
@@ -46,6 +46,7 @@ std::vector<GameObject*> CopyForest(const std::vector<GameObject*>& roots, Scene
     std::vector<GameObject*> made;
     for (GameObject* root : roots)
         if (root && root->IsAlive()) made.push_back(copyTree(copyTree, *root, nullptr));
+    table.Seal();
     for (auto& [src, dst] : copies) RemapReferences(*dst->Type(), *dst, table);
     if (building) engine->EndBuilding(made);
     return made;

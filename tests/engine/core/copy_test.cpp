@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/testing/test_world.h"
 #include "probe.h"
 
@@ -36,6 +39,52 @@ TEST(Copy, ReferencesInsideTheSubtreeGoToTheCopiesOutsideOnesStay) {
     EXPECT_EQ(pr->other.Get(), child);
     EXPECT_EQ(copy->Name(), "root(Clone)");
     EXPECT_EQ(cchild->Name(), "child");
+}
+
+// Small subtrees and large ones (a whole level's copy) are redirected alike, also when
+// the source's ids are out of order because freed slots were taken again.
+TEST(Copy, EveryInnerReferenceOfAnySizeOfSubtreeGoesToItsCopy) {
+    for (int n : {2, 5, 40}) {
+        SCOPED_TRACE(n);
+        TestWorld w;
+        GameObject* outside = w.Create("outside");
+        GameObject* root = w.Create("root");
+        std::vector<Probe*> src;
+        for (int i = 0; i < n; ++i) {
+            // Freed slots make the next ids run backwards now and then.
+            if (i % 3 == 1) {
+                GameObject* a = w.Create("filler");
+                GameObject* b = w.Create("filler");
+                DestroyImmediate(a);
+                DestroyImmediate(b);
+            }
+            GameObject* child = w.Create("c" + std::to_string(i), root->transform());
+            Probe* p = AddProbe(child, "p");
+            p->number = i;
+            src.push_back(p);
+        }
+        for (int i = 0; i < n; ++i) {
+            src[static_cast<size_t>(i)]->other = src[static_cast<size_t>((i + 1) % n)]->gameObject();
+            src[static_cast<size_t>(i)]->otherProbe = src[static_cast<size_t>((i + n - 1) % n)];
+        }
+        src.back()->other = outside;
+
+        GameObject* copy = Instantiate(*root);
+        ASSERT_EQ(copy->transform()->childCount(), n);
+        std::vector<Probe*> made;
+        for (int i = 0; i < n; ++i) made.push_back(copy->transform()->GetChild(i)->gameObject()->GetComponent<Probe>());
+        for (int i = 0; i < n; ++i) {
+            Probe* p = made[static_cast<size_t>(i)];
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->number, i);
+            EXPECT_EQ(p->otherProbe.Get(), made[static_cast<size_t>((i + n - 1) % n)]);
+            if (i + 1 < n) {
+                EXPECT_EQ(p->other.Get(), made[static_cast<size_t>(i + 1)]->gameObject());
+            }
+        }
+        EXPECT_EQ(made.back()->other.Get(), outside);
+        EXPECT_EQ(src.front()->otherProbe.Get(), src.back());
+    }
 }
 
 TEST(Copy, KeepsTheLocalPlacementUnderTheNewParent) {
