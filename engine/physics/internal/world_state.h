@@ -205,6 +205,7 @@ struct PhysicsWorld::Impl {
     static constexpr uint64_t kUnusedSlot = ~0ull;
     std::vector<uint64_t> synced;
     std::vector<uint32_t> liveSerial;  // per slot, 0 when free
+    std::vector<int> slotBody;  // per slot, its Slot::body: SyncAll looks it up for every synced slot
     bool anyResync = false;
     bool inStepSync = false;  // no object switches on while the step syncs
     int liveSlots = 0;
