@@ -120,6 +120,7 @@ void PhysicsWorld::Impl::ResolveBody(Slot& s) {
             }
         }
     }
+    slotBody[static_cast<size_t>(&s - slots.data())] = s.body;
 }
 
 // Whether nothing a collider's sync reads has changed since the last one:
@@ -355,8 +356,11 @@ void PhysicsWorld::Impl::SyncAll(bool sweep) {
         if (at == kUnusedSlot) continue;
         // Colliders of a body were mostly synced while it moved (Integrate).
         if (sweep && at == stepCount && !anyResync) continue;
+        if (sweep && at == stepCount) {
+            const int body = slotBody[i];
+            if (!(body >= 0 && bodies[static_cast<size_t>(body)].resync)) continue;
+        }
         Slot& s = slots[i];
-        if (sweep && at == stepCount && !(s.body >= 0 && bodies[static_cast<size_t>(s.body)].resync)) continue;
         int idx = static_cast<int>(i);
         if (!Object::IsAlive(s.id)) {  // gone without switching off (the engine is being torn down)
             DropSlot(idx);

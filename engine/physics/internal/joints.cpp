@@ -22,6 +22,9 @@ void PhysicsWorld::Impl::PrepareJoints() {
         if (!a || a->slot_ < 0) continue;
         Rigidbody* b = j->connectedBody.Get();
         if (b && b->slot_ < 0) b = nullptr;
+        js.preparedAt = stepCount;
+        js.bodyA = a->slot_;
+        js.bodyB = b ? b->slot_ : -1;
         if (b) jointedPairs.emplace_back(std::min(a->slot_, b->slot_), std::max(a->slot_, b->slot_));
         bodies[static_cast<size_t>(a->slot_)].jointedAt = stepCount;
         if (b) bodies[static_cast<size_t>(b->slot_)].jointedAt = stepCount;
@@ -39,21 +42,20 @@ void PhysicsWorld::Impl::PrepareJoints() {
 
 void PhysicsWorld::Impl::SolveJoints(float dt) {
     for (int idx : jointOrder) {
-        JointSlot& js = joints[static_cast<size_t>(idx)];
-        if (!js.used || !Object::IsAlive(js.id)) continue;
+        const JointSlot& js = joints[static_cast<size_t>(idx)];
+        if (js.preparedAt != stepCount) continue;  // skipped by PrepareJoints: no body of its own
         FixedJoint* j = js.j;
-        BodyView A = View(j->GetComponent<Rigidbody>());
-        if (!A.rb || !j->captured_) continue;
-        Rigidbody* other = j->connectedBody.Get();
-        BodyView B = View(other);
-        Transform* ta = A.rb->transform();
+        BodyView A = View(js.bodyA);
+        BodyView B = View(js.bodyB);
+        Transform* ta = A.slot->tr;
+        Transform* tb = B.rb ? B.slot->tr : nullptr;
         Vec3 pa = ta->position();
         Quat qa = ta->rotation();
         Vec3 pb(0.0f);
         Quat qb(1, 0, 0, 0);
         if (B.rb) {
-            pb = B.rb->transform()->position();
-            qb = B.rb->transform()->rotation();
+            pb = tb->position();
+            qb = tb->rotation();
         }
         const int32_t ka = A.rb->constraints;
         const int32_t kb = B.rb ? B.rb->constraints : 0;
@@ -78,7 +80,7 @@ void PhysicsWorld::Impl::SolveJoints(float dt) {
             }
             if (B.rb && !(newQb == qb)) {
                 qb = newQb;
-                B.rb->transform()->SetRotation(qb);
+                tb->SetRotation(qb);
                 B.slot->moved = B.slot->resync = anyResync = true;
             }
         }
@@ -101,7 +103,7 @@ void PhysicsWorld::Impl::SolveJoints(float dt) {
             A.slot->moved = A.slot->resync = anyResync = true;
         }
         if (B.rb && moveB != Vec3(0.0f)) {
-            B.rb->transform()->SetPosition(pb + moveB);
+            tb->SetPosition(pb + moveB);
             B.slot->displacement += moveB;
             B.slot->moved = B.slot->resync = anyResync = true;
         }

@@ -22,6 +22,7 @@ void PhysicsWorld::Impl::AddCollider(Collider* c) {
         slots.emplace_back();
         synced.push_back(0);
         liveSerial.push_back(0);
+        slotBody.push_back(-1);
         parts.emplace_back();
     }
     Slot& s = slots[static_cast<size_t>(idx)];
@@ -34,6 +35,7 @@ void PhysicsWorld::Impl::AddCollider(Collider* c) {
     s.serial = ++nextSerial;
     if (nextSerial == 0) s.serial = ++nextSerial;  // 0 marks a free slot
     liveSerial[static_cast<size_t>(idx)] = s.serial;
+    slotBody[static_cast<size_t>(idx)] = -1;
     s.used = true;
     ++liveSlots;
     s.mover = c->shape() == ColliderShape::Character;

@@ -102,6 +102,11 @@ struct JointSlot {
     ObjectId id{};
     uint64_t order = 0;
     bool used = false;
+    // Its bodies as PrepareJoints found them, for SolveJoints later in the
+    // same step (nothing in between changes them).
+    uint64_t preparedAt = ~0ull;
+    int bodyA = -1;
+    int bodyB = -1;  // -1: held to the world
 };
 
 struct PairKey {
@@ -200,6 +205,7 @@ struct PhysicsWorld::Impl {
     static constexpr uint64_t kUnusedSlot = ~0ull;
     std::vector<uint64_t> synced;
     std::vector<uint32_t> liveSerial;  // per slot, 0 when free
+    std::vector<int> slotBody;  // per slot, its Slot::body: SyncAll looks it up for every synced slot
     bool anyResync = false;
     bool inStepSync = false;  // no object switches on while the step syncs
     int liveSlots = 0;
@@ -268,10 +274,15 @@ struct PhysicsWorld::Impl {
     }
 
     BodyView View(Rigidbody* rb) {
+        if (!rb || rb->slot_ < 0) return BodyView{};
+        return View(rb->slot_);
+    }
+    BodyView View(int body) {
         BodyView v;
-        if (!rb || rb->slot_ < 0) return v;
+        if (body < 0) return v;
+        v.slot = &bodies[static_cast<size_t>(body)];
+        Rigidbody* rb = v.slot->rb;
         v.rb = rb;
-        v.slot = &bodies[static_cast<size_t>(rb->slot_)];
         v.dynamic = !rb->isKinematic;
         v.invMass = v.dynamic ? 1.0f / std::max(rb->mass, 1e-7f) : 0.0f;
         return v;
