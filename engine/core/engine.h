@@ -134,6 +134,13 @@ private:
     void ActivateTree(GameObject* go);
     void DeactivateTree(GameObject* go);
     void EnableComponent(Component* c);
+    // Keeps c's tick flag equal to started, enabled, active and not destroyed.
+    void RefreshCallable(Component* c) {
+        if (c->callSlot_ != UINT32_MAX)
+            callable_[c->callSlot_] = c->started_ && c->enabled_ && c->owner_ && c->owner_->activeInHierarchy_ && !c->destroyed_;
+    }
+    void SetActiveInHierarchy(GameObject* go, bool on);
+    void RetireCallSlot(Component* c);
     void DisableComponent(Component* c);
     void QueueStart(Component* c);
     void DestroyTreeNow(GameObject* go);
@@ -157,7 +164,25 @@ private:
         Component* c;
         ObjectId id;
     };
-    std::vector<Slot> updates_, fixedUpdates_, lateUpdates_, pendingStarts_, startBatch_;
+    // The components that get one kind of tick, in the order they came. The loop
+    // reads only the packed flag indices and takes the slot of those that tick.
+    struct TickList {
+        std::vector<uint32_t> calls;  // index into callable_
+        std::vector<Slot> slots;
+        void Add(const Slot& s, uint32_t call) {
+            calls.push_back(call);
+            slots.push_back(s);
+        }
+        size_t size() const { return calls.size(); }
+        void DropDead();
+    };
+    TickList updates_, fixedUpdates_, lateUpdates_;
+    std::vector<Slot> pendingStarts_, startBatch_;
+    // One byte per ticking component, so the tick loops skip the switched-off ones
+    // without reading them or their objects. A destroyed component's byte is reused
+    // only once the lists no longer hold it.
+    std::vector<uint8_t> callable_;
+    std::vector<uint32_t> freeCallSlots_, retiredCallSlots_;
     struct Delayed {
         ObjectId id;
         double due;
