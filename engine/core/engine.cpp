@@ -92,7 +92,7 @@ void Engine::SetActiveInHierarchy(GameObject* go, bool on) {
 
 void Engine::RetireCallSlot(Component* c) {
     if (c->callSlot_ == UINT32_MAX) return;
-    callable_[c->callSlot_] = 0;
+    callable_[c->callSlot_] = kGone;
     retiredCallSlots_.push_back(c->callSlot_);
     c->callSlot_ = UINT32_MAX;
 }
@@ -143,10 +143,9 @@ void Engine::OnComponentAdded(Component* c) {
             freeCallSlots_.pop_back();
         }
         RefreshCallable(c);
-        Slot s{c, c->Id()};
-        if (t->hasUpdate) updates_.Add(s, c->callSlot_);
-        if (t->hasFixedUpdate) fixedUpdates_.Add(s, c->callSlot_);
-        if (t->hasLateUpdate) lateUpdates_.Add(s, c->callSlot_);
+        if (t->hasUpdate) updates_.Add(c, c->callSlot_);
+        if (t->hasFixedUpdate) fixedUpdates_.Add(c, c->callSlot_);
+        if (t->hasLateUpdate) lateUpdates_.Add(c, c->callSlot_);
     }
     if (c->owner_->activeInHierarchy_ && !IsBuilding()) EnableComponent(c);
 }
@@ -240,8 +239,8 @@ void Engine::Frame(float realDeltaSeconds) {
         RunPendingStarts();
         size_t n = fixedUpdates_.size();
         for (size_t i = 0; i < n; ++i) {
-            if (!callable_[fixedUpdates_.calls[i]]) continue;
-            Component* c = fixedUpdates_.slots[i].c;
+            if (callable_[fixedUpdates_.calls[i]] != kTicks) continue;
+            Component* c = fixedUpdates_.components[i];
             Call(c, [c] { c->FixedUpdate(); });
         }
         for (EngineSystem* s : systems_) s->OnPhysicsStep(time_.fixedDeltaTime);
@@ -252,8 +251,8 @@ void Engine::Frame(float realDeltaSeconds) {
 
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (!callable_[updates_.calls[i]]) continue;
-        Component* c = updates_.slots[i].c;
+        if (callable_[updates_.calls[i]] != kTicks) continue;
+        Component* c = updates_.components[i];
         Call(c, [c] { c->Update(); });
     }
 
@@ -263,8 +262,8 @@ void Engine::Frame(float realDeltaSeconds) {
 
     n = lateUpdates_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (!callable_[lateUpdates_.calls[i]]) continue;
-        Component* c = lateUpdates_.slots[i].c;
+        if (callable_[lateUpdates_.calls[i]] != kTicks) continue;
+        Component* c = lateUpdates_.components[i];
         Call(c, [c] { c->LateUpdate(); });
     }
     for (EngineSystem* s : systems_) s->OnRender();
@@ -617,9 +616,11 @@ void Engine::ProcessDestructions() {
 void Engine::CompactLists() {
     if (!listsDirty_) return;
     listsDirty_ = false;
-    updates_.DropDead();
-    fixedUpdates_.DropDead();
-    lateUpdates_.DropDead();
+    if (!retiredCallSlots_.empty()) {
+        updates_.DropGone(callable_);
+        fixedUpdates_.DropGone(callable_);
+        lateUpdates_.DropGone(callable_);
+    }
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
                                         [](const Slot& s) { return !Object::IsAlive(s.id); }),
                          pendingStarts_.end());
@@ -628,15 +629,20 @@ void Engine::CompactLists() {
     retiredCallSlots_.clear();
 }
 
-void Engine::TickList::DropDead() {
-    size_t kept = 0;
-    for (size_t i = 0; i < slots.size(); ++i) {
-        if (!Object::IsAlive(slots[i].id)) continue;
-        slots[kept] = slots[i];
+// A component with a tick slot is destroyed only through the engine, which marks
+// its byte, so the lists find their dead without asking the object registry.
+void Engine::TickList::DropGone(const std::vector<uint8_t>& callable) {
+    size_t i = 0;
+    const size_t n = calls.size();
+    while (i < n && callable[calls[i]] != kGone) ++i;
+    size_t kept = i;
+    for (; i < n; ++i) {
+        if (callable[calls[i]] == kGone) continue;
+        components[kept] = components[i];
         calls[kept] = calls[i];
         ++kept;
     }
-    slots.resize(kept);
+    components.resize(kept);
     calls.resize(kept);
 }
 

@@ -137,7 +137,8 @@ private:
     // Keeps c's tick flag equal to started, enabled, active and not destroyed.
     void RefreshCallable(Component* c) {
         if (c->callSlot_ != UINT32_MAX)
-            callable_[c->callSlot_] = c->started_ && c->enabled_ && c->owner_ && c->owner_->activeInHierarchy_ && !c->destroyed_;
+            callable_[c->callSlot_] =
+                c->started_ && c->enabled_ && c->owner_ && c->owner_->activeInHierarchy_ && !c->destroyed_ ? kTicks : kIdle;
     }
     void SetActiveInHierarchy(GameObject* go, bool on);
     void RetireCallSlot(Component* c);
@@ -165,22 +166,23 @@ private:
         ObjectId id;
     };
     // The components that get one kind of tick, in the order they came. The loop
-    // reads only the packed flag indices and takes the slot of those that tick.
+    // reads only the packed flag indices and takes the component of those that tick.
     struct TickList {
         std::vector<uint32_t> calls;  // index into callable_
-        std::vector<Slot> slots;
-        void Add(const Slot& s, uint32_t call) {
+        std::vector<Component*> components;
+        void Add(Component* c, uint32_t call) {
             calls.push_back(call);
-            slots.push_back(s);
+            components.push_back(c);
         }
         size_t size() const { return calls.size(); }
-        void DropDead();
+        void DropGone(const std::vector<uint8_t>& callable);
     };
     TickList updates_, fixedUpdates_, lateUpdates_;
     std::vector<Slot> pendingStarts_, startBatch_;
     // One byte per ticking component, so the tick loops skip the switched-off ones
-    // without reading them or their objects. A destroyed component's byte is reused
-    // only once the lists no longer hold it.
+    // without reading them or their objects. A destroyed component's byte says so
+    // until the lists have dropped it, and only then is it handed out again.
+    static constexpr uint8_t kIdle = 0, kTicks = 1, kGone = 2;
     std::vector<uint8_t> callable_;
     std::vector<uint32_t> freeCallSlots_, retiredCallSlots_;
     struct Delayed {
