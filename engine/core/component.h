@@ -82,6 +82,8 @@ private:
     bool destroyQueued_ = false;
     bool destroyed_ = false;
     int routineCount_ = 0;
+    // Its entry in the engine's table of who gets ticks, if its type has any.
+    uint32_t callSlot_ = UINT32_MAX;
 };
 
 namespace type_detail {

@@ -85,12 +85,24 @@ void Engine::DisableComponent(Component* c) {
     }
 }
 
+void Engine::SetActiveInHierarchy(GameObject* go, bool on) {
+    go->activeInHierarchy_ = on;
+    for (const auto& c : go->components_) RefreshCallable(c.get());
+}
+
+void Engine::RetireCallSlot(Component* c) {
+    if (c->callSlot_ == UINT32_MAX) return;
+    callable_[c->callSlot_] = kGone;
+    retiredCallSlots_.push_back(c->callSlot_);
+    c->callSlot_ = UINT32_MAX;
+}
+
 void Engine::ActivateTree(GameObject* go) {
     if (go->destroyed_ || !go->activeSelf_) return;
     Transform* parent = go->transform_->parent();
     if (parent && !parent->gameObject()->activeInHierarchy_) return;
     if (!go->activeInHierarchy_) {
-        go->activeInHierarchy_ = true;
+        SetActiveInHierarchy(go, true);
         // Index loop: a call may add components to this object.
         for (size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
@@ -109,7 +121,7 @@ void Engine::ActivateTree(GameObject* go) {
 
 void Engine::DeactivateTree(GameObject* go) {
     if (!go->activeInHierarchy_) return;
-    go->activeInHierarchy_ = false;
+    SetActiveInHierarchy(go, false);
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         DisableComponent(c);
@@ -122,11 +134,18 @@ void Engine::DeactivateTree(GameObject* go) {
 void Engine::OnComponentAdded(Component* c) {
     c->creationOrder_ = nextCreation_++;
     ++allComponents_;
-    if (const TypeInfo* t = c->type_) {
-        Slot s{c, c->Id()};
-        if (t->hasUpdate) updates_.push_back(s);
-        if (t->hasFixedUpdate) fixedUpdates_.push_back(s);
-        if (t->hasLateUpdate) lateUpdates_.push_back(s);
+    if (const TypeInfo* t = c->type_; t && (t->hasUpdate || t->hasFixedUpdate || t->hasLateUpdate)) {
+        if (freeCallSlots_.empty()) {
+            c->callSlot_ = static_cast<uint32_t>(callable_.size());
+            callable_.push_back(0);
+        } else {
+            c->callSlot_ = freeCallSlots_.back();
+            freeCallSlots_.pop_back();
+        }
+        RefreshCallable(c);
+        if (t->hasUpdate) updates_.Add(c, c->callSlot_);
+        if (t->hasFixedUpdate) fixedUpdates_.Add(c, c->callSlot_);
+        if (t->hasLateUpdate) lateUpdates_.Add(c, c->callSlot_);
     }
     if (c->owner_->activeInHierarchy_ && !IsBuilding()) EnableComponent(c);
 }
@@ -141,6 +160,7 @@ void Engine::OnActiveChanged(GameObject* go) {
 }
 
 void Engine::OnComponentEnabledChanged(Component* c) {
+    RefreshCallable(c);
     if (!c->owner_ || !c->owner_->scene_ || !c->owner_->scene_->IsLive() || !c->owner_->activeInHierarchy_) return;
     if (c->enabled_) {
         EnableComponent(c);
@@ -169,7 +189,7 @@ void Engine::OnParentChanged(GameObject* go, bool wasActive) {
     }
     bool nowActive = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
     if (nowActive && !wasActive) {
-        go->activeInHierarchy_ = false;
+        SetActiveInHierarchy(go, false);
         ActivateTree(go);
     } else if (!nowActive && wasActive) {
         DeactivateTree(go);
@@ -188,6 +208,7 @@ void Engine::RunPendingStarts() {
             c->startQueued_ = false;
             if (c->started_ || c->destroyed_ || !c->IsActiveAndEnabled()) continue;  // queued again when enabled
             c->started_ = true;
+            RefreshCallable(c);
             Call(c, [c] { c->Start(); });
         }
     }
@@ -218,8 +239,8 @@ void Engine::Frame(float realDeltaSeconds) {
         RunPendingStarts();
         size_t n = fixedUpdates_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = fixedUpdates_[i].c;
-            if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
+            if (callable_[fixedUpdates_.calls[i]] != kTicks) continue;
+            Component* c = fixedUpdates_.components[i];
             Call(c, [c] { c->FixedUpdate(); });
         }
         for (EngineSystem* s : systems_) s->OnPhysicsStep(time_.fixedDeltaTime);
@@ -230,8 +251,8 @@ void Engine::Frame(float realDeltaSeconds) {
 
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = updates_[i].c;
-        if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
+        if (callable_[updates_.calls[i]] != kTicks) continue;
+        Component* c = updates_.components[i];
         Call(c, [c] { c->Update(); });
     }
 
@@ -241,8 +262,8 @@ void Engine::Frame(float realDeltaSeconds) {
 
     n = lateUpdates_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = lateUpdates_[i].c;
-        if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
+        if (callable_[lateUpdates_.calls[i]] != kTicks) continue;
+        Component* c = lateUpdates_.components[i];
         Call(c, [c] { c->LateUpdate(); });
     }
     for (EngineSystem* s : systems_) s->OnRender();
@@ -324,7 +345,7 @@ void Engine::EndBuilding(const std::vector<GameObject*>& roots) {
     if (building_ > 0) return;
     for (GameObject* root : roots) {
         if (!root->scene_ || !root->scene_->IsLive()) continue;
-        root->activeInHierarchy_ = false;
+        SetActiveInHierarchy(root, false);
         ActivateTree(root);
     }
 }
@@ -377,6 +398,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent, b
                 continue;
             }
             nc->enabled_ = c->enabled_;
+            RefreshCallable(nc);
             CopyFields(*c->type_, *c, *nc);
             table.Add(c->Id(), nc);
             copies.emplace_back(c.get(), nc);
@@ -410,7 +432,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent, b
     copy->transform_->Changed(Transform::kAllParts);
     EndBuilding({});
     if (target->IsLive() && !IsBuilding()) {
-        copy->activeInHierarchy_ = false;
+        SetActiveInHierarchy(copy, false);
         ActivateTree(copy);
     }
     return copy;
@@ -513,6 +535,7 @@ void Engine::DestroyTreeNow(GameObject* go) {
         for (auto& c : g->components_) {
             if (!c->destroyed_) --allComponents_;
             c->destroyed_ = true;
+            RetireCallSlot(c.get());
             routines_.StopAll(c.get());
             c->Retire();
         }
@@ -528,6 +551,7 @@ void Engine::DestroyComponentNow(Component* c) {
     routines_.StopAll(c);
     if (c->awoken_) Call(c, [c] { c->OnDestroy(); });
     c->destroyed_ = true;
+    RetireCallSlot(c);
     --allComponents_;
     c->Retire();
     listsDirty_ = true;
@@ -592,13 +616,34 @@ void Engine::ProcessDestructions() {
 void Engine::CompactLists() {
     if (!listsDirty_) return;
     listsDirty_ = false;
-    auto compact = [](std::vector<Slot>& v) {
-        v.erase(std::remove_if(v.begin(), v.end(), [](const Slot& s) { return !Object::IsAlive(s.id); }), v.end());
-    };
-    compact(updates_);
-    compact(fixedUpdates_);
-    compact(lateUpdates_);
-    compact(pendingStarts_);
+    if (!retiredCallSlots_.empty()) {
+        updates_.DropGone(callable_);
+        fixedUpdates_.DropGone(callable_);
+        lateUpdates_.DropGone(callable_);
+    }
+    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
+                                        [](const Slot& s) { return !Object::IsAlive(s.id); }),
+                         pendingStarts_.end());
+    // No list names the retired components now: their flags can be handed out again.
+    freeCallSlots_.insert(freeCallSlots_.end(), retiredCallSlots_.begin(), retiredCallSlots_.end());
+    retiredCallSlots_.clear();
+}
+
+// A component with a tick slot is destroyed only through the engine, which marks
+// its byte, so the lists find their dead without asking the object registry.
+void Engine::TickList::DropGone(const std::vector<uint8_t>& callable) {
+    size_t i = 0;
+    const size_t n = calls.size();
+    while (i < n && callable[calls[i]] != kGone) ++i;
+    size_t kept = i;
+    for (; i < n; ++i) {
+        if (callable[calls[i]] == kGone) continue;
+        components[kept] = components[i];
+        calls[kept] = calls[i];
+        ++kept;
+    }
+    components.resize(kept);
+    calls.resize(kept);
 }
 
 // ---------------------------------------------------------------- free functions

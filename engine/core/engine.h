@@ -134,6 +134,14 @@ private:
     void ActivateTree(GameObject* go);
     void DeactivateTree(GameObject* go);
     void EnableComponent(Component* c);
+    // Keeps c's tick flag equal to started, enabled, active and not destroyed.
+    void RefreshCallable(Component* c) {
+        if (c->callSlot_ != UINT32_MAX)
+            callable_[c->callSlot_] =
+                c->started_ && c->enabled_ && c->owner_ && c->owner_->activeInHierarchy_ && !c->destroyed_ ? kTicks : kIdle;
+    }
+    void SetActiveInHierarchy(GameObject* go, bool on);
+    void RetireCallSlot(Component* c);
     void DisableComponent(Component* c);
     void QueueStart(Component* c);
     void DestroyTreeNow(GameObject* go);
@@ -157,7 +165,26 @@ private:
         Component* c;
         ObjectId id;
     };
-    std::vector<Slot> updates_, fixedUpdates_, lateUpdates_, pendingStarts_, startBatch_;
+    // The components that get one kind of tick, in the order they came. The loop
+    // reads only the packed flag indices and takes the component of those that tick.
+    struct TickList {
+        std::vector<uint32_t> calls;  // index into callable_
+        std::vector<Component*> components;
+        void Add(Component* c, uint32_t call) {
+            calls.push_back(call);
+            components.push_back(c);
+        }
+        size_t size() const { return calls.size(); }
+        void DropGone(const std::vector<uint8_t>& callable);
+    };
+    TickList updates_, fixedUpdates_, lateUpdates_;
+    std::vector<Slot> pendingStarts_, startBatch_;
+    // One byte per ticking component, so the tick loops skip the switched-off ones
+    // without reading them or their objects. A destroyed component's byte says so
+    // until the lists have dropped it, and only then is it handed out again.
+    static constexpr uint8_t kIdle = 0, kTicks = 1, kGone = 2;
+    std::vector<uint8_t> callable_;
+    std::vector<uint32_t> freeCallSlots_, retiredCallSlots_;
     struct Delayed {
         ObjectId id;
         double due;

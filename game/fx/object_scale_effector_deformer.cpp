@@ -21,11 +21,12 @@ void ObjectScaleEffectorDeformer::FixedUpdate() {
     const Vec3 scale(ScaleX, ScaleY, ScaleZ);
     const float dt = Time::deltaTime();
     for (Child& c : children_) {
-        if (!c.transform) continue;
+        Transform* t = c.transform.Get();  // looked up once per child and step
+        if (!t) continue;
         const fx::EffectorReach r = fx::Reach(settings_, c.startPosition, effector, dt);
         if (r.affected) c.target = UseAsMultiplier ? r.effect * c.startScale * scale : c.startScale + r.effect * scale;
-        const Vec3 current = c.transform->localScale();
+        const Vec3 current = t->localScale();
         const Vec3 goal = r.affected ? c.target : c.startScale;
-        c.transform->SetLocalScale(current + (goal - current) * r.step);
+        t->SetLocalScale(current + (goal - current) * r.step);
     }
 }

@@ -21,11 +21,12 @@ void ObjectTransformEffectorDeformer::FixedUpdate() {
     const Vec3 move(TranslateX, TranslateY, TranslateZ);
     const float dt = Time::deltaTime();
     for (Child& c : children_) {
-        if (!c.transform) continue;
+        Transform* t = c.transform.Get();  // looked up once per child and step
+        if (!t) continue;
         const fx::EffectorReach r = fx::Reach(settings_, c.startPosition, effector, dt);
         if (r.affected) c.target = c.startPosition + r.effect * move;
-        const Vec3 current = c.transform->position();
+        const Vec3 current = t->position();
         const Vec3 goal = r.affected ? c.target : c.startPosition;
-        c.transform->SetPosition(current + (goal - current) * r.step);
+        t->SetPosition(current + (goal - current) * r.step);
     }
 }

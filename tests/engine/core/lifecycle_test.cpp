@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/testing/test_world.h"
 #include "probe.h"
 
@@ -202,6 +205,75 @@ TEST_F(Lifecycle, DisabledComponentGetsNoTicks) {
     p->SetEnabled(false);
     w.Step();
     EXPECT_EQ(Take(), (V{"a.OnDisable"}));
+}
+
+TEST_F(Lifecycle, TicksFollowSwitchesMadeEarlierInTheSameFrame) {
+    GameObject* parent = w.Create("parent");
+    GameObject* a = w.Create("a");
+    GameObject* b = w.Create("b", parent->transform());
+    Probe* pa = AddProbe(a, "a");
+    Probe* pb = AddProbe(b, "b");
+    w.Step();
+    auto ticks = [&] {
+        V out;
+        for (const std::string& c : Take())
+            if (c.find("Update") != std::string::npos && c.find("Fixed") == std::string::npos) out.push_back(c);
+        return out;
+    };
+    ticks();
+    struct Case {
+        const char* what;
+        std::function<void()> inA;  // run in a's Update, before b's turn
+        V expected;
+    };
+    const std::vector<Case> cases = {
+        {"b switched off", [&] { pb->SetEnabled(false); }, {"a.Update", "a.LateUpdate"}},
+        {"b switched on", [&] { pb->SetEnabled(true); }, {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
+        {"parent off", [&] { parent->SetActive(false); }, {"a.Update", "a.LateUpdate"}},
+        {"parent on", [&] { parent->SetActive(true); }, {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
+        {"b off itself", [&] { b->SetActive(false); }, {"a.Update", "a.LateUpdate"}},
+        {"b moved under an active parent", [&] {
+             b->SetActive(true);
+             parent->SetActive(false);
+             b->transform()->SetParent(nullptr);
+         },
+         {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
+    };
+    for (const Case& c : cases) {
+        pa->onUpdate = [&c](Probe& self) {
+            c.inA();
+            self.onUpdate = nullptr;
+        };
+        w.Step();
+        EXPECT_EQ(ticks(), c.expected) << c.what;
+    }
+}
+
+TEST_F(Lifecycle, ADestroyedComponentNeverTicksAgainWhileNewOnesDo) {
+    GameObject* a = w.Create("a");
+    GameObject* b = w.Create("b");
+    Probe* pa = AddProbe(a, "a");
+    AddProbe(b, "b");
+    w.Step();
+    Take();
+    // b is destroyed at the end of a frame in which others come, and more come
+    // the next: the new ones tick from their first frame on, b never again.
+    pa->onUpdate = [&](Probe& self) {
+        Destroy(b);
+        AddProbe(w.Create("c"), "c");
+        self.onUpdate = nullptr;
+    };
+    w.Step();
+    Take();
+    AddProbe(w.Create("d"), "d");
+    w.Step(3);
+    V seen = Take();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const std::string& c) { return c.rfind("b.", 0) == 0 && c.find("Update") != std::string::npos; }),
+              0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "c.LateUpdate"), 3);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "d.LateUpdate"), seen.end());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "d.Update"), 3);
 }
 
 TEST_F(Lifecycle, FindObjectOfTypeSkipsInactiveAndLooksInParentsAndChildren) {
