@@ -109,14 +109,10 @@ void Scene::RemoveDestroyed() {
     // Each type's list loses the dead in one pass from its first dead entry on.
     const GameObject* first = dying_.front();
     dyingBuckets_.clear();
-    deadObjects_.Clear();
-    deadComponents_.Clear();
     for (GameObject* go : dying_) {
-        deadObjects_.Add(go);
         go->transform()->children_.clear();
         if (go->sceneOrder_ < first->sceneOrder_) first = go;
         for (const auto& c : go->components_) {
-            deadComponents_.Add(c.get());
             std::vector<Component*>* list = BucketOf(c.get());
             auto at = std::find_if(dyingBuckets_.begin(), dyingBuckets_.end(), [list](const auto& b) { return b.first == list; });
             if (at == dyingBuckets_.end()) {
@@ -126,9 +122,7 @@ void Scene::RemoveDestroyed() {
             }
         }
     }
-    // Every destroyed object of this scene is in dying_ (Adopt and Release keep
-    // it so): an entry the filters rule out is alive without reading it.
-    auto dead = [this](const Component* c) { return deadComponents_.MayHold(c) && c->owner_->destroyed_; };
+    auto dead = [](const Component* c) { return c->owner_->destroyed_; };
     for (auto& [list, earliest] : dyingBuckets_) {
         auto from = std::lower_bound(list->begin(), list->end(), earliest, Before);
         if (from == list->end() || *from != earliest) from = list->begin();
@@ -140,9 +134,7 @@ void Scene::RemoveDestroyed() {
                                  [](const auto& g, uint64_t order) { return g->sceneOrder_ < order; });
     if (from == objects_.end() || from->get() != first) from = objects_.begin();
     dying_.clear();
-    objects_.erase(std::remove_if(from, objects_.end(),
-                                  [this](const auto& g) { return deadObjects_.MayHold(g.get()) && g->destroyed_; }),
-                   objects_.end());
+    objects_.erase(std::remove_if(from, objects_.end(), [](const auto& g) { return g->destroyed_; }), objects_.end());
 }
 
 }  // namespace engine

@@ -1,9 +1,7 @@
 #pragma once
 // Scene: owns its scene objects. The engine keeps the active scene, a scene of
 // objects kept across loads, and template trees outside any running scene.
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,18 +106,6 @@ private:
     // the lists' tails from the first of them on.
     std::vector<GameObject*> dying_;
     std::vector<std::pair<std::vector<Component*>*, Component*>> dyingBuckets_;  // scratch
-    // Scratch: a bit per hashed address of the dying objects and of their
-    // components, so the lists read only the entries that may be dead.
-    struct AddressFilter {
-        uint64_t bits[64];
-        static size_t Bit(const void* p) {
-            return static_cast<size_t>(((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull) >> 52);
-        }
-        void Clear() { std::fill(std::begin(bits), std::end(bits), 0); }
-        void Add(const void* p) { bits[Bit(p) >> 6] |= 1ull << (Bit(p) & 63); }
-        bool MayHold(const void* p) const { return (bits[Bit(p) >> 6] >> (Bit(p) & 63)) & 1; }
-    };
-    AddressFilter deadObjects_, deadComponents_;
     std::vector<std::vector<Component*>> byType_;  // by TypeInfo::index
     std::vector<Component*> untyped_;  // components without a registered type (none in practice)
     uint64_t typesVersion_ = 1;  // rises when a concrete type first appears here
