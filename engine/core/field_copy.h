@@ -29,7 +29,6 @@ public:
         entries_.clear();
         sorted_ = true;
     }
-    void Reserve(size_t n) { entries_.reserve(n); }
     void Add(ObjectId from, Object* to) {
         const uint64_t k = Key(from);
         if (!entries_.empty() && entries_.back().key >= k) sorted_ = false;
@@ -39,7 +38,6 @@ public:
     void Seal();
     Object* Find(ObjectId id) const;
     bool empty() const { return entries_.empty(); }
-    size_t size() const { return entries_.size(); }
 
 private:
     static uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.slot) << 32) | id.generation; }
