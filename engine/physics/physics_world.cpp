@@ -145,6 +145,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) { impl_->Step(fixedDeltaTime); }
+void PhysicsWorld::OnSceneUnloaded() { impl_->ReleaseWhenEmpty(); }
 
 Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 void PhysicsWorld::SetGravity(const Vec3& g) { impl_->gravity = g; }
@@ -161,6 +162,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& position, float radius, int32_t lay
 }
 
 const PhysicsWorld::Stats& PhysicsWorld::stats() const { return impl_->stats; }
+size_t PhysicsWorld::colliderRecords() const { return impl_->slots.size(); }
 
 uint64_t PhysicsWorld::LibraryAllocations() { return g_libraryAllocations.load(std::memory_order_relaxed); }
 

@@ -45,6 +45,7 @@ public:
     static PhysicsWorld* Current() { return Engine::Find<PhysicsWorld>(); }
 
     void OnPhysicsStep(float fixedDeltaTime) override;
+    void OnSceneUnloaded() override;
 
     Vec3 gravity() const;
     void SetGravity(const Vec3& g);
@@ -64,6 +65,8 @@ public:
         int enters = 0, stays = 0, exits = 0;
     };
     const Stats& stats() const;
+    // Collider records the world keeps, in use or free for reuse.
+    size_t colliderRecords() const;
     // Heap blocks the physics library has taken so far (it bypasses operator new).
     static uint64_t LibraryAllocations();
 

@@ -2,6 +2,8 @@
 // the step walks them in.
 #include "engine/physics/internal/world_state.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/character_mover.h"
@@ -117,6 +119,54 @@ void PhysicsWorld::Impl::RemoveJoint(FixedJoint* j) {
     freeJoints.push_back(j->slot_);
     j->slot_ = -1;
     jointOrderDirty = true;
+}
+
+namespace {
+template <class List>
+void GiveBack(List& list) {
+    list.clear();
+    list.shrink_to_fit();
+}
+}  // namespace
+
+// With nothing left in the world (between scenes), its lists go back to the
+// heap: the busiest level so far would otherwise keep their room for good.
+// Slots are handed out afresh from 0, in the order things join.
+void PhysicsWorld::Impl::ReleaseWhenEmpty() {
+    if (liveSlots != 0) return;
+    const auto used = [](const auto& slot) { return slot.used; };
+    if (std::any_of(bodies.begin(), bodies.end(), used) || std::any_of(joints.begin(), joints.end(), used)) return;
+    GiveBack(slots);
+    GiveBack(synced);
+    GiveBack(liveSerial);
+    GiveBack(slotBody);
+    GiveBack(parts);  // none is in the Bullet world: only live slots are
+    GiveBack(freeSlots);
+    GiveBack(bodies);
+    GiveBack(freeBodies);
+    GiveBack(bodyOrder);
+    GiveBack(joints);
+    GiveBack(freeJoints);
+    GiveBack(jointOrder);
+    GiveBack(jointedPairs);
+    GiveBack(fastList);
+    GiveBack(fastBoxes);
+    GiveBack(treeBoxes);
+    GiveBack(sap);
+    // Pairs of colliders that left end silently; there is no one to tell.
+    GiveBack(prev);
+    GiveBack(cur);
+    GiveBack(enters);
+    GiveBack(stays);
+    GiveBack(exits);
+    GiveBack(queryScratch);
+    GiveBack(resultScratch);
+    bodyByObject = BodyMap{};
+    grid = QueryGrid{};
+    solidGrid = QueryGrid{};
+    solidGridValid = false;
+    fastLayers = 0;
+    bodyOrderDirty = jointOrderDirty = false;
 }
 
 void PhysicsWorld::Impl::RebuildOrders() {

@@ -303,6 +303,7 @@ struct PhysicsWorld::Impl {
     void RemoveJoint(FixedJoint* j);
     void RebuildOrders();
     void ClaimColliders(GameObject* go, BodySlot& b);
+    void ReleaseWhenEmpty();
 
     // collider_sync.cpp
     void ResolveBody(Slot& s);
