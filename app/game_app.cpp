@@ -68,6 +68,8 @@ int GameApp::Start() {
 
     world_.OpenStores();
 
+    // Nobody sees a headless run: what only changes the picture is left out.
+    if (options_.headless && options_.screenshot.empty()) engine().SetDrawsFrames(false);
     engine().LoadScene(0);
     return 0;
 }

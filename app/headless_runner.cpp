@@ -49,6 +49,8 @@ int RunBot(GameApp& app, const Options& options, BalanceReport* report) {
 
 int RunHeadless(GameApp& app, const Options& options, BalanceReport* report) {
     const auto start = std::chrono::steady_clock::now();
+    // Also when a window could not be opened, so its record replays the same headless.
+    app.engine().SetDrawsFrames(false);
     int status = 0;
     long long frames = 0;
     if (options.autoplayLevels > 0) {

@@ -127,6 +127,7 @@ const TypeInfo& TypeRegistry::RegisterComponent(std::string name) {
     info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
     info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    if constexpr (requires { T::kOnlyChangesDrawing; }) info.onlyChangesDrawing = T::kOnlyChangesDrawing;
     info.isInstance = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
     return Add(std::move(info));
 }

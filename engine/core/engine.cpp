@@ -90,6 +90,15 @@ void Engine::SetActiveInHierarchy(GameObject* go, bool on) {
     for (const auto& c : go->components_) RefreshCallable(c.get());
 }
 
+void Engine::SetDrawsFrames(bool on) {
+    if (drawsFrames_ == on) return;
+    drawsFrames_ = on;
+    // A gone entry's component may be freed already; every other one is alive.
+    for (TickList* list : {&updates_, &fixedUpdates_, &lateUpdates_})
+        for (size_t i = 0; i < list->size(); ++i)
+            if (callable_[list->calls[i]] != kGone) RefreshCallable(list->components[i]);
+}
+
 void Engine::RetireCallSlot(Component* c) {
     if (c->callSlot_ == UINT32_MAX) return;
     callable_[c->callSlot_] = kGone;

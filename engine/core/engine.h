@@ -96,6 +96,12 @@ public:
     Scene& templates() { return *templates_; }
     void DontDestroyOnLoad(GameObject* go);
 
+    // Whether frames are drawn (the default). Without drawing, types whose ticks
+    // change only what is drawn are not ticked: a headless run spends nothing on
+    // them. Their Awake, Start and the rest still run.
+    void SetDrawsFrames(bool on);
+    bool drawsFrames() const { return drawsFrames_; }
+
     // Objects created while building are switched on together by EndBuilding.
     void BeginBuilding() { ++building_; }
     void EndBuilding(const std::vector<GameObject*>& roots);
@@ -138,7 +144,10 @@ private:
     void RefreshCallable(Component* c) {
         if (c->callSlot_ != UINT32_MAX)
             callable_[c->callSlot_] =
-                c->started_ && c->enabled_ && c->owner_ && c->owner_->activeInHierarchy_ && !c->destroyed_ ? kTicks : kIdle;
+                c->started_ && c->enabled_ && c->owner_ && c->owner_->activeInHierarchy_ && !c->destroyed_ &&
+                        (drawsFrames_ || !c->type_->onlyChangesDrawing)
+                    ? kTicks
+                    : kIdle;
     }
     void SetActiveInHierarchy(GameObject* go, bool on);
     void RetireCallSlot(Component* c);
@@ -201,6 +210,7 @@ private:
     int treeDepth_ = 0;
     uint64_t nextCreation_ = 1;
     size_t allComponents_ = 0;
+    bool drawsFrames_ = true;
     int building_ = 0;
     int pendingLoad_ = -1;
     int pendingAsync_ = -1;

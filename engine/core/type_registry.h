@@ -31,6 +31,10 @@ struct TypeInfo {
     bool hasUpdate = false;
     bool hasFixedUpdate = false;
     bool hasLateUpdate = false;
+    // Its per-frame calls change only what is drawn (a label turning to the
+    // camera, a trail, a glow): a world that draws no frames skips them. A type
+    // says so with `static constexpr bool kOnlyChangesDrawing = true;`.
+    bool onlyChangesDrawing = false;
     // Returns whether o is of this type or derived from it.
     std::function<bool(const Object*)> isInstance;
     // Dense position in the registry, for tables indexed by type.

@@ -10,6 +10,7 @@
 
 class FillSweep : public engine::Component {
 public:
+    static constexpr bool kOnlyChangesDrawing = true;  // see TypeInfo
     // In the object's own xy plane, as a quad lies.
     float innerRadius = 0.38f;
     float outerRadius = 0.5f;

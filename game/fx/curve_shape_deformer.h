@@ -15,6 +15,7 @@
 
 class CurveShapeDeformer : public engine::Component {
 public:
+    static constexpr bool kOnlyChangesDrawing = true;  // see TypeInfo
     enum class Axis : int32_t { X = 0, Y = 1, Z = 2 };
 
     Axis DeformAxis = Axis::Y;

@@ -14,6 +14,7 @@
 
 class ObjectScaleEffectorDeformer : public engine::Component {
 public:
+    static constexpr bool kOnlyChangesDrawing = true;  // see TypeInfo
     float ScaleX = 0.0f;
     float ScaleY = 1.0f;
     float ScaleZ = 0.0f;

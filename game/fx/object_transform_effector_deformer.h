@@ -14,6 +14,7 @@
 
 class ObjectTransformEffectorDeformer : public engine::Component {
 public:
+    static constexpr bool kOnlyChangesDrawing = true;  // see TypeInfo
     float TranslateX = 0.0f;
     float TranslateY = 1.0f;
     float TranslateZ = 0.0f;

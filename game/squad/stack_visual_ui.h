@@ -12,6 +12,7 @@ class Copter;
 
 class StackVisualUI : public engine::Component {
 public:
+    static constexpr bool kOnlyChangesDrawing = true;  // see TypeInfo
     engine::Ref<Copter> copter;
     engine::Ref<engine::WorldText> _viewText;
     // Health labels turn toward the camera every frame; rank labels do not.

@@ -18,6 +18,7 @@ struct TrailPoint {
 
 class TrailRenderer final : public Component, public ColorTarget {
 public:
+    static constexpr bool kOnlyChangesDrawing = true;  // see TypeInfo
     float time = 0.5f;
     float width = 0.2f;
     float endWidth = 0.0f;

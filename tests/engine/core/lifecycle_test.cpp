@@ -207,6 +207,35 @@ TEST_F(Lifecycle, DisabledComponentGetsNoTicks) {
     EXPECT_EQ(Take(), (V{"a.OnDisable"}));
 }
 
+TEST_F(Lifecycle, WithoutDrawingWhatOnlyChangesDrawingIsSetUpButNotTicked) {
+    w.engine().SetDrawsFrames(false);
+    GameObject* a = w.Create("a");
+    AddProbe(a, "plain");
+    AddProbe<enginetest::DrawingProbe>(a, "drawn");
+    GameObject* b = w.Create("b");
+    auto* off = AddProbe<enginetest::DrawingProbe>(b, "off");
+    GameObject* gone = w.Create("gone");
+    AddProbe<enginetest::DrawingProbe>(gone, "gone");
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "p.Awake"), 4);  // woken as added, before the tags
+    Take();
+    w.Step(2);
+    EXPECT_EQ(Take(), (V{"plain.Start", "drawn.Start", "off.Start", "gone.Start",
+                         "plain.Update", "plain.LateUpdate", "plain.FixedUpdate", "plain.Update", "plain.LateUpdate"}));
+
+    // Drawing again: ticks resume, in their places, for what is switched on and still there.
+    off->SetEnabled(false);
+    w.engine().Destroy(gone);
+    w.Step();
+    Take();
+    w.engine().SetDrawsFrames(true);
+    w.Step();
+    EXPECT_EQ(Take(), (V{"plain.FixedUpdate", "drawn.FixedUpdate", "plain.Update", "drawn.Update", "plain.LateUpdate",
+                         "drawn.LateUpdate"}));
+    w.engine().SetDrawsFrames(false);
+    w.Step();
+    EXPECT_EQ(Take(), (V{"plain.FixedUpdate", "plain.Update", "plain.LateUpdate"}));
+}
+
 TEST_F(Lifecycle, TicksFollowSwitchesMadeEarlierInTheSameFrame) {
     GameObject* parent = w.Create("parent");
     GameObject* a = w.Create("a");

@@ -50,11 +50,21 @@ public:
     }
 };
 
-inline void RegisterProbe() { engine::TypeRegistry::RegisterComponent<Probe>("Probe"); }
+// A probe whose ticks only change what is drawn.
+class DrawingProbe : public Probe {
+public:
+    static constexpr bool kOnlyChangesDrawing = true;
+};
 
-inline Probe* AddProbe(engine::GameObject* go, std::string tag) {
+inline void RegisterProbe() {
+    engine::TypeRegistry::RegisterComponent<Probe>("Probe");
+    engine::TypeRegistry::RegisterComponent<DrawingProbe>("DrawingProbe");
+}
+
+template <class P = Probe>
+inline P* AddProbe(engine::GameObject* go, std::string tag) {
     RegisterProbe();
-    auto* p = go->AddComponent<Probe>();
+    auto* p = go->AddComponent<P>();
     p->tag = std::move(tag);
     return p;
 }
