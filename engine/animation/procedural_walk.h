@@ -15,6 +15,7 @@ namespace engine {
 
 class ProceduralWalk final : public Component {
 public:
+    static constexpr bool kOnlyChangesDrawing = true;  // see TypeInfo
     // Empty: the Animator on this object or the nearest one above it.
     Ref<Animator> animator;
     std::string speedParameter = "Speed";

@@ -37,6 +37,7 @@ struct Particle {
 
 class ParticleSystem final : public Component {
 public:
+    static constexpr bool kOnlyChangesDrawing = true;  // see TypeInfo
     Color startColor = Color::White();
     float startLifetime = 1.0f;
     float startSpeed = 5.0f;
