@@ -248,9 +248,21 @@ Tween Shake(const char* call, Transform* t, PathBody::Channel channel, float dur
 
 Quat detail::EulerRotation(const Vec3& degrees) {
     const Vec3 h = degrees * (0.5f * Mathf::Deg2Rad);
-    const float cx = std::cos(h.x), sx = std::sin(h.x);
-    const float cy = std::cos(h.y), sy = std::sin(h.y);
-    const float cz = std::cos(h.z), sz = std::sin(h.z);
+    // Spins mostly turn about one axis: the cosine of a zero angle is exactly 1 and
+    // its sine the (signed) zero itself, so those need no call.
+    float cx = 1.0f, sx = h.x, cy = 1.0f, sy = h.y, cz = 1.0f, sz = h.z;
+    if (h.x != 0.0f) {
+        cx = std::cos(h.x);
+        sx = std::sin(h.x);
+    }
+    if (h.y != 0.0f) {
+        cy = std::cos(h.y);
+        sy = std::sin(h.y);
+    }
+    if (h.z != 0.0f) {
+        cz = std::cos(h.z);
+        sz = std::sin(h.z);
+    }
     // (y about up) * (x about right) * (z about forward)
     const Quat yx(cy * cx, cy * sx, sy * cx, -sy * sx);
     return yx * Quat(cz, 0.0f, 0.0f, sz);

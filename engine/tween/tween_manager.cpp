@@ -80,7 +80,10 @@ void TweenOps::SetCallback(TweenId id, Callback which, std::function<void()> fn)
     TweenCallbacks& c = *r->callbacks;
     switch (which) {
         case Callback::Start: c.onStart = std::move(fn); break;
-        case Callback::Update: c.onUpdate = std::move(fn); break;
+        case Callback::Update:
+            c.onUpdate = std::move(fn);
+            r->hasOnUpdate = static_cast<bool>(c.onUpdate);
+            break;
         case Callback::StepComplete: c.onStepComplete = std::move(fn); break;
         case Callback::Complete: c.onComplete = std::move(fn); break;
         case Callback::Kill: c.onKill = std::move(fn); break;

@@ -102,33 +102,53 @@ void TweenStore::Step(float deltaTime, float unscaledDeltaTime) {
         Busy busy(depth_);
         // Tweens made during this step wait for the next frame.
         const size_t n = running_.size();
-        constexpr size_t kAhead = 8;  // records and bodies are fetched a few tweens early
-        for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) {
-                const TweenRecord& next = At(running_[i + kAhead]);
-                __builtin_prefetch(&next);
-                __builtin_prefetch(reinterpret_cast<const char*>(&next) + 64);
-            }
-            if (i + kAhead / 2 < n) {
-                if (const TweenBody* b = At(running_[i + kAhead / 2]).body.get()) __builtin_prefetch(b);
-            }
-            if (i + kAhead / 4 < n) {
-                if (const TweenBody* b = At(running_[i + kAhead / 4]).body.get())
-                    if (const char* hot = static_cast<const char*>(b->hot())) {
-                        __builtin_prefetch(hot);
-                        __builtin_prefetch(hot + 64);
-                    }
-            }
-            TweenRecord& r = At(running_[i]);
-            if (!r.used || r.killed || r.parent != kNoSlot) continue;
+        // Records, then their bodies, then what the bodies write are fetched a few
+        // tweens early; each record's address is worked out once, when it is fetched.
+        // running_ may grow inside a callback, but its first n entries stay put.
+        constexpr size_t kAhead = 8;
+        TweenRecord* ahead[kAhead];
+        auto fetchRecord = [&](size_t i) {
+            TweenRecord* r = &At(running_[i]);
+            ahead[i % kAhead] = r;
+            __builtin_prefetch(r);
+            __builtin_prefetch(reinterpret_cast<const char*>(r) + 64);
+        };
+        auto fetchBody = [&](size_t i) {
+            if (const TweenBody* b = ahead[i % kAhead]->body.get()) __builtin_prefetch(b);
+        };
+        auto fetchHot = [&](size_t i) {
+            if (const TweenBody* b = ahead[i % kAhead]->body.get())
+                if (const char* hot = static_cast<const char*>(b->hot())) {
+                    __builtin_prefetch(hot);
+                    __builtin_prefetch(hot + 64);
+                }
+        };
+        auto step = [&](TweenRecord& r) {
+            // Paused and finished tweens (kept for a restart) cost only this test.
+            if (!r.used || r.killed || !r.playing || r.complete || r.parent != kNoSlot) return;
             Advance(r, r.unscaled ? unscaledDeltaTime : deltaTime);
+        };
+        for (size_t i = 0; i < kAhead && i < n; ++i) fetchRecord(i);
+        size_t i = 0;
+        for (; i + kAhead < n; ++i) {
+            TweenRecord& r = *ahead[i % kAhead];
+            fetchRecord(i + kAhead);
+            fetchBody(i + kAhead / 2);
+            fetchHot(i + kAhead / 4);
+            step(r);
+        }
+        for (; i < n; ++i) {
+            TweenRecord& r = *ahead[i % kAhead];
+            if (i + kAhead / 2 < n) fetchBody(i + kAhead / 2);
+            if (i + kAhead / 4 < n) fetchHot(i + kAhead / 4);
+            step(r);
         }
     }
     Compact();
 }
 
+// A top-level tween that is playing and not finished.
 void TweenStore::Advance(TweenRecord& r, double dt) {
-    if (!r.playing || r.complete) return;
     if (!Alive(r)) {
         Kill(r, false, true);
         return;
@@ -140,7 +160,32 @@ void TweenStore::Advance(TweenRecord& r, double dt) {
         r.delayDone = true;
     }
     if (!r.began && !Begin(r)) return;
-    Goto(r, r.position + dt);
+    const double pos = r.position + dt;
+    if (!WithinLoop(r, pos)) Goto(r, pos);
+}
+
+// Goto's case of nearly every frame, without its bookkeeping: a tween (not a
+// sequence) that stays inside its current loop. The step is already busy here.
+bool TweenStore::WithinLoop(TweenRecord& r, double pos) {
+    if (r.sequence || r.killed || !(pos > 0.0) || !(r.invLength > 0.0)) return false;
+    const double len = r.duration;
+    const double local = pos - r.loopStart;
+    if (!(local >= 0.0 && local + kEps < len)) return false;
+    const int loops = (len <= 0.0 || r.loops == 0) ? 1 : r.loops;
+    if (loops >= 0 && pos + kEps >= len * loops) return false;  // it finishes: Goto ends it
+
+    const int64_t loop = r.loopIndex;
+    r.position = pos;
+    r.complete = false;
+    ApplyBody(r, loop, local * r.invLength);
+    if (r.killed) return true;
+    if (r.hasOnUpdate) Fire(r, &TweenCallbacks::onUpdate);
+    if (loop < r.completedLoops) r.completedLoops = loop;
+    while (r.completedLoops < loop && !r.killed) {
+        ++r.completedLoops;
+        Fire(r, &TweenCallbacks::onStepComplete);
+    }
+    return true;
 }
 
 bool TweenStore::Begin(TweenRecord& r) {
@@ -172,8 +217,9 @@ void TweenStore::Goto(TweenRecord& r, double pos) {
     const bool finish = !endless && pos + kEps >= total;
     if (finish) pos = total;
 
+    // Where a sequence was, before the loop bookkeeping below moves on.
     const int64_t fromLoop = r.loopIndex;
-    const double fromT = LoopT(r);  // before the loop bookkeeping below moves on
+    const double fromT = r.sequence ? LoopT(r) : 0.0;
     int64_t loop;
     double t;
     const double local = pos - r.loopStart;
@@ -201,7 +247,7 @@ void TweenStore::Goto(TweenRecord& r, double pos) {
         ApplyBody(r, loop, t);
     }
     if (r.killed) return;
-    Fire(r, &TweenCallbacks::onUpdate);
+    if (r.hasOnUpdate) Fire(r, &TweenCallbacks::onUpdate);
 
     const int64_t done = finish ? loops : loop;
     if (done < r.completedLoops) r.completedLoops = done;  // went back (a rewound or yoyoing sequence)

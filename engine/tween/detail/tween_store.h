@@ -63,6 +63,7 @@ struct alignas(128) TweenRecord {
     bool hasTarget : 1 = false;
     bool hasOwner : 1 = false;
     bool rendered : 1 = false;  // a sequence has drawn its first frame of this loop
+    bool hasOnUpdate : 1 = false;  // set with the callback: the step then skips the callback block
     LoopType loopType = LoopType::Restart;
     Ease ease = Eases::kDefault;
     int loops = 1;
@@ -83,6 +84,8 @@ struct alignas(128) TweenRecord {
     float delay = 0;
     std::unique_ptr<SequenceData> sequence;
 };
+
+static_assert(sizeof(TweenRecord) == 128, "a record is two cache lines; the step fetches both");
 
 class TweenStore {
 public:
@@ -124,6 +127,7 @@ private:
     uint32_t NewSlot();
     bool Alive(const TweenRecord& r) const;
     void Advance(TweenRecord& r, double dt);
+    bool WithinLoop(TweenRecord& r, double pos);
     bool Begin(TweenRecord& r);
     void Goto(TweenRecord& r, double position);
     void ApplyBody(TweenRecord& r, int64_t loop, double t);

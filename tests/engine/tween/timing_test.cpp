@@ -141,6 +141,52 @@ TEST_F(Timing, LaterTweensWriteLastAndTweensMadeDuringTheStepWaitAFrame) {
     EXPECT_FLOAT_EQ(chained, 10.0f + 10.0f * kFrame);
 }
 
+TEST_F(Timing, ManyTweensStepInCreationOrderAndPausedOnesKeepTheirPlace) {
+    // More tweens than the step fetches ahead, so the walk's look-ahead wraps round.
+    constexpr int kCount = 21;
+    std::vector<int> order;
+    std::vector<Tween> made;
+    for (int i = 0; i < kCount; ++i)
+        made.push_back(Tween::Value(0.0f, 1.0f, 1.0f, [&order, i](float) { order.push_back(i); }).SetLoops(-1));
+    auto Expected = [&](auto skip) {
+        std::vector<int> e;
+        for (int i = 0; i < kCount; ++i)
+            if (!skip(i)) e.push_back(i);
+        return e;
+    };
+    w.Step();
+    EXPECT_EQ(order, Expected([](int) { return false; }));
+    for (int i = 0; i < kCount; i += 3) made[static_cast<size_t>(i)].Pause();
+    order.clear();
+    w.Step(2);
+    std::vector<int> once = Expected([](int i) { return i % 3 == 0; });
+    std::vector<int> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(order, twice);
+    for (int i = (kCount - 1) / 3 * 3; i >= 0; i -= 3) made[static_cast<size_t>(i)].Play();
+    order.clear();
+    w.Step();
+    EXPECT_EQ(order, Expected([](int) { return false; }));  // played again in reverse, still stepped in order
+}
+
+TEST_F(Timing, AnUpdateCallbackSetOrClearedWhileRunningTakesEffectNextFrame) {
+    int updates = 0;
+    Tween tw = Tween::LocalMoveX(t, 1.0f, 1.0f);
+    w.Step(2);
+    tw.OnUpdate([&] { ++updates; });
+    w.Step(3);
+    EXPECT_EQ(updates, 3);
+    tw.OnUpdate(nullptr);
+    w.Step(2);
+    EXPECT_EQ(updates, 3);
+    // Set from inside another callback during the step: this frame's update has run.
+    Tween::DelayedCall(kFrame, [&] { tw.OnUpdate([&] { updates += 10; }); });
+    w.Step();
+    EXPECT_EQ(updates, 3);
+    w.Step();
+    EXPECT_EQ(updates, 13);
+}
+
 TEST_F(Timing, AFactoryWithoutATargetSaysSoAndGivesAHarmlessHandle) {
     Tween bad = Tween::LocalMove(nullptr, {1, 1, 1}, 1.0f).SetLoops(2).OnComplete([] { FAIL(); });
     EXPECT_FALSE(bad.IsActive());

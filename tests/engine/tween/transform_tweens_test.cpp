@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
+#include "engine/tween/detail/tween_bodies.h"
 #include "tests/support/vec_near.h"
 #include "tween_fixture.h"
 
@@ -95,6 +98,28 @@ TEST_F(Transforms, BeyondThreeSixtyPassesThroughTheInBetweenEulerAngles) {
     ExpectSameRotation(t->localRotation(), Rotations::Euler(15, 30, 22.5f), 0.01f);
     Seconds(0.5f);
     ExpectSameRotation(t->localRotation(), Rotations::Euler(30, 60, 45), 0.01f);
+}
+
+TEST(TweenEulerRotation, ZeroAnglesGiveTheSameBitsAsTheFullFormula) {
+    // Rotation tweens skip the sine and cosine of a zero angle; the result must not
+    // change in any bit, the sign of a zero included.
+    auto Full = [](const Vec3& degrees) {
+        const Vec3 h = degrees * (0.5f * Mathf::Deg2Rad);
+        const float cx = std::cos(h.x), sx = std::sin(h.x);
+        const float cy = std::cos(h.y), sy = std::sin(h.y);
+        const float cz = std::cos(h.z), sz = std::sin(h.z);
+        return Quat(cy * cx, cy * sx, sy * cx, -sy * sx) * Quat(cz, 0.0f, 0.0f, sz);
+    };
+    const Vec3 cases[] = {
+        {0, 0, 0}, {-0.0f, 0, -0.0f}, {0, 137.5f, 0}, {-0.0f, -250, 0}, {0, 0, 30}, {45, 0, 0},
+        {0, 720, -0.0f}, {10, 20, 30}, {-0.0f, -0.0f, -0.0f}, {90, 0, -90},
+    };
+    for (const Vec3& c : cases) {
+        const Quat got = detail::EulerRotation(c), want = Full(c);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(want[i]))
+                << "angles " << c.x << ", " << c.y << ", " << c.z << " component " << i;
+    }
 }
 
 TEST_F(Transforms, AxisAddModesTurnAboutTheirAxes) {
