@@ -12,16 +12,6 @@
 
 namespace engine::physics_detail {
 
-Aabb BoundsOf(const WorldShape& s) {
-    if (s.kind == WorldShape::Kind::Round) {
-        Vec3 r(s.radius);
-        return {glm::min(s.p0, s.p1) - r, glm::max(s.p0, s.p1) + r};
-    }
-    Vec3 e = glm::abs(s.axes[0]) * s.halfExtents.x + glm::abs(s.axes[1]) * s.halfExtents.y +
-             glm::abs(s.axes[2]) * s.halfExtents.z;
-    return {s.center - e, s.center + e};
-}
-
 float SegmentSegmentDistanceSq(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1) {
     constexpr float eps = 1e-12f;
     Vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;

@@ -52,7 +52,16 @@ struct WorldShape {
     }
 };
 
-Aabb BoundsOf(const WorldShape& s);
+// Inline: every sync of a moved collider takes its box.
+inline Aabb BoundsOf(const WorldShape& s) {
+    if (s.kind == WorldShape::Kind::Round) {
+        Vec3 r(s.radius);
+        return {glm::min(s.p0, s.p1) - r, glm::max(s.p0, s.p1) + r};
+    }
+    Vec3 e = glm::abs(s.axes[0]) * s.halfExtents.x + glm::abs(s.axes[1]) * s.halfExtents.y +
+             glm::abs(s.axes[2]) * s.halfExtents.z;
+    return {s.center - e, s.center + e};
+}
 bool Touch(const WorldShape& a, const WorldShape& b);
 
 float SegmentSegmentDistanceSq(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1);

@@ -33,6 +33,13 @@ bool Contains(const Aabb& outer, const Aabb& inner) {
            inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
 }
 
+// Names the chain of parents a collider's body is looked up along.
+uint64_t ChainSig(const Transform* t) {
+    uint64_t sig = 1469598103934665603ull;
+    for (; t; t = t->parent()) sig = (sig ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t))) * 1099511628211ull;
+    return sig;
+}
+
 // Broadphase boxes are padded so slow movers do not touch the tree every step.
 constexpr float kFatMargin = 0.05f;
 constexpr float kFatPredict = 8.0f;   // steps of motion the padding looks ahead
@@ -88,14 +95,15 @@ ColliderInputs InputsOf(const Collider& c) {
 }  // namespace physics_detail
 
 // The attached body is looked up again only when the collider's chain of
-// parents changed, its body left, or a body arrived above it (AddBody).
-void PhysicsWorld::Impl::ResolveBody(Slot& s) {
-    uint64_t sig = 1469598103934665603ull;
-    for (Transform* t = s.tr; t; t = t->parent())
-        sig = (sig ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t))) * 1099511628211ull;
-    bool bodyStays = s.body < 0 || (bodies[static_cast<size_t>(s.body)].used &&
-                                    bodies[static_cast<size_t>(s.body)].id == s.bodyId);
-    if (sig == s.chainSig && bodyStays && !s.awaitingBody) return;
+// parents changed, its body left, or a body arrived above it (AddBody). The
+// check is small enough to inline into every sync; the look-up is not.
+inline void PhysicsWorld::Impl::ResolveBody(Slot& s) {
+    const uint64_t sig = ChainSig(s.tr);
+    if (sig == s.chainSig && BodyStays(s) && !s.awaitingBody) return;
+    RelinkBody(s, sig);
+}
+
+void PhysicsWorld::Impl::RelinkBody(Slot& s, uint64_t sig) {
     const bool wasAwaiting = s.awaitingBody;
     s.chainSig = sig;
     s.body = -1;
@@ -137,10 +145,7 @@ bool PhysicsWorld::Impl::FlagsStand(const Slot& s) const {
     if (s.awaitingBody || s.chainSig == 0) return false;
     int layer = s.go->layer();
     if ((layer >= 0 && layer < 32 ? layer : 0) != s.layer) return false;
-    if (s.body >= 0) {
-        const BodySlot& b = bodies[static_cast<size_t>(s.body)];
-        if (!b.used || b.id != s.bodyId) return false;
-    }
+    if (!BodyStays(s)) return false;
     return s.inputs == physics_detail::InputsOf(*s.c);
 }
 

@@ -74,15 +74,11 @@ void PhysicsWorld::Impl::Deliver(EventKind kind, Collider* receiver, ObjectId re
     GameObject* go = receiver->gameObject();
     ObjectId goId = go->Id();
     size_t n = go->components().size();
-    bool handlerRan = false;
     for (size_t i = 0; i < n; ++i) {
-        // A handler may have destroyed either side.
-        if (handlerRan && (!Object::IsAlive(goId) || !Object::IsAlive(otherId))) return;
         const auto& comps = go->components();
         if (i >= comps.size()) return;
         Component* c = comps[i].get();
         if (!c->IsAlive() || Silent(c->Type())) continue;
-        handlerRan = true;
         Object* prevHolder = Engine::SetCurrentHolder(c);
         switch (kind) {
             case EventKind::Enter: c->OnTriggerEnter(*other); break;
@@ -90,6 +86,9 @@ void PhysicsWorld::Impl::Deliver(EventKind kind, Collider* receiver, ObjectId re
             case EventKind::Exit: c->OnTriggerExit(*other); break;
         }
         Engine::SetCurrentHolder(prevHolder);
+        // A handler may have destroyed either side; only a handler can, so
+        // this is asked once after each.
+        if (!Object::IsAlive(goId) || !Object::IsAlive(otherId)) return;
     }
 }
 

@@ -306,7 +306,11 @@ struct PhysicsWorld::Impl {
     void ReleaseWhenEmpty();
 
     // collider_sync.cpp
+    bool BodyStays(const Slot& s) const {
+        return s.body < 0 || (bodies[static_cast<size_t>(s.body)].used && bodies[static_cast<size_t>(s.body)].id == s.bodyId);
+    }
     void ResolveBody(Slot& s);
+    void RelinkBody(Slot& s, uint64_t sig);
     void SyncSlot(int idx, bool sweep);
     bool StandsAsSynced(const Slot& s) const;
     bool FlagsStand(const Slot& s) const;
