@@ -8,6 +8,7 @@
 // (the idle scene's frames, timed in the same iteration) and vsEmpty.
 // BM_IdleScene: those idle frames alone.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/bot.h"
 #include "app/game_app.h"
@@ -26,10 +28,23 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr uint64_t kSeed = 2;
 
+// The data folders made here, removed when the benchmark ends.
+struct DataFolders {
+    std::vector<std::filesystem::path> made;
+    ~DataFolders() {
+        std::error_code ec;
+        for (const auto& d : made) std::filesystem::remove_all(d, ec);
+    }
+};
+DataFolders g_folders;
+
 // A started game on a fresh data folder, so every iteration plays the first level alike.
 std::unique_ptr<GameApp> StartGame(const char* use) {
-    const auto dir = std::filesystem::temp_directory_path() / (std::string("copters-level-bench-") + use);
+    // The process id keeps two benchmarks run at once out of each other's saves.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     (std::string("copters-level-bench-") + use + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
+    g_folders.made.push_back(dir);
     Options o;
     o.headless = true;
     o.seed = kSeed;
