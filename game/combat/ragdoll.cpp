@@ -12,6 +12,15 @@ using engine::Vec3;
 using Game::Scripts::Tools::SceneExtensionMethods;
 
 void Ragdoll::Die() {
+    if (!engine::Engine::Get().drawsFrames()) {
+        // Nobody sees a headless run: the body goes at once instead of falling
+        // for seconds. Its layer meets nothing, so nothing else notices; the
+        // push's random draw is still taken, so every later draw is the same.
+        engine::Haptics::Light();
+        if (head) (void)engine::Random::insideUnitCircle();
+        SceneExtensionMethods::Destroy(gameObject());
+        return;
+    }
     gameObject()->SetActive(true);
     transform()->SetParent(nullptr, true);
     engine::Haptics::Light();

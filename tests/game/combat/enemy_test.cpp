@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/core/random.h"
 #include "engine/physics/fixed_joint.h"
 #include "tests/game/combat/combat_world.h"
 
@@ -231,8 +232,8 @@ TEST(EnemyDeath, AShotEnemyFallsPaysItsKillMoneyOnArrivalAndLeavesTheList) {
     EXPECT_EQ(raised, 1);
 }
 
-TEST(EnemyDeath, TheRagdollFallsAndGoesWithItsJointAfterFiveSeconds) {
-    CombatWorld s;
+// An enemy whose template carries a ragdoll with a head, placed and set up.
+Enemy* EnemyWithRagdoll(CombatWorld& s) {
     s.physics.SetGravity({0, -9.81f, 0});
     s.MakeRun();
     SplineFollower* tmpl = s.MakeEnemyTemplate();
@@ -246,9 +247,14 @@ TEST(EnemyDeath, TheRagdollFallsAndGoesWithItsJointAfterFiveSeconds) {
     ragdoll->head = head->AddComponent<Rigidbody>();
     head->AddComponent<SphereCollider>()->radius = 0.2f;
     rider->GetComponent<Enemy>()->ragdoll = ragdoll;
-
     Enemy* e = s.PlaceEnemy(tmpl);
     s.w.Step();
+    return e;
+}
+
+TEST(EnemyDeath, TheRagdollFallsAndGoesWithItsJointAfterFiveSeconds) {
+    CombatWorld s;
+    Enemy* e = EnemyWithRagdoll(s);
     Ref<GameObject> fallen = e->ragdoll->gameObject();
     e->TakeDamage(e->Health);
     ASSERT_TRUE(fallen);
@@ -266,6 +272,23 @@ TEST(EnemyDeath, TheRagdollFallsAndGoesWithItsJointAfterFiveSeconds) {
     s.w.StepSeconds(4.8f);
     EXPECT_FALSE(fallen);
     EXPECT_FALSE(joint) << "the joint goes with the body";
+}
+
+TEST(EnemyDeath, WithoutDrawingTheRagdollGoesAtOnceAndLaterRandomDrawsAreTheSame) {
+    float nextDraw[2] = {};
+    for (bool drawing : {true, false}) {
+        SCOPED_TRACE(drawing ? "drawing" : "not drawing");
+        CombatWorld s;
+        s.w.engine().SetDrawsFrames(drawing);
+        Enemy* e = EnemyWithRagdoll(s);
+        Ref<GameObject> fallen = e->ragdoll->gameObject();
+        e->TakeDamage(e->Health);
+        nextDraw[drawing ? 0 : 1] = engine::Random::value();
+        s.w.Step();
+        EXPECT_EQ(static_cast<bool>(fallen), drawing);
+        EXPECT_EQ(static_cast<bool>(s.w.scene().Find("joint")), drawing);
+    }
+    EXPECT_EQ(nextDraw[0], nextDraw[1]);
 }
 
 }  // namespace
