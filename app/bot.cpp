@@ -149,11 +149,11 @@ void Bot::Look() {
     // listed, then each object's components), the order a pass over the scene gives,
     // so only the few components of these kinds are visited.
     const Scene& scene = Engine::Get().activeScene();
-    sight_.enemies = scene.FindObjectsOfType<Enemy>();
-    sight_.bosses = scene.FindObjectsOfType<EnemyBoss>();
-    sight_.barrels = scene.FindObjectsOfType<ExplodiveBarrel>();
-    sight_.obstacles = scene.FindObjectsOfType<ObstacleDetector>();
-    sight_.gates = scene.FindObjectsOfType<Collectible::GatesBase>();
+    scene.FindObjectsOfType(sight_.enemies);
+    scene.FindObjectsOfType(sight_.bosses);
+    scene.FindObjectsOfType(sight_.barrels);
+    scene.FindObjectsOfType(sight_.obstacles);
+    scene.FindObjectsOfType(sight_.gates);
 }
 
 void Bot::BeforeFrame() {

@@ -50,12 +50,18 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    // The same into out (emptied first), for a caller that asks every frame and keeps its room.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         for (Component* c : Candidates(QueryId<T>(), &ProbeCast<T>)) {
             const GameObject* go = c->owner_;
             if (c->destroyed_ || go->destroyed_ || (!includeInactive && !go->activeInHierarchy())) continue;
             out.push_back(ComponentCast<T>(c));
         }
-        return out;
     }
     // An object by path of names from a root ("Player/BottomMover").
     GameObject* Find(std::string_view path) const;
