@@ -1,7 +1,9 @@
 #include "engine/spline/spline.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -77,7 +79,7 @@ void Spline::Rebuild() const {
         Table::Cubic c;
         float d1 = Knot(p1, p2);
         if (d1 < 1e-4f) {
-            c = {p1, Vec3(0), Vec3(0), Vec3(0)};  // repeated point: a piece of no length
+            c = {p1, Vec3(0), Vec3(0), Vec3(0), Vec3(0), Vec3(0)};  // repeated point: a piece of no length
         } else {
             float d0 = Knot(p0, p1), d2 = Knot(p2, p3);
             if (d0 < 1e-4f) d0 = d1;
@@ -89,6 +91,8 @@ void Spline::Rebuild() const {
             c.c = -3.0f * p1 + 3.0f * p2 - 2.0f * m1 - m2;
             c.d = 2.0f * p1 - 2.0f * p2 + m1 + m2;
         }
+        c.c2 = 2.0f * c.c;
+        c.d3 = 3.0f * c.d;
         t.segments.push_back(c);
     }
 
@@ -131,7 +135,7 @@ float Spline::SegmentArc(int segment, float t0, float t1) const {
     float sum = 0;
     for (int i = 0; i < 5; ++i) {
         float t = mid + half * kGaussX[i];
-        Vec3 d = c.b + 2.0f * c.c * t + 3.0f * c.d * t * t;
+        Vec3 d = c.b + c.c2 * t + c.d3 * t * t;
         sum += kGaussW[i] * glm::length(d);
     }
     return sum * half;
@@ -147,26 +151,28 @@ Vec3 Spline::LocalPoint(float u) const {
     return c.a + t * (c.b + t * (c.c + t * c.d));
 }
 
-Vec3 Spline::LocalDerivative(float u) const {
+Spline::Derivative Spline::LocalDerivativeAndLength(float u) const {
     const Table& tb = table_;
-    if (tb.segments.empty()) return Vec3(0);
+    if (tb.segments.empty()) return {Vec3(0), 0.0f};
     int segs = static_cast<int>(tb.segments.size());
     int s = std::clamp(static_cast<int>(std::floor(u)), 0, segs - 1);
     float t = std::clamp(u - static_cast<float>(s), 0.0f, 1.0f);
     const Table::Cubic& c = tb.segments[static_cast<size_t>(s)];
-    Vec3 d = c.b + 2.0f * c.c * t + 3.0f * c.d * t * t;
-    if (glm::length(d) < 1e-6f) {
+    Vec3 d = c.b + c.c2 * t + c.d3 * t * t;
+    float length = glm::length(d);
+    if (length < 1e-6f) {
         // A piece of no length (a repeated point): borrow the direction of a neighbour.
         for (int o = 1; o < segs; ++o) {
             for (int cand : {s + o, s - o}) {
                 if (cand < 0 || cand >= segs) continue;
                 const Table::Cubic& n = tb.segments[static_cast<size_t>(cand)];
-                Vec3 nd = cand > s ? n.b : n.b + 2.0f * n.c + 3.0f * n.d;
-                if (glm::length(nd) > 1e-6f) return nd;
+                Vec3 nd = cand > s ? n.b : n.b + n.c2 + n.d3;
+                float ndLength = glm::length(nd);
+                if (ndLength > 1e-6f) return {nd, ndLength};
             }
         }
     }
-    return d;
+    return {d, length};
 }
 
 Vec3 Spline::LocalSecondDerivative(float u) const {
@@ -213,27 +219,49 @@ float Spline::DistanceAtParam(float u) const {
     return tb.cumulative[static_cast<size_t>(k)] + SegmentArc(seg, t0, t);
 }
 
-float Spline::ParamAtDistance(float distance) const {
+Spline::Located Spline::Locate(float distance) const {
     const Table& tb = table();
-    if (tb.segments.empty() || tb.length <= 0.0f) return 0.0f;
+    Located at;
+    if (tb.segments.empty() || tb.length <= 0.0f) return at;
     float d = ClampDistance(distance);
+    at.distance = d;
     int total = static_cast<int>(tb.cumulative.size()) - 1;
     auto it = std::upper_bound(tb.cumulative.begin(), tb.cumulative.end(), d);
     int k = std::clamp(static_cast<int>(it - tb.cumulative.begin()) - 1, 0, total - 1);
     float c0 = tb.cumulative[static_cast<size_t>(k)], c1 = tb.cumulative[static_cast<size_t>(k + 1)];
     float lo = static_cast<float>(k) / kSamplesPerSegment, hi = static_cast<float>(k + 1) / kSamplesPerSegment;
-    if (c1 - c0 <= 1e-9f) return lo;
+    if (c1 - c0 <= 1e-9f) {
+        at.u = lo;
+        return at;
+    }
     float u = lo + (d - c0) / (c1 - c0) * (hi - lo);
     // The table is linear between samples; a few Newton steps on the true arc
     // make distances exact, so equal steps along the track are equal in space.
     int seg = k / kSamplesPerSegment;
+    bool derivativeAtU = false;
     for (int i = 0; i < 3; ++i) {
         float s = c0 + SegmentArc(seg, lo - static_cast<float>(seg), u - static_cast<float>(seg));
-        float speed = glm::length(LocalDerivative(u));
-        if (speed < 1e-6f) break;
-        u = std::clamp(u - (s - d) / speed, lo, hi);
+        Derivative der = LocalDerivativeAndLength(u);
+        at.derivative = der.d;
+        at.speed = der.length;
+        derivativeAtU = true;
+        if (der.length < 1e-6f) break;
+        float next = std::clamp(u - (s - d) / der.length, lo, hi);
+        // A step that leaves u exactly as it was would be repeated exactly by
+        // the steps left, so the search has its answer already.
+        if (std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(u)) break;
+        u = next;
+        derivativeAtU = false;
     }
-    return u;
+    at.u = u;
+    at.hasDerivative = derivativeAtU;
+    return at;
+}
+
+Vec3 Spline::NormalizedDerivative(const Located& at) const {
+    Derivative der = at.hasDerivative ? Derivative{at.derivative, at.speed} : LocalDerivativeAndLength(at.u);
+    // Vectors::Normalized, with the length already known.
+    return der.length > 1e-5f ? der.d / der.length : Vec3(0);
 }
 
 Vec3 Spline::EvaluateLocalPosition(float distance) const {
@@ -243,22 +271,23 @@ Vec3 Spline::EvaluateLocalPosition(float distance) const {
 
 Vec3 Spline::EvaluateLocalTangent(float distance) const {
     table();
-    Vec3 t = Vectors::Normalized(LocalDerivative(ParamAtDistance(distance)));
+    Vec3 t = NormalizedDerivative(Locate(distance));
     return glm::length(t) > 0.0f ? t : Vectors::Forward;
 }
 
 SplineSample Spline::Evaluate(float distance) const {
     const Table& tb = table();
-    float u = ParamAtDistance(distance);
+    Located at = Locate(distance);
+    float u = at.u;
     Vec3 p = LocalPoint(u);
-    Vec3 tan = Vectors::Normalized(LocalDerivative(u));
+    Vec3 tan = NormalizedDerivative(at);
     if (glm::length(tan) == 0.0f) tan = Vectors::Forward;
     Vec3 up = LocalUp(u, tan);
 
     const Mat4& m = transform()->localToWorldMatrix();
     glm::mat3 basis(m);
     SplineSample s;
-    s.distance = tb.length > 0.0f ? ClampDistance(distance) : 0.0f;
+    s.distance = tb.length > 0.0f ? at.distance : 0.0f;  // Locate clamped it when there is a length
     s.position = Vec3(m * Vec4(p, 1.0f));
     s.tangent = Vectors::Normalized(basis * tan);
     if (glm::length(s.tangent) == 0.0f) s.tangent = Vectors::Forward;
@@ -278,8 +307,9 @@ TrackPose Spline::PoseAt(float distance, Vec2 offset) const {
 
 TrackPose Spline::LocalPoseAt(float distance, Vec2 offset) const {
     table();
-    float u = ParamAtDistance(distance);
-    Vec3 tan = Vectors::Normalized(LocalDerivative(u));
+    Located at = Locate(distance);
+    float u = at.u;
+    Vec3 tan = NormalizedDerivative(at);
     if (glm::length(tan) == 0.0f) tan = Vectors::Forward;
     Vec3 up = LocalUp(u, tan);
     Vec3 right = glm::cross(up, tan);
