@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 
@@ -133,7 +137,23 @@ float Spline::SegmentArc(int segment, float t0, float t1) const {
     const Table::Cubic& c = table_.segments[static_cast<size_t>(segment)];
     float half = 0.5f * (t1 - t0), mid = 0.5f * (t0 + t1);
     float sum = 0;
-    for (int i = 0; i < 5; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // The first four nodes side by side. Each lane does the scalar loop's own
+    // operations in its order (SSE rounds lane by lane as it does one value), and
+    // the weighted lengths are still summed one at a time, so the arc is the same.
+    const __m128 t = _mm_add_ps(_mm_set1_ps(mid), _mm_mul_ps(_mm_set1_ps(half), _mm_loadu_ps(kGaussX)));
+    auto axis = [&t](float b, float c2, float d3) {
+        __m128 linear = _mm_add_ps(_mm_set1_ps(b), _mm_mul_ps(_mm_set1_ps(c2), t));
+        return _mm_add_ps(linear, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(d3), t), t));
+    };
+    const __m128 dx = axis(c.b.x, c.c2.x, c.d3.x), dy = axis(c.b.y, c.c2.y, c.d3.y), dz = axis(c.b.z, c.c2.z, c.d3.z);
+    const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    alignas(16) float weighted[4];
+    _mm_store_ps(weighted, _mm_mul_ps(_mm_loadu_ps(kGaussW), _mm_sqrt_ps(squared)));
+    for (; i < 4; ++i) sum += weighted[i];
+#endif
+    for (; i < 5; ++i) {
         float t = mid + half * kGaussX[i];
         Vec3 d = c.b + c.c2 * t + c.d3 * t * t;
         sum += kGaussW[i] * glm::length(d);
