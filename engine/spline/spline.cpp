@@ -34,6 +34,28 @@ Vec3 AnyPerpendicular(const Vec3& t) {
     return Vectors::Normalized(p);
 }
 
+// The last sample at or before d, as upper_bound minus one finds it in the
+// rising table. Samples are spread nearly evenly along a track, so a few steps
+// from where an even spread puts d usually find it; otherwise the search does.
+int SampleAtOrBefore(const std::vector<float>& cumulative, float d, float samplesPerLength) {
+    const int last = static_cast<int>(cumulative.size()) - 1;
+    const float guess = d * samplesPerLength;
+    if (guess >= 0.0f && guess < static_cast<float>(last)) {
+        int k = static_cast<int>(guess);
+        for (int step = 0; step < 4; ++step) {
+            if (cumulative[static_cast<size_t>(k)] > d) {
+                if (k == 0) return -1;
+                --k;
+            } else if (k < last && cumulative[static_cast<size_t>(k + 1)] <= d) {
+                ++k;
+            } else {
+                return k;
+            }
+        }
+    }
+    return static_cast<int>(std::upper_bound(cumulative.begin(), cumulative.end(), d) - cumulative.begin()) - 1;
+}
+
 }  // namespace
 
 void Spline::SetPoints(std::vector<Vec3> points) {
@@ -58,6 +80,7 @@ void Spline::Rebuild() const {
     t.closed = closed_;
     t.segments.clear();
     t.cumulative.clear();
+    t.samplesPerLength = 0;
     t.samplePos.clear();
     t.sampleUp.clear();
     t.length = 0;
@@ -111,6 +134,9 @@ void Spline::Rebuild() const {
         t.cumulative.push_back(static_cast<float>(sum));
     }
     t.length = static_cast<float>(sum);
+    bool rising = true;
+    for (size_t k = 0; k + 1 < t.cumulative.size(); ++k) rising = rising && t.cumulative[k] <= t.cumulative[k + 1];
+    if (rising && t.length > 0.0f) t.samplesPerLength = static_cast<float>(total) / t.length;
 
     // Up at each sample: world-ish up squared to the curve; where the curve runs
     // straight up, carry the previous frame along instead.
@@ -180,19 +206,24 @@ Spline::Derivative Spline::LocalDerivativeAndLength(float u) const {
     const Table::Cubic& c = tb.segments[static_cast<size_t>(s)];
     Vec3 d = c.b + c.c2 * t + c.d3 * t * t;
     float length = glm::length(d);
-    if (length < 1e-6f) {
-        // A piece of no length (a repeated point): borrow the direction of a neighbour.
-        for (int o = 1; o < segs; ++o) {
-            for (int cand : {s + o, s - o}) {
-                if (cand < 0 || cand >= segs) continue;
-                const Table::Cubic& n = tb.segments[static_cast<size_t>(cand)];
-                Vec3 nd = cand > s ? n.b : n.b + n.c2 + n.d3;
-                float ndLength = glm::length(nd);
-                if (ndLength > 1e-6f) return {nd, ndLength};
-            }
+    if (length < 1e-6f) return NeighbourDerivative(s, {d, length});
+    return {d, length};
+}
+
+Spline::Derivative Spline::NeighbourDerivative(int s, Derivative own) const {
+    // A piece of no length (a repeated point): borrow the direction of a neighbour.
+    const Table& tb = table_;
+    int segs = static_cast<int>(tb.segments.size());
+    for (int o = 1; o < segs; ++o) {
+        for (int cand : {s + o, s - o}) {
+            if (cand < 0 || cand >= segs) continue;
+            const Table::Cubic& n = tb.segments[static_cast<size_t>(cand)];
+            Vec3 nd = cand > s ? n.b : n.b + n.c2 + n.d3;
+            float ndLength = glm::length(nd);
+            if (ndLength > 1e-6f) return {nd, ndLength};
         }
     }
-    return {d, length};
+    return own;
 }
 
 Vec3 Spline::LocalSecondDerivative(float u) const {
@@ -246,8 +277,7 @@ Spline::Located Spline::Locate(float distance) const {
     float d = ClampDistance(distance);
     at.distance = d;
     int total = static_cast<int>(tb.cumulative.size()) - 1;
-    auto it = std::upper_bound(tb.cumulative.begin(), tb.cumulative.end(), d);
-    int k = std::clamp(static_cast<int>(it - tb.cumulative.begin()) - 1, 0, total - 1);
+    int k = std::clamp(SampleAtOrBefore(tb.cumulative, d, tb.samplesPerLength), 0, total - 1);
     float c0 = tb.cumulative[static_cast<size_t>(k)], c1 = tb.cumulative[static_cast<size_t>(k + 1)];
     float lo = static_cast<float>(k) / kSamplesPerSegment, hi = static_cast<float>(k + 1) / kSamplesPerSegment;
     if (c1 - c0 <= 1e-9f) {

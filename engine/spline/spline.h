@@ -81,6 +81,9 @@ private:
         std::vector<Cubic> segments;
         // Arc length at global parameter k / samplesPerSegment.
         std::vector<float> cumulative;
+        // Samples per unit of length, where to start looking for a distance;
+        // 0 when the lengths do not rise steadily (bad points), so the search is used.
+        float samplesPerLength = 0;
         std::vector<Vec3> samplePos;
         std::vector<Vec3> sampleUp;
         float length = 0;
@@ -113,6 +116,9 @@ private:
     Vec3 LocalPoint(float u) const;
     Vec3 LocalDerivative(float u) const { return LocalDerivativeAndLength(u).d; }
     Derivative LocalDerivativeAndLength(float u) const;
+    // Kept out of line: repeated points are rare, and the search would
+    // otherwise pay for this loop's set-up on every derivative.
+    [[gnu::noinline]] Derivative NeighbourDerivative(int segment, Derivative own) const;
     Vec3 LocalSecondDerivative(float u) const;
     Vec3 LocalUp(float u, const Vec3& unitTangent) const;
     float SegmentArc(int segment, float t0, float t1) const;
