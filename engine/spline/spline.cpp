@@ -1,7 +1,13 @@
 #include "engine/spline/spline.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -28,6 +34,28 @@ Vec3 AnyPerpendicular(const Vec3& t) {
     return Vectors::Normalized(p);
 }
 
+// The last sample at or before d, as upper_bound minus one finds it in the
+// rising table. Samples are spread nearly evenly along a track, so a few steps
+// from where an even spread puts d usually find it; otherwise the search does.
+int SampleAtOrBefore(const std::vector<float>& cumulative, float d, float samplesPerLength) {
+    const int last = static_cast<int>(cumulative.size()) - 1;
+    const float guess = d * samplesPerLength;
+    if (guess >= 0.0f && guess < static_cast<float>(last)) {
+        int k = static_cast<int>(guess);
+        for (int step = 0; step < 4; ++step) {
+            if (cumulative[static_cast<size_t>(k)] > d) {
+                if (k == 0) return -1;
+                --k;
+            } else if (k < last && cumulative[static_cast<size_t>(k + 1)] <= d) {
+                ++k;
+            } else {
+                return k;
+            }
+        }
+    }
+    return static_cast<int>(std::upper_bound(cumulative.begin(), cumulative.end(), d) - cumulative.begin()) - 1;
+}
+
 }  // namespace
 
 void Spline::SetPoints(std::vector<Vec3> points) {
@@ -52,6 +80,7 @@ void Spline::Rebuild() const {
     t.closed = closed_;
     t.segments.clear();
     t.cumulative.clear();
+    t.samplesPerLength = 0;
     t.samplePos.clear();
     t.sampleUp.clear();
     t.length = 0;
@@ -77,7 +106,7 @@ void Spline::Rebuild() const {
         Table::Cubic c;
         float d1 = Knot(p1, p2);
         if (d1 < 1e-4f) {
-            c = {p1, Vec3(0), Vec3(0), Vec3(0)};  // repeated point: a piece of no length
+            c = {p1, Vec3(0), Vec3(0), Vec3(0), Vec3(0), Vec3(0)};  // repeated point: a piece of no length
         } else {
             float d0 = Knot(p0, p1), d2 = Knot(p2, p3);
             if (d0 < 1e-4f) d0 = d1;
@@ -89,6 +118,8 @@ void Spline::Rebuild() const {
             c.c = -3.0f * p1 + 3.0f * p2 - 2.0f * m1 - m2;
             c.d = 2.0f * p1 - 2.0f * p2 + m1 + m2;
         }
+        c.c2 = 2.0f * c.c;
+        c.d3 = 3.0f * c.d;
         t.segments.push_back(c);
     }
 
@@ -103,6 +134,9 @@ void Spline::Rebuild() const {
         t.cumulative.push_back(static_cast<float>(sum));
     }
     t.length = static_cast<float>(sum);
+    bool rising = true;
+    for (size_t k = 0; k + 1 < t.cumulative.size(); ++k) rising = rising && t.cumulative[k] <= t.cumulative[k + 1];
+    if (rising && t.length > 0.0f) t.samplesPerLength = static_cast<float>(total) / t.length;
 
     // Up at each sample: world-ish up squared to the curve; where the curve runs
     // straight up, carry the previous frame along instead.
@@ -129,9 +163,25 @@ float Spline::SegmentArc(int segment, float t0, float t1) const {
     const Table::Cubic& c = table_.segments[static_cast<size_t>(segment)];
     float half = 0.5f * (t1 - t0), mid = 0.5f * (t0 + t1);
     float sum = 0;
-    for (int i = 0; i < 5; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // The first four nodes side by side. Each lane does the scalar loop's own
+    // operations in its order (SSE rounds lane by lane as it does one value), and
+    // the weighted lengths are still summed one at a time, so the arc is the same.
+    const __m128 t = _mm_add_ps(_mm_set1_ps(mid), _mm_mul_ps(_mm_set1_ps(half), _mm_loadu_ps(kGaussX)));
+    auto axis = [&t](float b, float c2, float d3) {
+        __m128 linear = _mm_add_ps(_mm_set1_ps(b), _mm_mul_ps(_mm_set1_ps(c2), t));
+        return _mm_add_ps(linear, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(d3), t), t));
+    };
+    const __m128 dx = axis(c.b.x, c.c2.x, c.d3.x), dy = axis(c.b.y, c.c2.y, c.d3.y), dz = axis(c.b.z, c.c2.z, c.d3.z);
+    const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    alignas(16) float weighted[4];
+    _mm_store_ps(weighted, _mm_mul_ps(_mm_loadu_ps(kGaussW), _mm_sqrt_ps(squared)));
+    for (; i < 4; ++i) sum += weighted[i];
+#endif
+    for (; i < 5; ++i) {
         float t = mid + half * kGaussX[i];
-        Vec3 d = c.b + 2.0f * c.c * t + 3.0f * c.d * t * t;
+        Vec3 d = c.b + c.c2 * t + c.d3 * t * t;
         sum += kGaussW[i] * glm::length(d);
     }
     return sum * half;
@@ -147,26 +197,33 @@ Vec3 Spline::LocalPoint(float u) const {
     return c.a + t * (c.b + t * (c.c + t * c.d));
 }
 
-Vec3 Spline::LocalDerivative(float u) const {
+Spline::Derivative Spline::LocalDerivativeAndLength(float u) const {
     const Table& tb = table_;
-    if (tb.segments.empty()) return Vec3(0);
+    if (tb.segments.empty()) return {Vec3(0), 0.0f};
     int segs = static_cast<int>(tb.segments.size());
     int s = std::clamp(static_cast<int>(std::floor(u)), 0, segs - 1);
     float t = std::clamp(u - static_cast<float>(s), 0.0f, 1.0f);
     const Table::Cubic& c = tb.segments[static_cast<size_t>(s)];
-    Vec3 d = c.b + 2.0f * c.c * t + 3.0f * c.d * t * t;
-    if (glm::length(d) < 1e-6f) {
-        // A piece of no length (a repeated point): borrow the direction of a neighbour.
-        for (int o = 1; o < segs; ++o) {
-            for (int cand : {s + o, s - o}) {
-                if (cand < 0 || cand >= segs) continue;
-                const Table::Cubic& n = tb.segments[static_cast<size_t>(cand)];
-                Vec3 nd = cand > s ? n.b : n.b + 2.0f * n.c + 3.0f * n.d;
-                if (glm::length(nd) > 1e-6f) return nd;
-            }
+    Vec3 d = c.b + c.c2 * t + c.d3 * t * t;
+    float length = glm::length(d);
+    if (length < 1e-6f) return NeighbourDerivative(s, {d, length});
+    return {d, length};
+}
+
+Spline::Derivative Spline::NeighbourDerivative(int s, Derivative own) const {
+    // A piece of no length (a repeated point): borrow the direction of a neighbour.
+    const Table& tb = table_;
+    int segs = static_cast<int>(tb.segments.size());
+    for (int o = 1; o < segs; ++o) {
+        for (int cand : {s + o, s - o}) {
+            if (cand < 0 || cand >= segs) continue;
+            const Table::Cubic& n = tb.segments[static_cast<size_t>(cand)];
+            Vec3 nd = cand > s ? n.b : n.b + n.c2 + n.d3;
+            float ndLength = glm::length(nd);
+            if (ndLength > 1e-6f) return {nd, ndLength};
         }
     }
-    return d;
+    return own;
 }
 
 Vec3 Spline::LocalSecondDerivative(float u) const {
@@ -213,27 +270,48 @@ float Spline::DistanceAtParam(float u) const {
     return tb.cumulative[static_cast<size_t>(k)] + SegmentArc(seg, t0, t);
 }
 
-float Spline::ParamAtDistance(float distance) const {
+Spline::Located Spline::Locate(float distance) const {
     const Table& tb = table();
-    if (tb.segments.empty() || tb.length <= 0.0f) return 0.0f;
+    Located at;
+    if (tb.segments.empty() || tb.length <= 0.0f) return at;
     float d = ClampDistance(distance);
+    at.distance = d;
     int total = static_cast<int>(tb.cumulative.size()) - 1;
-    auto it = std::upper_bound(tb.cumulative.begin(), tb.cumulative.end(), d);
-    int k = std::clamp(static_cast<int>(it - tb.cumulative.begin()) - 1, 0, total - 1);
+    int k = std::clamp(SampleAtOrBefore(tb.cumulative, d, tb.samplesPerLength), 0, total - 1);
     float c0 = tb.cumulative[static_cast<size_t>(k)], c1 = tb.cumulative[static_cast<size_t>(k + 1)];
     float lo = static_cast<float>(k) / kSamplesPerSegment, hi = static_cast<float>(k + 1) / kSamplesPerSegment;
-    if (c1 - c0 <= 1e-9f) return lo;
+    if (c1 - c0 <= 1e-9f) {
+        at.u = lo;
+        return at;
+    }
     float u = lo + (d - c0) / (c1 - c0) * (hi - lo);
     // The table is linear between samples; a few Newton steps on the true arc
     // make distances exact, so equal steps along the track are equal in space.
     int seg = k / kSamplesPerSegment;
+    bool derivativeAtU = false;
     for (int i = 0; i < 3; ++i) {
         float s = c0 + SegmentArc(seg, lo - static_cast<float>(seg), u - static_cast<float>(seg));
-        float speed = glm::length(LocalDerivative(u));
-        if (speed < 1e-6f) break;
-        u = std::clamp(u - (s - d) / speed, lo, hi);
+        Derivative der = LocalDerivativeAndLength(u);
+        at.derivative = der.d;
+        at.speed = der.length;
+        derivativeAtU = true;
+        if (der.length < 1e-6f) break;
+        float next = std::clamp(u - (s - d) / der.length, lo, hi);
+        // A step that leaves u exactly as it was would be repeated exactly by
+        // the steps left, so the search has its answer already.
+        if (std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(u)) break;
+        u = next;
+        derivativeAtU = false;
     }
-    return u;
+    at.u = u;
+    at.hasDerivative = derivativeAtU;
+    return at;
+}
+
+Vec3 Spline::NormalizedDerivative(const Located& at) const {
+    Derivative der = at.hasDerivative ? Derivative{at.derivative, at.speed} : LocalDerivativeAndLength(at.u);
+    // Vectors::Normalized, with the length already known.
+    return der.length > 1e-5f ? der.d / der.length : Vec3(0);
 }
 
 Vec3 Spline::EvaluateLocalPosition(float distance) const {
@@ -243,22 +321,23 @@ Vec3 Spline::EvaluateLocalPosition(float distance) const {
 
 Vec3 Spline::EvaluateLocalTangent(float distance) const {
     table();
-    Vec3 t = Vectors::Normalized(LocalDerivative(ParamAtDistance(distance)));
+    Vec3 t = NormalizedDerivative(Locate(distance));
     return glm::length(t) > 0.0f ? t : Vectors::Forward;
 }
 
 SplineSample Spline::Evaluate(float distance) const {
     const Table& tb = table();
-    float u = ParamAtDistance(distance);
+    Located at = Locate(distance);
+    float u = at.u;
     Vec3 p = LocalPoint(u);
-    Vec3 tan = Vectors::Normalized(LocalDerivative(u));
+    Vec3 tan = NormalizedDerivative(at);
     if (glm::length(tan) == 0.0f) tan = Vectors::Forward;
     Vec3 up = LocalUp(u, tan);
 
     const Mat4& m = transform()->localToWorldMatrix();
     glm::mat3 basis(m);
     SplineSample s;
-    s.distance = tb.length > 0.0f ? ClampDistance(distance) : 0.0f;
+    s.distance = tb.length > 0.0f ? at.distance : 0.0f;  // Locate clamped it when there is a length
     s.position = Vec3(m * Vec4(p, 1.0f));
     s.tangent = Vectors::Normalized(basis * tan);
     if (glm::length(s.tangent) == 0.0f) s.tangent = Vectors::Forward;
@@ -278,8 +357,9 @@ TrackPose Spline::PoseAt(float distance, Vec2 offset) const {
 
 TrackPose Spline::LocalPoseAt(float distance, Vec2 offset) const {
     table();
-    float u = ParamAtDistance(distance);
-    Vec3 tan = Vectors::Normalized(LocalDerivative(u));
+    Located at = Locate(distance);
+    float u = at.u;
+    Vec3 tan = NormalizedDerivative(at);
     if (glm::length(tan) == 0.0f) tan = Vectors::Forward;
     Vec3 up = LocalUp(u, tan);
     Vec3 right = glm::cross(up, tan);

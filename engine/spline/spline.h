@@ -72,24 +72,53 @@ private:
         std::vector<Vec3> pts;  // control points the table was built from
         bool closed = false;
         // Per segment: cubic a + b t + c t^2 + d t^3 on t in [0, 1].
+        // c2 and d3 are 2c and 3d, the derivative's factors, kept so the arc
+        // and Newton loops do not scale them again on every call.
         struct Cubic {
             Vec3 a, b, c, d;
+            Vec3 c2, d3;
         };
         std::vector<Cubic> segments;
         // Arc length at global parameter k / samplesPerSegment.
         std::vector<float> cumulative;
+        // Samples per unit of length, where to start looking for a distance;
+        // 0 when the lengths do not rise steadily (bad points), so the search is used.
+        float samplesPerLength = 0;
         std::vector<Vec3> samplePos;
         std::vector<Vec3> sampleUp;
         float length = 0;
     };
 
+    // A distance resolved on the curve: the parameter, the clamped distance and,
+    // when the search last looked there, the derivative at that very parameter
+    // and its length, so evaluation need not compute them again.
+    struct Located {
+        float u = 0.0f;
+        float distance = 0.0f;
+        Vec3 derivative{0.0f};
+        float speed = 0.0f;
+        bool hasDerivative = false;
+    };
+    struct Derivative {
+        Vec3 d;
+        float length;
+    };
+
     const Table& table() const;
     void Rebuild() const;
     // Global parameter u in [0, segments]: segment floor(u), local t = fraction.
-    float ParamAtDistance(float distance) const;
+    Located Locate(float distance) const;
+    float ParamAtDistance(float distance) const { return Locate(distance).u; }
+    // Vectors::Normalized of the derivative at a located place (zero where the
+    // curve has no direction), from the derivative found by the search when it has one.
+    Vec3 NormalizedDerivative(const Located& at) const;
     float DistanceAtParam(float u) const;
     Vec3 LocalPoint(float u) const;
-    Vec3 LocalDerivative(float u) const;
+    Vec3 LocalDerivative(float u) const { return LocalDerivativeAndLength(u).d; }
+    Derivative LocalDerivativeAndLength(float u) const;
+    // Kept out of line: repeated points are rare, and the search would
+    // otherwise pay for this loop's set-up on every derivative.
+    [[gnu::noinline]] Derivative NeighbourDerivative(int segment, Derivative own) const;
     Vec3 LocalSecondDerivative(float u) const;
     Vec3 LocalUp(float u, const Vec3& unitTangent) const;
     float SegmentArc(int segment, float t0, float t1) const;

@@ -48,6 +48,28 @@ TEST_F(SplineTest, AStraightTrackIsAsLongAsItsSpanAndStaysOnTheLine) {
     }
 }
 
+TEST_F(SplineTest, EveryDistanceAlongAnUnevenlySpacedLineLandsThatFarAlongIt) {
+    // Pieces of very different lengths spread the length table unevenly, so a
+    // lookup that starts from an even spread has to find its way (or give up and
+    // search); a wrong sample would put points off by up to a sample's length.
+    const StraightCase cases[] = {
+        {"one long piece among short ones", {{0, 0, 0}, {0, 0, 0.5f}, {0, 0, 1}, {0, 0, 200}, {0, 0, 200.5f}}, 200.5f},
+        {"short pieces after a long one", {{0, 0, 0}, {0, 0, 90}, {0, 0, 91}, {0, 0, 92}, {0, 0, 93}, {0, 0, 94}}, 94},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spline* s = Track(c.points);
+        ASSERT_NEAR(s->Length(), c.span, 1e-3f * c.span);
+        const int steps = 2000;
+        for (int i = 0; i <= steps; ++i) {
+            float d = s->Length() * static_cast<float>(i) / steps;
+            Vec3 p = s->EvaluatePosition(d);
+            ASSERT_NEAR(p.z, d, 2e-3f * c.span) << "at " << d;
+            ASSERT_TRUE(VecNear(s->EvaluateTangent(d), {0, 0, 1}, 1e-3f)) << "at " << d;
+        }
+    }
+}
+
 TEST_F(SplineTest, EvaluatesInWorldSpaceThroughItsObjectsPlacement) {
     Spline* s = Track({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}});
     s->transform()->SetPosition({5, 1, 0});
