@@ -55,6 +55,10 @@ struct SqliteStoreBackend::Database {
     }
     void CloseHandle() {
         FinalizeStatements();
+        // At rest the save is one plain file again, the log folded into it: a
+        // copy of the file alone is whole, and a folder that later turns
+        // read-only still reads it (a logged database needs to write beside it).
+        if (handle && persistent) sqlite3_exec(handle, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
         sqlite3_close(handle);
         handle = nullptr;
         persistent = false;
@@ -115,11 +119,14 @@ ProbeResult TryOpenFile(const fs::path& file) {
         return fail(IsDamage(rc) ? Probe::Damaged : Probe::Unusable, reason);
     }
 
-    // Rollback journal with EXTRA sync: a write is on disk, journal removal and
-    // directory included, before the call returns, and a single file holds
-    // everything (no write-ahead log that could not be read back read-only).
+    // Write-ahead log with NORMAL sync: a write is in the log, in the system's
+    // hands, when the call returns, so a killed or crashed program loses none,
+    // and a power cut can at worst lose the last few writes, never the file.
+    // The log is synced to disk when it is folded back into the database. Waiting
+    // for the disk on every write (a rollback journal with full syncs) cost a
+    // millisecond a write, most of a headless level's time.
     char* err = nullptr;
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;", nullptr, nullptr, &err);
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &err);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, kSchema, nullptr, nullptr, &err);
     std::string message = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
