@@ -1,9 +1,9 @@
 #include "engine/spline/spline.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -299,7 +299,7 @@ Spline::Located Spline::Locate(float distance) const {
         float next = std::clamp(u - (s - d) / der.length, lo, hi);
         // A step that leaves u exactly as it was would be repeated exactly by
         // the steps left, so the search has its answer already.
-        if (std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(u)) break;
+        if (std::memcmp(&next, &u, sizeof u) == 0) break;
         u = next;
         derivativeAtU = false;
     }
