@@ -49,7 +49,7 @@ int RunBot(GameApp& app, const Options& options, BalanceReport* report) {
 
 int RunHeadless(GameApp& app, const Options& options, BalanceReport* report) {
     const auto start = std::chrono::steady_clock::now();
-    // Also when a window could not be opened, so its record replays the same headless.
+    // Also when no window could be opened: nobody sees that run either.
     app.engine().SetDrawsFrames(false);
     int status = 0;
     long long frames = 0;
