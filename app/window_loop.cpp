@@ -11,6 +11,7 @@
 #include "app/run_modes.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
+#include "engine/input/screen.h"
 #include "engine/store/data_folder.h"
 
 using namespace engine;
@@ -124,12 +125,14 @@ int RunWindow(GameApp& app, const Options& options) {
     std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &error);
     if (!host) {
         std::printf("copters: no display to open a window on (%s); running headless\n", error.c_str());
+        Screen::Reset();  // the screen a --headless run has, so a record made here replays there
         return RunHeadless(app, options);
     }
     if (host->window().IsOffscreen() && options.frames == 0) {
         // An offscreen surface nobody sees and nothing can close: headless does the same, faster.
         host.reset();
         std::printf("copters: SDL_VIDEODRIVER=offscreen gives no display; running headless\n");
+        Screen::Reset();  // the surface's size is gone with it
         return RunHeadless(app, options);
     }
     app.EnableSound();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/frame_digest.h"
 #include "app/headless_runner.h"
 #include "app/render_host.h"
 #include "app/run_modes.h"
@@ -170,6 +171,32 @@ TEST(WindowLoop, EachTickRunsOneFrameUntilTheFramesRunOut) {
     }
     host.reset();
     std::filesystem::remove_all(data);
+}
+
+// Where no window can be shown the program runs headless, and it must be the
+// run --headless makes: same screen, so the same last frame.
+TEST(WindowLoop, WithoutADisplayTheRunIsTheHeadlessOne) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    uint64_t digests[2] = {};
+    for (int headless = 0; headless < 2; ++headless) {
+        const auto data = TempDir(headless ? "fallback-headless" : "fallback-window");
+        Options o;
+        o.contentDir = (std::filesystem::path(COPTERS_SOURCE_DIR) / "content").string();
+        o.dataDir = data.string();
+        o.headless = headless == 1;
+        o.frames = headless ? 600 : 0;  // the window falls back only without a frame count, and then runs 600
+        GameApp app(o);
+        ASSERT_EQ(app.Start(), 0);
+        testing::internal::CaptureStdout();
+        const int status = headless ? RunHeadless(app, o) : RunWindow(app, o);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(engine::Screen::width(), engine::Screen::kDefaultWidth);
+        EXPECT_EQ(engine::Screen::height(), engine::Screen::kDefaultHeight);
+        digests[headless] = FrameDigest();
+        std::filesystem::remove_all(data);
+    }
+    EXPECT_EQ(digests[0], digests[1]);
 }
 
 TEST(InputScript, ABadLineStopsTheRunNamingFileAndLine) {
