@@ -49,8 +49,6 @@ int RunBot(GameApp& app, const Options& options, BalanceReport* report) {
 
 int RunHeadless(GameApp& app, const Options& options, BalanceReport* report) {
     const auto start = std::chrono::steady_clock::now();
-    // Also when no window could be opened: nobody sees that run either.
-    app.engine().SetDrawsFrames(false);
     int status = 0;
     long long frames = 0;
     if (options.autoplayLevels > 0) {

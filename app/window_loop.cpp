@@ -119,21 +119,31 @@ bool PlayInputScript(GameApp& app, const Options& options) {
     return true;
 }
 
+namespace {
+
+// The run --headless would have made: its screen (the window may have set its own
+// size already), nothing ticked only for the picture. A record made here replays there.
+int FallBackToHeadless(GameApp& app, const Options& options) {
+    Screen::Reset();
+    app.engine().SetDrawsFrames(false);
+    return RunHeadless(app, options);
+}
+
+}  // namespace
+
 int RunWindow(GameApp& app, const Options& options) {
     WindowOptions wo;  // portrait 540 x 960 points, resizable, high-density, vsync
     std::string error;
     std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &error);
     if (!host) {
         std::printf("copters: no display to open a window on (%s); running headless\n", error.c_str());
-        Screen::Reset();  // the screen a --headless run has, so a record made here replays there
-        return RunHeadless(app, options);
+        return FallBackToHeadless(app, options);
     }
     if (host->window().IsOffscreen() && options.frames == 0) {
         // An offscreen surface nobody sees and nothing can close: headless does the same, faster.
         host.reset();
         std::printf("copters: SDL_VIDEODRIVER=offscreen gives no display; running headless\n");
-        Screen::Reset();  // the surface's size is gone with it
-        return RunHeadless(app, options);
+        return FallBackToHeadless(app, options);
     }
     app.EnableSound();
     WindowLoop loop(app, *host, options);

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,8 @@ std::unique_ptr<GameApp> StartGame(const char* use) {
     const auto dir = std::filesystem::temp_directory_path() /
                      (std::string("copters-level-bench-") + use + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
-    g_folders.made.push_back(dir);
+    if (std::find(g_folders.made.begin(), g_folders.made.end(), dir) == g_folders.made.end())
+        g_folders.made.push_back(dir);
     Options o;
     o.headless = true;
     o.seed = kSeed;
