@@ -2,6 +2,7 @@
 // the sky above, the road below, the level number drawn, and the progress
 // bar's fill growing as the squad flies.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -28,8 +29,12 @@ constexpr const char* kStartAndSteer =
 class LevelScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "copters-level-shot-input.txt";
+        // One file per process: the suite's tests run side by side, and one
+        // rewriting a shared file while another reads it left that one without taps.
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                          ("copters-level-shot-input-" + std::to_string(getpid()) + ".txt");
         std::ofstream(dir) << kStartAndSteer;
+        script = dir;
         Options o;
         o.contentDir = GameApp::DefaultContentDir().string();
         o.inputScript = dir.string();
@@ -37,7 +42,11 @@ protected:
         if (!run->ready()) GTEST_SKIP() << run->why();
         ASSERT_FALSE(run->app().runningDemoScene());
     }
-    void TearDown() override { run.reset(); }
+    void TearDown() override {
+        run.reset();
+        std::error_code ec;
+        std::filesystem::remove(script, ec);
+    }
     GameObject* Find(const char* path) { return SceneManager::GetActiveScene().Find(path); }
     Rect RectOf(const char* path) { return Find(path)->GetComponent<RectTransform>()->ScreenRect(); }
     int FilledColumns(const PixelImage& shot, const Rect& r, const glm::vec3& colour) {
@@ -48,6 +57,7 @@ protected:
         return filled;
     }
     std::unique_ptr<ScreenshotRun> run;
+    std::filesystem::path script;
 };
 
 TEST_F(LevelScreenshotTest, TheFirstFramesShowSkyRoadAndTheLevelNumber) {

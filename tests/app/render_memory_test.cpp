@@ -2,6 +2,7 @@
 // holds must stop growing once the level is under way. (The process once grew
 // by a quarter of a megabyte a frame while frames queued without a fence.)
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,9 @@ using namespace engine;
 namespace {
 
 TEST(RenderMemory, ARunningLevelMakesNoNewBuffersAndKeepsFewFramesInFlight) {
-    const std::filesystem::path script = std::filesystem::temp_directory_path() / "copters-render-memory-input.txt";
+    // One file per process, so a suite run beside this one cannot rewrite it while it is read.
+    const std::filesystem::path script = std::filesystem::temp_directory_path() /
+                                         ("copters-render-memory-input-" + std::to_string(getpid()) + ".txt");
     std::ofstream(script) << "t=0.50 press 540 500\nt=1.00 drag 640 500\nt=2.50 drag 440 500\n";
     Options o;
     o.contentDir = GameApp::DefaultContentDir().string();
@@ -38,6 +41,8 @@ TEST(RenderMemory, ARunningLevelMakesNoNewBuffersAndKeepsFewFramesInFlight) {
     EXPECT_EQ(run->host().renderer().cachedMeshCount(), meshes);
     EXPECT_LT(uploads, 120) << "meshes re-uploaded although they did not change";
     run.reset();
+    std::error_code ec;
+    std::filesystem::remove(script, ec);
 }
 
 }  // namespace
