@@ -82,7 +82,7 @@ fail() {
   failures=$(( failures + 1 ))
 }
 
-level=0 passed=1 acknowledged=0 killed=0 finished_levels=0 damaged_notices=0
+level=0 passed=1 acknowledged=0 killed=0 finished_levels=0 damaged_notices=0 seen_db=0
 if (( self_test )); then
   # Each doctored store must be caught, and a sound one must pass.
   round="self-test" missed=0
@@ -144,7 +144,10 @@ for (( round = 1; round <= rounds; round++ )); do
     fail "a damaged copy was set aside: $(ls "$data" | grep damaged | head -n 1)"
     rm -f "$data"/save.db.damaged-*
   fi
-  [[ -f "$db" ]] || { (( round == 1 )) || fail "save.db is gone"; continue; }
+  # A loaded machine can kill the first rounds before the store was ever made;
+  # only a store that existed and vanished is a loss.
+  [[ -f "$db" ]] || { (( seen_db == 0 )) || fail "save.db is gone"; continue; }
+  seen_db=1
 
   check_store "$db" "$work/out.txt"
 done
