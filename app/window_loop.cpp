@@ -123,10 +123,22 @@ namespace {
 
 // The run --headless would have made: its screen (the window may have set its own
 // size already), nothing ticked only for the picture. A record made here replays there.
-int FallBackToHeadless(GameApp& app, const Options& options) {
+int FallBackToHeadless(GameApp& app, const Options& options, const std::string& why) {
     Screen::Reset();
     app.engine().SetDrawsFrames(false);
-    return RunHeadless(app, options);
+    // Nothing asked for frames or a replay: rather than ten silent seconds of an
+    // untouched level, the bot shows that the game runs.
+    const bool asked = options.frames > 0 || !options.inputScript.empty() || !options.recordFile.empty();
+    std::printf("copters: there is no display here (%s), so no window can open.\n"
+                "copters: %s\n"
+                "copters: to see the game: ./play --web (in a browser), or ./play --screenshot shot.png (a picture);\n"
+                "copters: to watch the bot: ./play --autoplay 3\n",
+                why.c_str(), asked ? "running what was asked headless instead" : "the bot plays one level headless instead");
+    if (asked) return RunHeadless(app, options);
+    Options bot = options;
+    bot.autoplayLevels = 1;
+    bot.headless = true;
+    return RunHeadless(app, bot);
 }
 
 }  // namespace
@@ -136,14 +148,12 @@ int RunWindow(GameApp& app, const Options& options) {
     std::string error;
     std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &error);
     if (!host) {
-        std::printf("copters: no display to open a window on (%s); running headless\n", error.c_str());
-        return FallBackToHeadless(app, options);
+        return FallBackToHeadless(app, options, error);
     }
     if (host->window().IsOffscreen() && options.frames == 0) {
         // An offscreen surface nobody sees and nothing can close: headless does the same, faster.
         host.reset();
-        std::printf("copters: SDL_VIDEODRIVER=offscreen gives no display; running headless\n");
-        return FallBackToHeadless(app, options);
+        return FallBackToHeadless(app, options, "only an off-screen video driver");
     }
     app.EnableSound();
     WindowLoop loop(app, *host, options);

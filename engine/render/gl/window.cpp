@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/quiet_standard_error.h"
 #include "engine/render/gl/gl_api.h"
 
 namespace engine {
@@ -50,7 +51,13 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     // Touch and mouse each report once; the pointer merges them itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    int up = 0;
+    {
+        // Drivers probed and refused print lines of their own; the failure says why in one.
+        QuietStandardError quiet;
+        up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (up != 0)
         return fail(std::string("no video device (set SDL_VIDEODRIVER=offscreen to render without a display): ") +
                     SDL_GetError());
 
