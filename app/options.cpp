@@ -148,7 +148,8 @@ std::string UsageText() {
     std::string text =
         "usage: copters [options]\n"
         "  (no options)            play in a window; the mouse is the finger. R restarts, F11 triple speed,\n"
-        "                          F12 saves a screenshot into the data folder, Escape quits\n";
+        "                          F12 saves a screenshot into the data folder, Escape quits; saving a content\n"
+        "                          file (or F5) reloads the content and starts the level over from it\n";
     for (const OptionRow& row : Rows()) {
         std::string left = std::string("  ") + row.name + (row.argument ? std::string(" ") + row.argument : "");
         if (left.size() < 26) left.resize(26, ' ');

@@ -16,6 +16,7 @@ bool TranslateKey(SDL_Keycode code, Key& out) {
         case SDLK_r: out = Key::R; return true;
         case SDLK_F11: out = Key::F11; return true;
         case SDLK_F12: out = Key::F12; return true;
+        case SDLK_F5: out = Key::F5; return true;
         case SDLK_ESCAPE: out = Key::Escape; return true;
         case SDLK_SPACE: out = Key::Space; return true;
         case SDLK_RETURN: out = Key::Return; return true;
