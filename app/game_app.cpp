@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/content_error_overlay.h"
 #include "app/content_folder.h"
 #include "app/demo_scene.h"
 #include "app/start_requirements.h"
@@ -89,6 +90,33 @@ int GameApp::LoadGameContent() {
     }
     DefineCatalogMaterials();
     return 0;
+}
+
+std::string GameApp::ReloadContent() {
+    const auto broken = [&](const ContentCheckResult& result) {
+        std::string report = result.Report();
+        std::fprintf(stderr, "%scopters: the content in %s has errors; the game goes on with what it had\n",
+                     report.c_str(), contentDir_.string().c_str());
+        ShowContentErrors(engine().activeScene(), report);
+        return report;
+    };
+    // Checked first, without installing: a broken save leaves the running scene alone.
+    ContentCheckResult check = CheckContent(contentDir_);
+    CheckStartRequirements(contentDir_, check);
+    if (!check.ok()) return broken(check);
+
+    // The scene goes before its templates and records are replaced: nothing of it
+    // may outlive the content it was built from.
+    const int scene = engine().activeScene().buildIndex();
+    engine().UnloadActiveScene();
+    ContentCheckResult loaded = LoadContent(contentDir_);
+    CheckStartRequirements(contentDir_, loaded);
+    DefineCatalogMaterials();
+    engine().LoadScene(scene < engine().SceneCountInBuild() ? scene : 0);
+    // Saved again between the check and the load: the old content stays, and says why.
+    if (!loaded.ok()) return broken(loaded);
+    std::fprintf(stderr, "copters: reloaded the content from %s\n", contentDir_.string().c_str());
+    return "";
 }
 
 void GameApp::LoadFont() {

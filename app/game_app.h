@@ -59,6 +59,13 @@ public:
     bool runningDemoScene() const { return demo_; }
     long long framesRun() const { return frames_; }
 
+    // Between frames: checks the content folder again and, when it holds,
+    // installs it and rebuilds the active scene from it (the save stays as it
+    // is; a level starts over). When it does not, the game goes on with the
+    // content it had and the checker's messages show over it. Returns the
+    // checker's report, empty when the new content was installed.
+    std::string ReloadContent();
+
     // Registers every engine module's and the game's types (and the toy meshes).
     static void RegisterAllTypes();
 

@@ -17,9 +17,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options->help) {
-        std::printf("%s", UsageText());
+        std::printf("%s", UsageText().c_str());
         return 0;
     }
+    engine::Log::SetEchoLevel(options->logLevel);
     if (options->checkContent) return RunCheckContent(*options);
 
     // The report's file is made before the game starts, so a path it cannot

@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
 #include "engine/core/number_text.h"
+#include "engine/services/data_paths.h"
 
 namespace {
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
@@ -16,106 +19,154 @@ bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) 
 bool ParseFraction(const std::string& s, double& out) {
     return engine::ParseNumberText(s, out) && std::isfinite(out) && out >= 0.0 && out <= 1.0;
 }
+
+// One row per option: the parser and --help both read this table, so the
+// help can never leave an option out or give it a stale default.
+struct OptionRow {
+    const char* name;
+    const char* argument;  // what follows the option, shown in the help; nullptr: a flag
+    const char* help;
+    std::string fallback;  // the default, shown in the help; empty: none worth saying
+    // Takes the argument (nullptr for a flag); on a bad value sets error and returns false.
+    std::function<bool(Options&, const std::string*, std::string&)> take;
+};
+
+bool TakeLevels(Options& o, const std::string* v, std::string& error) {
+    long long n = 0;
+    if (!ParseInt(*v, 1, 1000000, n)) {
+        error = "--autoplay needs a number of levels from 1, not '" + *v + "'";
+        return false;
+    }
+    o.autoplayLevels = static_cast<int>(n);
+    o.headless = true;
+    return true;
+}
+
+bool TakeSkill(Options& o, const std::string* v, std::string& error) {
+    if (!ParseFraction(*v, o.botSkill)) {
+        error = "--bot-skill needs a skill from 0 to 1, not '" + *v + "'";
+        return false;
+    }
+    o.botSkillGiven = true;
+    return true;
+}
+
+bool TakeSeed(Options& o, const std::string* v, std::string& error) {
+    long long n = 0;
+    if (!ParseInt(*v, 0, INT64_MAX, n)) {
+        error = "--seed needs a whole number from 0, not '" + *v + "'";
+        return false;
+    }
+    o.seed = static_cast<uint64_t>(n);
+    o.seedGiven = true;
+    return true;
+}
+
+bool TakeFrames(Options& o, const std::string* v, std::string& error) {
+    long long n = 0;
+    if (!ParseInt(*v, 1, kMaxFrames, n)) {
+        error = "--frames needs a number of frames from 1, not '" + *v + "'";
+        return false;
+    }
+    o.frames = static_cast<int>(n);
+    return true;
+}
+
+bool TakeLogLevel(Options& o, const std::string* v, std::string& error) {
+    if (!engine::Log::LevelFromName(*v, o.logLevel)) {
+        error = "--log-level needs diagnostic, info, warning or error, not '" + *v + "'";
+        return false;
+    }
+    return true;
+}
+
+template <std::string Options::*Field>
+bool TakeText(Options& o, const std::string* v, std::string&) {
+    o.*Field = *v;
+    return true;
+}
+
+template <bool Options::*Field>
+bool TakeFlag(Options& o, const std::string*, std::string&) {
+    o.*Field = true;
+    return true;
+}
+
+const std::vector<OptionRow>& Rows() {
+    static const std::vector<OptionRow> rows = {
+        {"--headless", nullptr, "run without a window", "a window; headless when there is no display",
+         [](Options& o, const std::string*, std::string&) { return o.headless = true; }},
+        {"--autoplay", "N", "let the built-in bot play N levels, one line per level (implies --headless)",
+         "a person plays", TakeLevels},
+        {"--bot-skill", "S", "with --autoplay: how well the bot plays, 0 (steers at random) to 1 (its best)", "1",
+         TakeSkill},
+        {"--report", "FILE.csv", "with --autoplay: one CSV row per level, and a table per layout at the end", "",
+         TakeText<&Options::reportFile>},
+        {"--seed", "S", "seed of the random source", "1", TakeSeed},
+        {"--data-dir", "DIR", "where the save data lives, and F12's screenshots", engine::DefaultDataFolder().string(),
+         TakeText<&Options::dataDir>},
+        {"--content", "DIR", "the game content to load", "the content beside the program",
+         TakeText<&Options::contentDir>},
+        {"--demo", nullptr, "show the renderer's demo scene instead of the game", "", TakeFlag<&Options::demo>},
+        {"--screenshot", "FILE", "render off screen and write a PNG after --frames N frames", "",
+         TakeText<&Options::screenshot>},
+        {"--frames", "N", "frames to run before the screenshot or before quitting",
+         "60 with --screenshot; otherwise until the window closes", TakeFrames},
+        {"--input", "FILE", "scripted taps and drags to replay", "", TakeText<&Options::inputScript>},
+        {"--record", "FILE", "write every input of the session to FILE, for --input to replay", "",
+         TakeText<&Options::recordFile>},
+        {"--check-content", "[DIR]", "check the content and exit (0 when it holds and can start, 2 otherwise)",
+         "", nullptr},
+        {"--stats", nullptr, "print frame timing and draw calls", "", TakeFlag<&Options::stats>},
+        {"--log-level", "LEVEL", "the lightest log lines shown: diagnostic, info, warning or error", "warning",
+         TakeLogLevel},
+        {"--verbose", nullptr, "show every log line (the same as --log-level diagnostic)", "",
+         [](Options& o, const std::string*, std::string&) {
+             o.logLevel = engine::LogLevel::Diagnostic;
+             return true;
+         }},
+        {"--help", nullptr, "this text (also -h)", "", TakeFlag<&Options::help>},
+    };
+    return rows;
+}
+
+// What an option's argument is called in its error: "--seed needs a number".
+std::string ArgumentWords(const OptionRow& row) {
+    const std::string a = row.argument;
+    if (a == "N" && std::string(row.name) == "--autoplay") return "a number of levels";
+    if (a == "N") return "a number of frames";
+    if (a == "S" && std::string(row.name) == "--bot-skill") return "a skill from 0 to 1";
+    if (a == "S") return "a number";
+    if (a == "DIR") return "a folder";
+    if (a == "LEVEL") return "a level name";
+    if (a == "FILE" && std::string(row.name) == "--screenshot") return "a file name";
+    return "a file";
+}
 }  // namespace
 
-const char* UsageText() {
-    return "usage: copters [options]\n"
-           "  (no options)            play in a window; the mouse is the finger\n"
-           "  --headless              run without a window (the default when there is no display)\n"
-           "  --autoplay N            let the built-in bot play N levels, one line per level\n"
-           "  --bot-skill S           how well the bot plays, 0 (steers at random) to 1 (its best, the default)\n"
-           "  --report FILE.csv       with --autoplay: one CSV row per level, and a table per layout at the end\n"
-           "  --seed S                seed of the random source (default 1)\n"
-           "  --data-dir DIR          where the save data lives (default: the user's data folder)\n"
-           "  --content DIR           the game content to load (default: the content beside the program)\n"
-           "  --demo                  show the renderer's demo scene instead of the game\n"
-           "  --screenshot FILE       render off screen and write a PNG after --frames N frames\n"
-           "  --frames N              frames to run before the screenshot or before quitting\n"
-           "  --input FILE            scripted taps and drags to replay\n"
-           "  --record FILE           write every input of the session to FILE, for --input to replay\n"
-           "  --check-content [DIR]   check the content and exit (0 when it holds and can start, 2 otherwise)\n"
-           "  --stats                 print frame timing and draw calls\n"
-           "  --help                  this text\n";
+std::string UsageText() {
+    std::string text =
+        "usage: copters [options]\n"
+        "  (no options)            play in a window; the mouse is the finger. R restarts, F11 triple speed,\n"
+        "                          F12 saves a screenshot into the data folder, Escape quits; saving a content\n"
+        "                          file (or F5) reloads the content and starts the level over from it\n";
+    for (const OptionRow& row : Rows()) {
+        std::string left = std::string("  ") + row.name + (row.argument ? std::string(" ") + row.argument : "");
+        if (left.size() < 26) left.resize(26, ' ');
+        else left += ' ';
+        text += left + row.help;
+        if (!row.fallback.empty()) text += " (default: " + row.fallback + ")";
+        text += "\n";
+    }
+    return text;
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    auto need = [&](size_t& i, const char* what) -> const std::string* {
-        if (i + 1 >= args.size()) {
-            error = std::string(args[i]) + " needs " + what;
-            return nullptr;
-        }
-        if (args[i + 1].empty()) {
-            // `--screenshot ""` from a script with an unset variable: say so rather than guess.
-            error = std::string(args[i]) + " needs " + what + ", not an empty text";
-            return nullptr;
-        }
-        return &args[++i];
-    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        long long n = 0;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--autoplay") {
-            const std::string* v = need(i, "a number of levels");
-            if (!v) return std::nullopt;
-            if (!ParseInt(*v, 1, 1000000, n)) {
-                error = "--autoplay needs a number of levels from 1, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.autoplayLevels = static_cast<int>(n);
-            o.headless = true;
-        } else if (a == "--bot-skill") {
-            const std::string* v = need(i, "a skill from 0 to 1");
-            if (!v) return std::nullopt;
-            if (!ParseFraction(*v, o.botSkill)) {
-                error = "--bot-skill needs a skill from 0 to 1, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.botSkillGiven = true;
-        } else if (a == "--report") {
-            const std::string* v = need(i, "a file");
-            if (!v) return std::nullopt;
-            o.reportFile = *v;
-        } else if (a == "--seed") {
-            const std::string* v = need(i, "a number");
-            if (!v) return std::nullopt;
-            if (!ParseInt(*v, 0, INT64_MAX, n)) {
-                error = "--seed needs a whole number from 0, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.seed = static_cast<uint64_t>(n);
-            o.seedGiven = true;
-        } else if (a == "--data-dir") {
-            const std::string* v = need(i, "a folder");
-            if (!v) return std::nullopt;
-            o.dataDir = *v;
-        } else if (a == "--content") {
-            const std::string* v = need(i, "a folder");
-            if (!v) return std::nullopt;
-            o.contentDir = *v;
-        } else if (a == "--screenshot") {
-            const std::string* v = need(i, "a file name");
-            if (!v) return std::nullopt;
-            o.screenshot = *v;
-        } else if (a == "--frames") {
-            const std::string* v = need(i, "a number of frames");
-            if (!v) return std::nullopt;
-            if (!ParseInt(*v, 1, 100000000, n)) {
-                error = "--frames needs a number of frames from 1, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.frames = static_cast<int>(n);
-        } else if (a == "--input") {
-            const std::string* v = need(i, "a file");
-            if (!v) return std::nullopt;
-            o.inputScript = *v;
-        } else if (a == "--record") {
-            const std::string* v = need(i, "a file");
-            if (!v) return std::nullopt;
-            o.recordFile = *v;
-        } else if (a == "--check-content") {
+        if (a == "--check-content") {
+            // Its folder is optional: a following option is not its folder.
             o.checkContent = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
                 if (args[i + 1].empty()) {
@@ -124,16 +175,29 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 }
                 o.contentDir = args[++i];
             }
-        } else if (a == "--demo") {
-            o.demo = true;
-        } else if (a == "--stats") {
-            o.stats = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else {
+            continue;
+        }
+        const OptionRow* row = nullptr;
+        for (const OptionRow& r : Rows())
+            if (a == r.name || (a == "-h" && std::string(r.name) == "--help")) row = &r;
+        if (!row) {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
+        const std::string* value = nullptr;
+        if (row->argument) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + ArgumentWords(*row);
+                return std::nullopt;
+            }
+            if (args[i + 1].empty()) {
+                // `--screenshot ""` from a script with an unset variable: say so rather than guess.
+                error = a + " needs " + ArgumentWords(*row) + ", not an empty text";
+                return std::nullopt;
+            }
+            value = &args[++i];
+        }
+        if (!row->take(o, value, error)) return std::nullopt;
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
     // Both describe the bot's levels: without it they would be silently ignored.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
+
 struct Options {
     bool headless = false;
     int autoplayLevels = 0;  // 0: a person plays
@@ -23,8 +25,13 @@ struct Options {
     bool checkContent = false;
     bool stats = false;
     bool help = false;
+    engine::LogLevel logLevel = engine::LogLevel::Warning;  // the lightest log lines shown
 };
+
+// The most frames a run or a replay's end may ask for (about 19 days at 60 a second).
+inline constexpr long long kMaxFrames = 100000000;
 
 // Parses argv; on a bad argument returns nothing and sets error to a one-line message.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
-const char* UsageText();
+// The --help text, every option with its default.
+std::string UsageText();

@@ -34,6 +34,10 @@ std::filesystem::path ScreenshotPath() {
 WindowLoop::WindowLoop(GameApp& app, RenderHost& host, const Options& options)
     : app_(app), host_(host), options_(options) {
     app_.input().AddSource(&windowInput_);
+#ifndef __EMSCRIPTEN__
+    // A browser's content is packed into the page: nothing there is saved anew.
+    if (!app_.runningDemoScene()) contentWatch_ = std::make_unique<ContentWatch>(app_.contentDir());
+#endif
 }
 
 WindowLoop::~WindowLoop() {
@@ -55,6 +59,7 @@ bool WindowLoop::Tick() {
     pressed_.clear();
     bool quit = false;
     bool screenshot = false;
+    bool reload = false;
     for (const WindowEvent& e : host_.window().PollEvents()) {
         switch (e.type) {
             case WindowEvent::Type::Quit: quit = true; break;
@@ -62,6 +67,7 @@ bool WindowLoop::Tick() {
             case WindowEvent::Type::KeyDown:
                 if (e.key == Key::Escape) quit = true;
                 if (e.key == Key::F12) screenshot = true;
+                if (e.key == Key::F5) reload = true;
                 // R and F11 are the game's: it reads them through Input.
                 windowInput_.PushKeyDown(e.key);
                 pressed_.push_back(e.key);
@@ -81,6 +87,8 @@ bool WindowLoop::Tick() {
     const float dt = std::chrono::duration<float>(now - last_).count();
     last_ = now;
     app_.Frame(dt);
+    // Between frames, where a scene may be replaced at once.
+    if (ContentReloadAsked(reload)) app_.ReloadContent();
     if (screenshot) SaveScreenshot();
     host_.Present();
     if (options_.stats) {
@@ -94,6 +102,16 @@ bool WindowLoop::Tick() {
         if (elapsed >= 2.0) stats_.Print(elapsed);
     }
     return !(options_.frames > 0 && app_.framesRun() >= options_.frames);
+}
+
+bool WindowLoop::ContentReloadAsked(bool f5Pressed) {
+    if (!contentWatch_) return false;
+    const Clock::time_point now = Clock::now();
+    // The folder is read a few times a second, not every frame.
+    if (!f5Pressed && now - contentLooked_ < std::chrono::milliseconds(500)) return false;
+    contentLooked_ = now;
+    const bool saved = contentWatch_->Changed();
+    return saved || f5Pressed;
 }
 
 void WindowLoop::SaveScreenshot() {
@@ -123,10 +141,22 @@ namespace {
 
 // The run --headless would have made: its screen (the window may have set its own
 // size already), nothing ticked only for the picture. A record made here replays there.
-int FallBackToHeadless(GameApp& app, const Options& options) {
+int FallBackToHeadless(GameApp& app, const Options& options, const std::string& why) {
     Screen::Reset();
     app.engine().SetDrawsFrames(false);
-    return RunHeadless(app, options);
+    // Nothing asked for frames or a replay: rather than ten silent seconds of an
+    // untouched level, the bot shows that the game runs.
+    const bool asked = options.frames > 0 || !options.inputScript.empty() || !options.recordFile.empty();
+    std::printf("copters: there is no display here (%s), so no window can open.\n"
+                "copters: %s\n"
+                "copters: to see the game: ./play --web (in a browser), or ./play --screenshot shot.png (a picture);\n"
+                "copters: to watch the bot: ./play --autoplay 3\n",
+                why.c_str(), asked ? "running what was asked headless instead" : "the bot plays one level headless instead");
+    if (asked) return RunHeadless(app, options);
+    Options bot = options;
+    bot.autoplayLevels = 1;
+    bot.headless = true;
+    return RunHeadless(app, bot);
 }
 
 }  // namespace
@@ -136,14 +166,12 @@ int RunWindow(GameApp& app, const Options& options) {
     std::string error;
     std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &error);
     if (!host) {
-        std::printf("copters: no display to open a window on (%s); running headless\n", error.c_str());
-        return FallBackToHeadless(app, options);
+        return FallBackToHeadless(app, options, error);
     }
     if (host->window().IsOffscreen() && options.frames == 0) {
         // An offscreen surface nobody sees and nothing can close: headless does the same, faster.
         host.reset();
-        std::printf("copters: SDL_VIDEODRIVER=offscreen gives no display; running headless\n");
-        return FallBackToHeadless(app, options);
+        return FallBackToHeadless(app, options, "only an off-screen video driver");
     }
     app.EnableSound();
     WindowLoop loop(app, *host, options);

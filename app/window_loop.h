@@ -1,15 +1,18 @@
 #pragma once
 // WindowLoop: the body of the window's frame loop as one Tick(): the window's
 // events, one game frame of the real time since the last, the F12 screenshot,
-// presenting and the --stats lines. The desktop's RunWindow calls it in a loop
+// presenting and the --stats lines, and a content reload when a content file
+// was saved or F5 pressed. The desktop's RunWindow calls it in a loop
 // and paces it; a browser's frame callback would call it once per animation
 // frame instead, since a page may not block.
 //
 //   WindowLoop loop(app, host, options);
 //   while (loop.Tick()) {}
 #include <chrono>
+#include <memory>
 #include <vector>
 
+#include "app/content_watch.h"
 #include "app/options.h"
 #include "engine/input/key.h"
 #include "engine/input/window_input.h"
@@ -43,6 +46,8 @@ private:
     };
 
     void SaveScreenshot();
+    // A saved content file (looked for a few times a second) or F5 reloads it.
+    bool ContentReloadAsked(bool f5Pressed);
 
     GameApp& app_;
     RenderHost& host_;
@@ -51,4 +56,6 @@ private:
     std::vector<engine::Key> pressed_;  // the window reports presses only; each is released the frame after
     Clock::time_point last_ = Clock::now();
     Stats stats_;
+    std::unique_ptr<ContentWatch> contentWatch_;  // none for the demo scene or a browser's packed content
+    Clock::time_point contentLooked_ = Clock::now();
 };

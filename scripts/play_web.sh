@@ -12,7 +12,15 @@ host=127.0.0.1
 while (($#)); do
   case "$1" in
     --no-serve) serve=0 ;;
-    --port) port="${2:?--port needs a number}"; shift ;;
+    --port)
+      if (($# < 2)); then echo "play --web: --port needs a number (default 8080)" >&2; exit 1; fi
+      port="$2"; shift ;;
+    --help|-h)
+      echo "usage: ./play --web [--no-serve] [--port N] [--lan]"
+      echo "  --no-serve   only build the page and print its folder"
+      echo "  --port N     serve on port N (default 8080)"
+      echo "  --lan        serve on every interface, for a phone on the same network (default: this machine only)"
+      exit 0 ;;
     --lan) host=0.0.0.0 ;;
     *) echo "play --web: unknown option $1 (known: --no-serve, --port N, --lan)" >&2; exit 1 ;;
   esac
@@ -26,8 +34,21 @@ export NODE_PATH=/usr/share/nodejs
 if [[ ! -f "$site/copters.wasm" ]]; then
   echo "play --web: building the web page for the first time; this takes a few minutes" >&2
 fi
+# The build's progress on one line in a terminal (a line every tenth step
+# otherwise), so a long first build is not taken for a hang; errors in full.
+tty=0
+[[ -t 2 ]] && tty=1
 set +e
-cmake --build "$root/build/web" --target copters_web 2>&1 | grep -v "^\[[0-9]*/[0-9]*\]\|^ninja: no work" >&2
+cmake --build "$root/build/web" --target copters_web 2>&1 | awk -v tty="$tty" '
+  /^\[[0-9]+\/[0-9]+\] / {
+    split(substr($1, 2), nm, "/")
+    if (tty) printf "\r\033[Kplay --web: building %s", substr($0, 1, 90) > "/dev/stderr"
+    else if (nm[1] % 10 == 0 || nm[1] == nm[2]) print "play --web: building " $1 > "/dev/stderr"
+    shown = 1; next
+  }
+  /^ninja: no work/ { next }
+  { if (shown && tty) printf "\n" > "/dev/stderr"; shown = 0; print > "/dev/stderr" }
+  END { if (shown && tty) printf "\r\033[Kplay --web: build done\n" > "/dev/stderr" }'
 build_status=${PIPESTATUS[0]}
 set -e
 # The build's own status decides, so an older page is never served for a broken build.

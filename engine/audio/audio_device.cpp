@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/quiet_standard_error.h"
 
 namespace engine {
 
@@ -26,9 +27,14 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options) : mixer_(options.sam
         status_ = "silent: SDL_AUDIODRIVER=dummy";
         return;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    int up = 0;
+    {
+        QuietStandardError quiet;
+        up = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (up != 0) {
         status_ = std::string("silent: no audio driver (") + SDL_GetError() + ")";
-        Log::Info("Audio " + status_);
+        Log::Warning("Audio " + status_);
         return;
     }
     subsystemUp_ = true;
@@ -40,10 +46,13 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options) : mixer_(options.sam
     want.callback = &AudioDevice::Callback;
     want.userdata = this;
     SDL_AudioSpec got{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    {
+        QuietStandardError quiet;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    }
     if (device_ == 0) {
         status_ = std::string("silent: cannot open an audio device (") + SDL_GetError() + ")";
-        Log::Info("Audio " + status_);
+        Log::Warning("Audio " + status_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemUp_ = false;
         return;

@@ -330,6 +330,14 @@ void Engine::LoadSceneAsync(int buildIndex) {
     asyncFramesLeft_ = 1;
 }
 
+void Engine::UnloadActiveScene() {
+    if (inFrame_) {
+        Log::Error("UnloadActiveScene inside a frame: call it between frames");
+        return;
+    }
+    UnloadActive();
+}
+
 void Engine::UnloadActive() {
     for (GameObject* root : active_->GetRootGameObjects()) DestroyTreeNow(root);
     CompactLists();

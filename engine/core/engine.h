@@ -88,6 +88,10 @@ public:
     void LoadScene(int buildIndex);
     // The switch happens at the end of a later frame, never inside the caller's step.
     void LoadSceneAsync(int buildIndex);
+    // Outside a frame only (tools, a content reload): destroys the active scene's
+    // objects now, leaving it empty until the next LoadScene, so nothing of it
+    // outlives the content it was built from.
+    void UnloadActiveScene();
     bool IsLoadPending() const { return pendingLoad_ >= 0 || pendingAsync_ >= 0; }
     // How many scenes have been switched to so far: a change says a new one stands.
     uint64_t scenesSwitched() const { return scenesSwitched_; }

@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -12,6 +13,10 @@ bool& Echo() {
     static bool echo = true;
     return echo;
 }
+LogLevel& EchoFrom() {
+    static LogLevel lightest = LogLevel::Warning;
+    return lightest;
+}
 // The capture is for tests and diagnostics; a long run must not grow it forever.
 constexpr size_t kMaxCaptured = 100000;
 }  // namespace
@@ -20,12 +25,13 @@ void Log::Write(LogLevel level, std::string_view text) {
     auto& lines = Lines();
     if (lines.size() >= kMaxCaptured) lines.erase(lines.begin(), lines.begin() + kMaxCaptured / 2);
     lines.push_back({level, std::string(text)});
-    if (Echo()) {
-        const char* tag = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
+    if (Echo() && level >= EchoFrom()) {
+        const char* tag = level == LogLevel::Warning ? "warning: " : level == LogLevel::Error ? "error: " : "";
         std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(text.size()), text.data());
     }
 }
 
+void Log::Diagnostic(std::string_view text) { Write(LogLevel::Diagnostic, text); }
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -49,5 +55,20 @@ int Log::Count(std::string_view text) {
 }
 
 void Log::SetEcho(bool toStandardError) { Echo() = toStandardError; }
+void Log::SetEchoLevel(LogLevel lightest) { EchoFrom() = lightest; }
+LogLevel Log::EchoLevel() { return EchoFrom(); }
+
+bool Log::LevelFromName(std::string_view name, LogLevel& level) {
+    static constexpr std::pair<std::string_view, LogLevel> kNames[] = {{"diagnostic", LogLevel::Diagnostic},
+                                                                      {"info", LogLevel::Info},
+                                                                      {"warning", LogLevel::Warning},
+                                                                      {"error", LogLevel::Error}};
+    for (const auto& [n, l] : kNames)
+        if (n == name) {
+            level = l;
+            return true;
+        }
+    return false;
+}
 
 }  // namespace engine

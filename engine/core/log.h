@@ -1,13 +1,16 @@
 #pragma once
-// Engine log: info, warning and error lines to standard error and to a capture
-// that tests read.
+// Engine log: diagnostic, info, warning and error lines to standard error and to
+// a capture that tests read. Every line is captured; standard error shows only
+// lines at or above the echo level (warnings and errors unless asked for more),
+// so a player's console is not buried under the game's own diagnostics.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// In rising order of weight.
+enum class LogLevel { Diagnostic, Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
@@ -16,6 +19,8 @@ struct LogLine {
 
 class Log {
 public:
+    // The game's trace of what it does (a count, a state), for a developer.
+    static void Diagnostic(std::string_view text);
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
@@ -31,6 +36,11 @@ public:
 
     // Tests turn the echo off to keep their output readable.
     static void SetEcho(bool toStandardError);
+    // The lightest level echoed to standard error (Warning by default).
+    static void SetEchoLevel(LogLevel lightest);
+    static LogLevel EchoLevel();
+    // "diagnostic", "info", "warning" or "error"; false for any other name.
+    static bool LevelFromName(std::string_view name, LogLevel& level);
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@ int32_t Offline::Bonus(int hoursPart, int minutesPart, int32_t v) {
 
 void Offline::Start() {
     const bool hasTime = engine::SettingsStore::HasKey(StoredTime::kKey);
-    engine::Log::Warning(std::string("Offline: \"Time\" stored: ") + (hasTime ? "yes" : "no"));
+    engine::Log::Diagnostic(std::string("Offline: \"Time\" stored: ") + (hasTime ? "yes" : "no"));
     if (!upgradable || upgradable->upgradeLevels.empty()) return;
     const UpgradeLevel& level = upgradable->upgradeLevels[0];
     if (level.Level == 0 || !hasTime) return;
@@ -37,7 +37,7 @@ void Offline::Start() {
     const auto away = elapsed.count() < 0 ? seconds{0} : elapsed;
     const int hoursPart = static_cast<int>(duration_cast<hours>(away).count() % 24);
     const int minutesPart = static_cast<int>(duration_cast<minutes>(away).count() % 60);
-    engine::Log::Warning("Offline: hours away " + std::to_string(hoursPart));
+    engine::Log::Diagnostic("Offline: hours away " + std::to_string(hoursPart));
 
     offlineBonus = Bonus(hoursPart, minutesPart, level.CurrentValue());
     if (offlineBonus >= 1 && UIInstance::instance) UIInstance::instance->ShowOfflineMessage(offlineBonus);

@@ -129,7 +129,7 @@ void CopterStacking::CheckCopter() {
 engine::Routine CopterStacking::CheckCopters() {
     co_await engine::Seconds(1.0f);
     CollectCopters();
-    engine::Log::Info("COPTERS" + std::to_string(targets.size()));
+    engine::Log::Diagnostic("COPTERS" + std::to_string(targets.size()));
     if (!targets.empty()) co_return;
     if (engine::Transform* p = transform()->parent())
         if (auto* follower = p->GetComponentInParent<engine::SplineFollower>()) follower->followSpeed = 0.0f;
@@ -299,7 +299,7 @@ engine::Routine CopterStacking::Stack(std::vector<Ref<Copter>> stackCopters) {
         made->transform()->SetPositionAndRotation(a->transform()->position(), a->transform()->rotation());
         Vec3 squad = transform()->position();
         engine::Tween::Move(made->transform(), {squad.x, made->transform()->position().y, squad.z}, 0.1f);
-        engine::Log::Info("STACK");
+        engine::Log::Diagnostic("STACK");
         Game::Scripts::Tools::SceneExtensionMethods::DestroyGO(stackCopters[0]);
         Game::Scripts::Tools::SceneExtensionMethods::DestroyGO(stackCopters[1]);
     }

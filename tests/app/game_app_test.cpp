@@ -174,7 +174,8 @@ TEST(WindowLoop, EachTickRunsOneFrameUntilTheFramesRunOut) {
 }
 
 // Where no window can be shown the program runs headless, and it must be the
-// run --headless makes: same screen, so the same last frame.
+// run --headless makes: same screen, so the same last frame. Asked for nothing,
+// it lets the bot play a level, as --autoplay 1 would.
 TEST(WindowLoop, WithoutADisplayTheRunIsTheHeadlessOne) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     uint64_t digests[2] = {};
@@ -184,13 +185,17 @@ TEST(WindowLoop, WithoutADisplayTheRunIsTheHeadlessOne) {
         o.contentDir = (std::filesystem::path(COPTERS_SOURCE_DIR) / "content").string();
         o.dataDir = data.string();
         o.headless = headless == 1;
-        o.frames = headless ? 600 : 0;  // the window falls back only without a frame count, and then runs 600
+        o.autoplayLevels = headless ? 1 : 0;  // the window falls back only without a frame count
         GameApp app(o);
         ASSERT_EQ(app.Start(), 0);
         testing::internal::CaptureStdout();
         const int status = headless ? RunHeadless(app, o) : RunWindow(app, o);
-        testing::internal::GetCapturedStdout();
+        const std::string said = testing::internal::GetCapturedStdout();
         EXPECT_EQ(status, 0);
+        EXPECT_NE(said.find("level 1 (layout 0): "), std::string::npos) << said;
+        if (!headless) {
+            EXPECT_NE(said.find("there is no display here"), std::string::npos) << said;
+        }
         EXPECT_EQ(engine::Screen::width(), engine::Screen::kDefaultWidth);
         EXPECT_EQ(engine::Screen::height(), engine::Screen::kDefaultHeight);
         digests[headless] = FrameDigest();

@@ -49,6 +49,8 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--report", "r.csv"}, "--report needs --autoplay N"},
         {{"--autoplay", "2", "--report", ""}, "--report needs a file, not an empty text"},
         {{"--autoplay", "2", "--report", "a.txt", "--record", "a.txt"}, "--report names the file of --record"},
+        {{"--log-level", "loud"}, "--log-level needs diagnostic, info, warning or error, not 'loud'"},
+        {{"--log-level"}, "--log-level needs a level name"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -81,3 +83,37 @@ TEST(Options, ReadsTheBotsSkillAndReportWithAutoplay) {
 }
 
 }  // namespace
+
+TEST(Options, TheLogShowsWarningsUnlessAskedForMore) {
+    const struct {
+        std::vector<std::string> args;
+        engine::LogLevel level;
+    } cases[] = {
+        {{}, engine::LogLevel::Warning},
+        {{"--verbose"}, engine::LogLevel::Diagnostic},
+        {{"--log-level", "info"}, engine::LogLevel::Info},
+        {{"--log-level", "error"}, engine::LogLevel::Error},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = ParseOptions(c.args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->logLevel, c.level);
+    }
+}
+
+TEST(Options, TheHelpListsEveryOptionTheParserTakes) {
+    const std::string help = UsageText();
+    for (const char* option : {"--headless", "--autoplay", "--bot-skill", "--report", "--seed", "--data-dir",
+                               "--content", "--demo", "--screenshot", "--frames", "--input", "--record",
+                               "--check-content", "--stats", "--log-level", "--verbose", "--help"}) {
+        EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
+        // Each one the help names is one the parser knows.
+        std::vector<std::string> args = {option};
+        std::string error;
+        ParseOptions(args, error);
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << option << ": " << error;
+    }
+    EXPECT_NE(help.find("--seed S                seed of the random source (default: 1)"), std::string::npos) << help;
+    EXPECT_NE(help.find("F12 saves a screenshot"), std::string::npos);
+}

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/quiet_standard_error.h"
 #include "engine/render/gl/gl_api.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ bool TranslateKey(SDL_Keycode code, Key& out) {
         case SDLK_r: out = Key::R; return true;
         case SDLK_F11: out = Key::F11; return true;
         case SDLK_F12: out = Key::F12; return true;
+        case SDLK_F5: out = Key::F5; return true;
         case SDLK_ESCAPE: out = Key::Escape; return true;
         case SDLK_SPACE: out = Key::Space; return true;
         case SDLK_RETURN: out = Key::Return; return true;
@@ -50,7 +52,13 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     // Touch and mouse each report once; the pointer merges them itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    int up = 0;
+    {
+        // Drivers probed and refused print lines of their own; the failure says why in one.
+        QuietStandardError quiet;
+        up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (up != 0)
         return fail(std::string("no video device (set SDL_VIDEODRIVER=offscreen to render without a display): ") +
                     SDL_GetError());
 

@@ -95,7 +95,7 @@ TEST(OfflineTest, NothingIsPaidForANotUpgradedZoneAnUnreadableTimeOrATimeInTheFu
         Log::ClearCapture();
         EXPECT_EQ(o.Check(10, 0), std::nullopt);
         EXPECT_EQ(SettingsStore::GetString("Time"), stored) << "the level is 0: Time is not touched";
-        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Offline: \"Time\" stored: yes"));
+        EXPECT_TRUE(Log::Contains(LogLevel::Diagnostic, "Offline: \"Time\" stored: yes"));
     }
     {
         OfflineWorld o;
@@ -114,7 +114,7 @@ TEST(OfflineTest, NothingIsPaidForANotUpgradedZoneAnUnreadableTimeOrATimeInTheFu
         Log::ClearCapture();
         EXPECT_EQ(o.Check(10), std::nullopt);
         EXPECT_FALSE(SettingsStore::HasKey("Time"));
-        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Offline: \"Time\" stored: no"));
+        EXPECT_TRUE(Log::Contains(LogLevel::Diagnostic, "Offline: \"Time\" stored: no"));
     }
 }
 
