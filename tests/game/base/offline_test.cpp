@@ -58,6 +58,8 @@ TEST(OfflineTest, TheBonusFollowsTheHoursAndMinutesAwayUpToEightTimesTheValue) {
     };
     const Case cases[] = {
         {minutes{20}, 10, std::nullopt},
+        {minutes{30}, 10, std::nullopt},  // more than half an hour pays half
+        {minutes{31}, 10, 5},
         {minutes{45}, 10, 5},
         {hours{1} + minutes{10}, 10, 10},
         {hours{2} + minutes{10}, 10, std::nullopt},

@@ -183,6 +183,30 @@ TEST(UpgradeZoneTest, EachLevelCostsMoreAndRaisesTheValueAndTheLevelIsKept) {
     EXPECT_EQ(again.opened1.price->text, "12");
 }
 
+TEST(UpgradeZoneTest, TheSecondUpgradesLevelIsKeptUnderItsOwnKeyAndReadBackAfterARestart) {
+    BaseWorld b;
+    auto record = MakeRecord(1, 5, 3, 2, 1, 2);
+    SaveStore::SetBool("OfflineBonus", true);
+    Zone z = b.MakeZone(UpgradeZoneType::OfflineBonus, record.get(), {0, 0, 10}, true);
+    b.w.Step();
+    UpgradablePlayer* carrier = b.MakeCarrier(5 + 8, {0, 0, 0});
+    b.WalkTo(carrier, z.upgrade2At);
+    PayOut(b, carrier);
+    ASSERT_EQ(record->upgradeLevels[1].Level, 2);
+    EXPECT_EQ(SaveStore::GetInt("Level_2OfflineBonus"), 2);
+
+    // A new program run: the record starts from its authored levels.
+    record->upgradeLevels[1].Level = 0;
+    b.w.ReopenStores();
+    Zone again = b.MakeZone(UpgradeZoneType::OfflineBonus, record.get(), {30, 0, 10}, true);
+    EXPECT_EQ(record->upgradeLevels[1].Level, 2);
+    EXPECT_EQ(record->upgradeLevels[0].Level, 0) << "the first upgrade was never bought";
+    b.w.Step();
+    EXPECT_EQ(again.opened2.value->text, "4");
+    EXPECT_EQ(again.opened2.price->text, "11");
+    EXPECT_EQ(again.opened1.value->text, "2");
+}
+
 TEST(UpgradeZoneTest, AFreeMoneyZoneSwitchesItsFirstUpgradeOffAndDropsMoneyAtEverySetUp) {
     BaseWorld b;
     auto record = MakeRecord(3, 5, 3, 2, 1, 2);

@@ -184,7 +184,10 @@ TEST_F(BossLevel, NoEnemyLeftWinsAndStopsTheSquad) {
     Start();
     Run(13.0f);
     ASSERT_TRUE(Boss());
-    while (!s.spawner->_aliveEnemies.empty()) KillOldest(1);
+    while (s.spawner->_aliveEnemies.size() > 1) KillOldest(1);
+    s.w.StepSeconds(0.55f);
+    EXPECT_FLOAT_EQ(s.playerFollower->followSpeed, 2.0f) << "the boss is left: the run goes on";
+    KillOldest(1);
     s.w.StepSeconds(0.55f);
     EXPECT_FLOAT_EQ(s.playerFollower->followSpeed, 0.0f);
     s.w.StepSeconds(0.55f);
@@ -229,7 +232,10 @@ TEST_F(Waves, TheWaveEndStopsTheWavesAndRaisesStartBossFightOnceTheListIsEmpty) 
     Run(2.0f);
     EXPECT_EQ(madeAt.size(), 3u) << "no more waves";
     EXPECT_EQ(raised, 0);
-    for (auto& e : std::vector<Ref<Enemy>>(s.spawner->_aliveEnemies)) e->TakeDamage(1);
+    KillOldest(2);
+    s.w.StepSeconds(0.2f);
+    EXPECT_EQ(raised, 0) << "one enemy is still on the track";
+    KillOldest(1);
     s.w.Step();
     EXPECT_EQ(raised, 1);
     s.w.StepSeconds(0.5f);

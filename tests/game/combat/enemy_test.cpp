@@ -23,8 +23,9 @@ TEST(EnemyHealth, FromTheLayoutsTableTheDamageLevelAndTheWave) {
     };
     // Layout 2's table is {10, 20}; layouts past the table take its last entry.
     const Case cases[] = {
-        {2, 5, 3, {60, 120}}, {2, 1, 1, {10, 20}}, {2, 4, 1, {10, 20}}, {2, 6, 1, {30, 60}},
-        {2, 1, 0, {10, 20}},  {0, 1, 3, {9}},      {7, 1, 1, {40}},     {1, 6, 0, {15}},
+        {2, 5, 3, {60, 120}}, {2, 1, 1, {10, 20}}, {2, 2, 1, {10, 20}}, {2, 3, 1, {10, 20}},
+        {2, 4, 1, {10, 20}},  {2, 6, 1, {30, 60}}, {2, 1, 0, {10, 20}}, {0, 1, 3, {9}},
+        {0, 3, 2, {6}},       {7, 1, 1, {40}},     {1, 6, 0, {15}},
     };
     for (const Case& c : cases) {
         CombatWorld s;

@@ -154,6 +154,7 @@ TEST(FinishBosses, HealthScaleAndPlaceOfEachBoss) {
             f.Arrive();
             f.s.w.Step(3);
             std::set<Transform*> used;
+            std::set<float> scales;
             for (EnemyBoss* b : f.Bosses()) {
                 healths.insert(b->Health);
                 EXPECT_GE(b->Health, c.lowest);
@@ -162,16 +163,40 @@ TEST(FinishBosses, HealthScaleAndPlaceOfEachBoss) {
                 const Vec3 scale = b->transform()->localScale();
                 EXPECT_FLOAT_EQ(scale.x, scale.y);
                 EXPECT_FLOAT_EQ(scale.x, scale.z);
+                scales.insert(scale.x);
                 minScale = std::min(minScale, scale.x);
                 maxScale = std::max(maxScale, scale.x);
                 for (Transform* p : f.points)
                     if (Vectors::Distance(p->position(), b->transform()->position()) < 1e-3f) used.insert(p);
             }
             EXPECT_EQ(used.size(), 3u) << "three different points";
+            EXPECT_EQ(scales.size(), 3u) << "each boss draws its own scale";
         }
         EXPECT_GE(minScale, 0.6f);
         EXPECT_LE(maxScale, 1.6f);
         EXPECT_GT(healths.size(), 3u);
+    }
+}
+
+// The played-level counter runs past the layouts: only the layout picks the record.
+TEST(FinishBosses, TheLayoutsOwnRecordGivesTheCountAndTheHealth) {
+    for (int layout : {0, 2}) {
+        SCOPED_TRACE(layout);
+        FinishRun f;
+        f.Build(layout, 1);
+        LevelManager::_passedLevel = 14;
+        const SpawnBossData authored = f.s.spawnData._bossesOnLevel[0];
+        f.s.spawnData._bossesOnLevel.clear();
+        for (int i = 0; i < 4; ++i) {
+            SpawnBossData record = authored;
+            record._bossCOuntOnLevel = i + 1;
+            record._maxMinHealth = {100 * (i + 1), 100 * (i + 1) + 1};
+            f.s.spawnData._bossesOnLevel.push_back(record);
+        }
+        f.Arrive();
+        f.s.w.Step(3);
+        EXPECT_EQ(f.Bosses().size(), static_cast<size_t>(layout + 1));
+        for (EnemyBoss* b : f.Bosses()) EXPECT_EQ(b->Health, 100 * (layout + 1));
     }
 }
 
@@ -187,7 +212,7 @@ TEST_F(Finish, NoBossWinsAtTheFirstCheckOnLayoutZeroHalfASecondLater) {
 }
 
 TEST(FinishResult, TheLastBossDyingWinsAtTheNextCheck) {
-    for (int layout : {0, 4}) {
+    for (int layout : {0, 1, 4}) {
         SCOPED_TRACE(layout);
         FinishRun f;
         f.Build(layout, 2);

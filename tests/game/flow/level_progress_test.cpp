@@ -88,10 +88,13 @@ TEST(LevelProgressTest, TheStartIsWhereTheSquadIsAfterOneSecond) {
     p.w.StepSeconds(0.5f);
     // A tap early in the first second: the squad is already on its way.
     p.follower->SetDistance(10.0f);
-    p.w.StepSeconds(0.6f);
+    // Still on the move a few frames before the second is up.
+    p.w.StepSeconds(0.45f);
+    p.follower->SetDistance(12.0f);
+    p.w.StepSeconds(0.15f);
     p.w.Step();
     EXPECT_NEAR(p.fill->fillAmount, 0.0f, 1e-4f);
-    p.follower->SetDistance(25.0f);
+    p.follower->SetDistance(26.0f);
     p.w.Step();
     EXPECT_NEAR(p.fill->fillAmount, 0.5f, 1e-4f);
 }

@@ -151,6 +151,28 @@ TEST_F(GateEffects, RankUpReplacesEveryCopterByNewOnesOfTheNextRank) {
     EXPECT_EQ(slots, (std::vector<float>{-1, 0, 1}));
 }
 
+TEST_F(GateEffects, RankUpMakesEachNewCopterOneUnitBehindTheOldOne) {
+    s.player->transform()->SetPosition({2, 0, 4});
+    std::vector<Copter*> old{s.JoinAt(0, 0.2f), s.JoinAt(1, 0.3f)};
+    s.w.StepSeconds(0.3f);
+    std::vector<Vec3> behind;
+    for (Copter* c : old) {
+        ASSERT_NEAR(c->transform()->forward().z, 1.0f, 1e-4f) << "the squad faces along world +z";
+        behind.push_back(c->transform()->position() - c->transform()->forward());
+    }
+    // With the volume off the new copters stay where they were made.
+    s.squad->GetComponent<BoxCollider>()->SetEnabled(false);
+    s.squad->Increase({IncreaceType::IncrementCopterRank, 0});
+    s.w.Step();
+    std::vector<Copter*> made = s.w.scene().FindObjectsOfType<Copter>();
+    ASSERT_EQ(made.size(), 2u);
+    std::sort(made.begin(), made.end(), [](Copter* a, Copter* b) { return a->Rank() < b->Rank(); });
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(made[i]->Rank(), static_cast<int>(i) + 1);
+        EXPECT_LT(Vectors::Distance(made[i]->transform()->position(), behind[i]), 1e-4f) << "copter " << i;
+    }
+}
+
 TEST_F(GateEffects, RankUpLeavesACopterOfTheHighestRankAsItIs) {
     Ref<Copter> top = s.JoinAt(2, 0.2f);
     s.JoinAt(0, 0.3f);

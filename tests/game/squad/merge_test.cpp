@@ -123,12 +123,21 @@ TEST_F(Merging, APairAlreadyMergedByAnotherMergeMakesNothingMore) {
     EXPECT_EQ(s.Ranks(), (std::vector<int>{1}));
 }
 
-TEST_F(Merging, TheMergedRankIsTheFirstCopterRankPlusOne) {
-    s.squad->checkStacking = true;
-    std::vector<Ref<Copter>> pair{s.JoinAt(1, 0.2f), s.JoinAt(0, 0.3f)};
-    s.squad->StartRoutine(s.squad->Stack(pair));
-    s.w.StepSeconds(0.6f);
-    EXPECT_EQ(s.Ranks(), (std::vector<int>{2}));
+TEST(MergedRank, TheFirstCopterRankPlusOneWhicheverIsHigher) {
+    struct Case {
+        int first, second, merged;
+    };
+    for (const Case c : {Case{1, 0, 2}, Case{0, 1, 1}}) {
+        SquadWorld s{kFrame};
+        s.MakeTable(4);
+        s.MakeSquad();
+        s.w.Step();
+        s.squad->checkStacking = true;  // keep the joins' own checks out of it
+        std::vector<Ref<Copter>> pair{s.JoinAt(c.first, 0.2f), s.JoinAt(c.second, 0.3f)};
+        s.squad->StartRoutine(s.squad->Stack(pair));
+        s.w.StepSeconds(0.6f);
+        EXPECT_EQ(s.Ranks(), (std::vector<int>{c.merged})) << c.first << " with " << c.second;
+    }
 }
 
 }  // namespace

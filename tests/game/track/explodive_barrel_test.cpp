@@ -61,8 +61,9 @@ struct Barrels : ::testing::Test {
         return e;
     }
 
-    ExplodiveBarrel* MakeBarrel(Vec3 at) {
-        GameObject* go = s.w.Create("Barrel");
+    // At `at` in the world, under `parent` if there is one.
+    ExplodiveBarrel* MakeBarrel(Vec3 at, Transform* parent = nullptr) {
+        GameObject* go = s.w.Create("Barrel", parent);
         go->SetLayer(PhysicsLayers::NameToLayer("Barrel"));
         go->transform()->SetPosition(at);
         auto* b = go->AddComponent<ExplodiveBarrel>();
@@ -131,7 +132,11 @@ TEST_F(Barrels, AKillingHitShakesTheBarrelThenItExplodesAndIsGone) {
 TEST_F(Barrels, TheBlastKillsOrdinaryEnemiesWithinFiveUnitsOnItsLayersWhoPayTheirKillMoney) {
     MakeMoney();
     const Vec3 at{0, 0, 10};
-    ExplodiveBarrel* b = MakeBarrel(at);
+    // Barrels sit in a level layout that is placed away from the origin.
+    GameObject* layout = s.w.Create("Layout");
+    layout->transform()->SetPosition({20, 0, 30});
+    ExplodiveBarrel* b = MakeBarrel(at, layout->transform());
+    const Vec3 local = b->transform()->localPosition();
     struct Case {
         const char* what;
         Enemy* enemy;
@@ -143,6 +148,7 @@ TEST_F(Barrels, TheBlastKillsOrdinaryEnemiesWithinFiveUnitsOnItsLayersWhoPayThei
         {"5.1 units away", MakeEnemy(at + Vec3(0, 0, 5.1f)), false},
         {"close, on a layer the barrel does not search", MakeEnemy(at + Vec3(1, 0, 0), squadtest::kCopter), false},
         {"a boss enemy, close", MakeEnemy(at + Vec3(-1, 0, 0), squadtest::kEnemy, true), false},
+        {"at the barrel's place within its layout", MakeEnemy(local + Vec3(1, 0, 0)), false},
     };
     int died = 0;
     for (const Case& c : cases) c.enemy->OnDie.Add([&died](Enemy*) { ++died; });

@@ -120,6 +120,22 @@ TEST_F(Gates, GoodGatesDrawEveryEffectEquallyOftenBadGatesOnlySlowTheFire) {
     EXPECT_EQ(badAmounts, (std::set<int>{1, 2, 3, 4, 5}));
 }
 
+// A bad gate draws its type like a good one and then drops it: everything drawn
+// after it (its amount, the rest of the level) stays where the level expects it.
+TEST_F(Gates, ABadGateStillTakesItsTypeDraw) {
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        Random::InitState(seed);
+        Random::Range(0, 5);
+        const int amount = Random::Range(1, 6);
+        const float next = Random::value();
+        Random::InitState(seed);
+        GatesBase* g = MakeGate(GatesType::Bad, {0, 0, 100.0f + 10.0f * static_cast<float>(seed)});
+        s.w.Step();
+        EXPECT_EQ(g->multiply, amount) << "seed " << seed;
+        EXPECT_EQ(Random::value(), next) << "seed " << seed;
+    }
+}
+
 TEST_F(Gates, EachEffectShowsItsLabelsAndIcon) {
     struct Look {
         const char* description;

@@ -67,6 +67,17 @@ TEST_F(Pickups, TheSquadCollectsACoinOncePayingItsAmountAndStoringIt) {
     EXPECT_EQ(s.wallet->money, 14);
 }
 
+TEST_F(Pickups, ACoinWithoutACollectEffectIsStillCollectedOnlyOnce) {
+    Money* coin = MakeCoin({0, 1, 5}, 3);
+    Destroy(coin->vfxCollection.Get());
+    coin->vfxCollection = nullptr;
+    FlyThrough(0, 10);
+    EXPECT_EQ(s.wallet->money, 3);
+    EXPECT_FALSE(coin->gameObject()->activeSelf());
+    FlyThrough(0, 10);
+    EXPECT_EQ(s.wallet->money, 3);
+}
+
 TEST_F(Pickups, ALoneCopterOrAnythingButTheSquadLeavesTheCoin) {
     Money* coin = MakeCoin({20, 1, 0}, 4);
     // A copter that has not joined, flying through on its own collider.

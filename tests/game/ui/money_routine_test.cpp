@@ -14,10 +14,11 @@ using copters_test::GameFixture;
 
 namespace {
 
-std::vector<GameObject*> Icons() {
-    std::vector<GameObject*> out;
+// Held by reference: a scene load that came too early leaves them empty, not dangling.
+std::vector<Ref<GameObject>> Icons() {
+    std::vector<Ref<GameObject>> out;
     for (const auto& go : SceneManager::GetActiveScene().objects())
-        if (go->Name() == "MoneyIcon(Clone)" && !go->IsDestroyQueued()) out.push_back(go.get());
+        if (go->Name() == "MoneyIcon(Clone)" && !go->IsDestroyQueued()) out.emplace_back(go.get());
     return out;
 }
 
@@ -116,7 +117,8 @@ TEST(MoneyRoutineTest, ThirtyIconsInTenBurstsFlyToTheTargetAboveTheScreen) {
         g.world.StepSeconds(0.9f);
         const Vec3 target =
             swap ? g.reward()->transform()->position() : g.moneyLabel(0)->transform()->position();
-        for (GameObject* icon : icons) {
+        for (const Ref<GameObject>& icon : icons) {
+            ASSERT_TRUE(icon) << "the icon went with the scene before it landed";
             EXPECT_EQ(icon->transform()->parent(), g.Find("UI")->transform()) << "drawn above the win panel";
             const float scale = icon->transform()->localScale().x;
             EXPECT_GE(scale, 0.4f);
