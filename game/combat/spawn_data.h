@@ -50,11 +50,17 @@ public:
     std::vector<SpawnEnemiesData> _spawnData;
     // One per layout number.
     std::vector<SpawnBossData> _bossesOnLevel;
+    // Track speed of the boss enemy of every tenth level. It must come within
+    // reach of the squad (run slower than it, the same way) or such a level
+    // could never be lost.
+    static constexpr float kBossEnemySpeed = 5.7f;
+    float _bossEnemySpeed = kBossEnemySpeed;
 
     template <class V>
     void Fields(V& v) {
         v("_spawnData", _spawnData);
         v("_bossesOnLevel", _bossesOnLevel);
+        v("_bossEnemySpeed", _bossEnemySpeed);
     }
 
     // The boss record of a layout; past the end of the table, the last one. nullptr when empty.
