@@ -4,6 +4,7 @@
 // gone before the result shows, and the next scene comes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,7 @@ TEST(BossEnemyLevelTest, APlayedTenthLevelHasOneResultAndGoesOnToTheNextScreen) 
         int opened = 0;  // result panels switched on, counted each time one goes on
         bool wasWin = false, wasLose = false, wasChoose = false;
         bool titleOverResult = false;
+        size_t titles = 0;  // the most boss titles on the screen at once
         bool nextScene = false;
         for (int frame = 0; frame < 60 * 240 && !nextScene; ++frame) {
             bot.BeforeFrame();
@@ -60,6 +62,9 @@ TEST(BossEnemyLevelTest, APlayedTenthLevelHasOneResultAndGoesOnToTheNextScreen) 
                 nextScene = ui != nullptr;
                 continue;
             }
+            size_t shown = 0;
+            for (const Transform* t : ui->transform()->children()) shown += t->gameObject()->Name() == "BossTitle(Clone)";
+            titles = std::max(titles, shown);
             const bool win = On(ui->winPanel), lose = On(ui->loosePanel), choose = On(ui->choosePanel);
             opened += (win && !wasWin) + (lose && !wasLose) + (choose && !wasChoose);
             if ((win || lose || choose) && SceneManager::GetActiveScene().Find("UI/BossTitle(Clone)"))
@@ -79,6 +84,7 @@ TEST(BossEnemyLevelTest, APlayedTenthLevelHasOneResultAndGoesOnToTheNextScreen) 
         sawLoss = sawLoss || lost;
 
         EXPECT_EQ(opened, 1) << "one result panel: " << *line;
+        EXPECT_EQ(titles, 1u) << "one fight: the finish line starts none of its own";
         EXPECT_FALSE(titleOverResult) << "the boss title is gone when the result shows";
         EXPECT_FALSE(SceneManager::GetActiveScene().Find("UI/BossTitle(Clone)"));
         EXPECT_EQ(LevelManager::_passedLevel, won ? 11 : 10) << *line;
