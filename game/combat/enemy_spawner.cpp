@@ -86,7 +86,8 @@ Enemy* EnemySpawner::SpawnEnemy(int32_t i) {
 
 Enemy* EnemySpawner::SpawnBoss() {
     if (_bossText && UIInstance::instance)
-        _bossTitle = SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
+        _bossTitle =
+            SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
     Enemy* enemy = nullptr;
     if (_BossEnemy) {
         engine::GameObject* copy = engine::Instantiate(*_BossEnemy->gameObject(), nullptr);
@@ -94,7 +95,8 @@ Enemy* EnemySpawner::SpawnBoss() {
         enemy = copy ? copy->GetComponentInChildren<Enemy>() : nullptr;
     }
     if (enemy) {
-        enemy->SetSpline(_spline.Get(), kBossMultiplier, spawnData ? spawnData->_bossEnemySpeed : SpawnData::kBossEnemySpeed);
+        const float speed = spawnData ? spawnData->_bossEnemySpeed : SpawnData::kBossEnemySpeed;
+        enemy->SetSpline(_spline.Get(), kBossMultiplier, speed);
         const int32_t damageLevel = enemy->playerdata ? enemy->playerdata->DamageIncrementer : 1;
         enemy->Health = static_cast<int32_t>(
             std::clamp<int64_t>(static_cast<int64_t>(damageLevel) * kBossHealthPerDamageLevel, 1, INT32_MAX));

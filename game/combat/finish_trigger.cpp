@@ -68,7 +68,8 @@ void FinishTrigger::StartBossFight() {
     SpawnBoss();
     if (gameCamera) gameCamera->MoveBackCam();
     if (_bossText && UIInstance::instance)
-        _bossTitle = SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
+        _bossTitle =
+            SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
     if (_playercontroller) SceneExtensionMethods::DestroyComponent(_playercontroller.Get());
     if (_copterStacking && _copterStacking->parent())
         engine::Tween::LocalMove(_copterStacking->parent(), {0, 0, 0}, 0.2f);

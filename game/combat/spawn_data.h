@@ -50,9 +50,9 @@ public:
     std::vector<SpawnEnemiesData> _spawnData;
     // One per layout number.
     std::vector<SpawnBossData> _bossesOnLevel;
-    // Track speed of the boss enemy of every tenth level. It must come within
-    // reach of the squad (run slower than it, the same way) or such a level
-    // could never be lost.
+    // Track speed of the boss enemy of every tenth level. Slower than the squad
+    // (both run the same way), it is caught up on the track and must be shot
+    // down before it is within reach.
     static constexpr float kBossEnemySpeed = 5.7f;
     float _bossEnemySpeed = kBossEnemySpeed;
 

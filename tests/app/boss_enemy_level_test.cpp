@@ -63,7 +63,8 @@ TEST(BossEnemyLevelTest, APlayedTenthLevelHasOneResultAndGoesOnToTheNextScreen) 
                 continue;
             }
             size_t shown = 0;
-            for (const Transform* t : ui->transform()->children()) shown += t->gameObject()->Name() == "BossTitle(Clone)";
+            for (const Transform* t : ui->transform()->children())
+                shown += t->gameObject()->Name() == "BossTitle(Clone)";
             titles = std::max(titles, shown);
             const bool win = On(ui->winPanel), lose = On(ui->loosePanel), choose = On(ui->choosePanel);
             opened += (win && !wasWin) + (lose && !wasLose) + (choose && !wasChoose);
