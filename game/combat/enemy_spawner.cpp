@@ -61,9 +61,9 @@ engine::Routine EnemySpawner::Waves(int32_t maxAliveForNext, bool bossLevel) {
             ++phase;
             spawnersInRaw += phase;
             _phaseDelay = (enemiesData ? enemiesData->_phaseDelay : 0.0f) + static_cast<float>(phase);
-            // A boss level sends two waves, then the boss enemy.
+            // A boss level sends two waves, then the boss enemy (none to a run already lost).
             if (bossLevel && phase == 3) {
-                SpawnBoss();
+                if (!RunDecided()) SpawnBoss();
                 co_return;
             }
         }
@@ -116,6 +116,10 @@ CopterStacking* EnemySpawner::Squad() const {
     return parent ? parent->gameObject()->GetComponentInChildren<CopterStacking>(true) : nullptr;
 }
 
+bool EnemySpawner::RunDecided() {
+    return UIInstance::instance && UIInstance::instance->Result() != UIInstance::RunResult::None;
+}
+
 void EnemySpawner::EndBossFight() {
     if (_bossTitle) SceneExtensionMethods::Destroy(_bossTitle);
     _bossTitle = nullptr;
@@ -129,7 +133,7 @@ engine::Routine EnemySpawner::WaitForBossDie() {
     while (true) {
         co_await engine::Seconds(0.5f);
         // Lost some other way meanwhile (the last copter rammed): nothing left to decide.
-        if (UIInstance::instance && UIInstance::instance->Result() != UIInstance::RunResult::None) {
+        if (RunDecided()) {
             EndBossFight();
             co_return;
         }

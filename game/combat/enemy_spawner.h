@@ -84,6 +84,8 @@ public:
 private:
     // Shared body of both wave routines; maxAliveForNext: 5 regular, 2 on a boss level.
     engine::Routine Waves(int32_t maxAliveForNext, bool bossLevel);
+    // The run has its result already (a boss level can be lost to the waves).
+    static bool RunDecided();
     // The run is decided: the boss title goes.
     void EndBossFight();
     // Within reach of the squad: closer than kBossReach along the run (world z).

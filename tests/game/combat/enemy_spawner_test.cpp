@@ -263,6 +263,17 @@ TEST_F(BossLevel, AFirstLivingEnemyWithinFourUnitsAlongZLosesEvenFarToTheSide) {
     EXPECT_TRUE(s.losePanel->activeSelf());
 }
 
+TEST_F(BossLevel, ARunLostToTheWavesGetsNoBossEnemy) {
+    BuildBossLevel(1);
+    Start();
+    Run(1.0f);
+    s.wallet->Lose(0.1f);
+    Run(13.0f);
+    EXPECT_FALSE(Boss());
+    EXPECT_FALSE(s.w.scene().Find("UI/BossTitle(Clone)")) << "no title over the lose panel";
+    EXPECT_TRUE(s.losePanel->activeSelf());
+}
+
 TEST_F(Waves, TheWaveEndStopsTheWavesAndRaisesStartBossFightOnceTheListIsEmpty) {
     Build(1);
     Start();
