@@ -48,7 +48,9 @@ void RegisterCombatTypes() {
         .Required("_bossesOnLevel._enemiesToSpawn")
         .PerLevel("_bossesOnLevel._maxMinHealth", 2)
         // Every finish line has kMaxBosses points to stand them on.
-        .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses);
+        .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses)
+        // A boss enemy that stands still would be placed as a regular enemy.
+        .Range("_bossEnemySpeed", 0.1, 100);
     ContentRules::For("Enemy").Required("stats").Required("_upgradable");
     // An enemy's kill money is the first level of its bonus record.
     ContentRules::For("Upgradable").PerLevel("upgradeLevels", 1);
