@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/number_text.h"
+#include "engine/input/input_script.h"
 
 namespace {
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
@@ -31,6 +32,7 @@ const char* UsageText() {
            "  --demo                  show the renderer's demo scene instead of the game\n"
            "  --screenshot FILE       render off screen and write a PNG after --frames N frames\n"
            "  --frames N              frames to run before the screenshot or before quitting\n"
+           "                          (default: to the end of an --input record, else 60 for a screenshot)\n"
            "  --input FILE            scripted taps and drags to replay\n"
            "  --record FILE           write every input of the session to FILE, for --input to replay\n"
            "  --check-content [DIR]   check the content and exit (0 when it holds and can start, 2 otherwise)\n"
@@ -102,11 +104,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--frames") {
             const std::string* v = need(i, "a number of frames");
             if (!v) return std::nullopt;
-            if (!ParseInt(*v, 1, 100000000, n)) {
-                error = "--frames needs a number of frames from 1, not '" + *v + "'";
+            // The bound an input script's frames have too.
+            if (!ParseInt(*v, 1, engine::InputScript::kMaxFrames, n)) {
+                error = "--frames needs a number of frames from 1 to " +
+                        std::to_string(engine::InputScript::kMaxFrames) + ", not '" + *v + "'";
                 return std::nullopt;
             }
             o.frames = static_cast<int>(n);
+            o.framesGiven = true;
         } else if (a == "--input") {
             const std::string* v = need(i, "a file");
             if (!v) return std::nullopt;

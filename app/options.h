@@ -18,6 +18,7 @@ struct Options {
     bool demo = false;       // the renderer's demo scene instead of the game; needs no content
     std::string screenshot;  // write a PNG after `frames` frames and quit
     int frames = 0;
+    bool framesGiven = false;  // without --frames a replay runs to its record's end
     std::string inputScript;  // scripted taps and drags
     std::string recordFile;   // where every input of the session is written, in the --input form
     bool checkContent = false;
