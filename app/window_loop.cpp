@@ -125,7 +125,7 @@ namespace {
 // size already), nothing ticked only for the picture. A record made here replays there.
 int FallBackToHeadless(GameApp& app, const Options& options) {
     Screen::Reset();
-    app.engine().SetDrawsFrames(false);
+    app.SkipDrawingOnlyWorkUnlessReplaying();
     return RunHeadless(app, options);
 }
 
