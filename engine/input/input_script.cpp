@@ -74,7 +74,6 @@ constexpr Command kCommands[] = {
 // Larger than any display; a screen line past it is a broken file.
 constexpr int kMaxScreenSide = 65536;
 
-
 // Reads a script line by line, so a file is never held whole: each line is
 // checked as it comes, and what follows an end line is refused.
 class ScriptReader {
