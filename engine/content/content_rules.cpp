@@ -36,6 +36,12 @@ TypeRules& TypeRules::NameFrom(std::string field, std::string recordType, std::s
     return *this;
 }
 
+bool TypeRules::ChecksFinishedObjects() const {
+    for (const auto& [field, r] : fields_)
+        if (r.required || r.minEntries > 0 || !r.targetNeeds.empty() || !r.namedIn.empty()) return true;
+    return false;
+}
+
 const FieldRule* TypeRules::Find(std::string_view fieldPath) const {
     auto it = fields_.find(fieldPath);
     return it == fields_.end() ? nullptr : &it->second;

@@ -65,6 +65,9 @@ public:
     // Whether a rule names this field or a field nested in it.
     bool Covers(std::string_view fieldPath) const;
     bool empty() const { return fields_.empty(); }
+    // Whether any rule asks for more than a range, which is checked as the value
+    // is read: the others look at the finished objects.
+    bool ChecksFinishedObjects() const;
 
 private:
     std::map<std::string, FieldRule, std::less<>> fields_;

@@ -232,7 +232,7 @@ void Builder::Validate() {
         }
     for (const RecordDef& r : recordDefs_) {
         const TypeRules* rules = ContentRules::Of(r.type->name);
-        if (!rules || rules->empty() || !r.type->visitFields) continue;
+        if (!rules || !rules->ChecksFinishedObjects() || !r.type->visitFields) continue;
         std::vector<FieldSource> sources{{&*r.file->doc, r.ctx, "", true}};
         Validator::Env env{errors_, *rules, templateNames_, names};
         Validator v(env, &sources);
@@ -240,7 +240,7 @@ void Builder::Validate() {
     }
     for (const BuiltComponent& b : built_) {
         const TypeRules* rules = ContentRules::Of(b.type->name);
-        if (!rules || rules->empty() || !b.type->visitFields || b.sources.empty()) continue;
+        if (!rules || !rules->ChecksFinishedObjects() || !b.type->visitFields || b.sources.empty()) continue;
         Validator::Env env{errors_, *rules, templateNames_, names};
         Validator v(env, &b.sources);
         b.type->visitFields(*b.component, v);
