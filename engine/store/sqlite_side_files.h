@@ -9,6 +9,7 @@
 // The ownership proof is two 32-bit tokens the store keeps in the database
 // header (sqlite_side_files.cpp explains it); the store writes them at the
 // start of every log it begins.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>

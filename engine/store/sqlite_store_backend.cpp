@@ -1,6 +1,7 @@
 #include "engine/store/sqlite_store_backend.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>

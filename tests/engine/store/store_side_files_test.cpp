@@ -10,6 +10,7 @@
 
 #include "engine/store/save_store.h"
 #include "engine/store/settings_store.h"
+#include "tests/engine/store/read_only_child.h"
 #include "tests/engine/store/store_fixture.h"
 
 namespace {
@@ -165,6 +166,34 @@ TEST_F(SideFileTest, ALogThatIsNotTheSavesIsSetAsideNotApplied) {
     }
 }
 
+// In a folder that cannot be written the foreign log cannot be moved: the save
+// is read without it, and the folder is left as it was.
+TEST_F(SideFileTest, AForeignLogThatCannotBeSetAsideIsLeftOutOfTheReading) {
+    MakePlayersSave();
+    MakeSave(other.Path(), 1, 0);
+    LeaveLog(other.Path(), 1, 777049);
+    const std::string log = ReadBytes(other.Path() / "save.db-wal");
+    WriteBytes(save.Path() / "save.db-wal", log);
+    const std::string before = ReadBytes(Db());
+
+    const std::string report = copters_test::InReadOnlyChild(save.Path(), [&]() -> std::string {
+        Log::ClearCapture();
+        CHILD_CHECK(Stores::Open(save.Path()) == Stores::OpenResult::ReadOnly);
+        CHILD_CHECK(SettingsStore::GetInt("LevelPassed", 1) == 5);
+        CHILD_CHECK(SettingsStore::GetInt("Money") == 314);
+        CHILD_CHECK(!Log::Captured().empty());
+        CHILD_CHECK(Log::Captured()[0].text.find("is not this save's") != std::string::npos);
+        CHILD_CHECK(Log::Captured()[0].text.find("could not be set aside") != std::string::npos);
+        SettingsStore::SetInt("Money", 400);
+        CHILD_CHECK(SettingsStore::GetInt("Money") == 400);
+        return "";
+    });
+    if (report.starts_with("SKIP")) GTEST_SKIP() << report;
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(ReadBytes(Db()), before);
+    EXPECT_EQ(ReadBytes(save.Path() / "save.db-wal"), log);
+}
+
 TEST_F(SideFileTest, TheSavesOwnLogIsAppliedAfterAKill) {
     struct Case {
         const char* name;
@@ -175,6 +204,10 @@ TEST_F(SideFileTest, TheSavesOwnLogIsAppliedAfterAKill) {
         engine::TempFolder folder;
         MakeSave(folder.Path(), 5, 314);
         LeaveLog(folder.Path(), 6, 420, c.extraWrites);
+        // The long session began its log again (so the log is short) and the new one is tied too.
+        if (c.extraWrites) {
+            EXPECT_LT(fs::file_size(folder.Path() / "save.db-wal"), 1200u * (4096 + 24));
+        }
         Log::ClearCapture();
         ASSERT_EQ(Stores::Open(folder.Path()), Stores::OpenResult::Opened);
         EXPECT_EQ(SettingsStore::GetInt("LevelPassed"), 6);
@@ -188,7 +221,9 @@ TEST_F(SideFileTest, TheSavesOwnLogIsAppliedAfterAKill) {
 TEST_F(SideFileTest, AJournalIsRolledBackOnlyIntoItsOwnSave) {
     // Its own: the half-written transaction is undone and the save is whole.
     MakePlayersSave();
+    const std::string whole = ReadBytes(Db());
     LeaveHotJournal(Db());
+    ASSERT_NE(ReadBytes(Db()), whole) << "the transaction spilled into the file";
     Log::ClearCapture();
     ASSERT_EQ(Stores::Open(save.Path()), Stores::OpenResult::Opened);
     EXPECT_TRUE(Log::Captured().empty()) << Log::Captured()[0].text;
