@@ -5,6 +5,7 @@
 
 #include "engine/store/save_store.h"
 #include "engine/store/settings_store.h"
+#include "tests/engine/store/read_only_child.h"
 #include "tests/engine/store/store_fixture.h"
 
 namespace {
@@ -86,6 +87,31 @@ TEST(HandEditedTables, ATableWithoutItsKeyIsRebuiltKeepingTheLastValueOfEachKey)
         EXPECT_TRUE(Log::Captured().empty()) << "rebuilt once";
         Stores::Close();
     }
+}
+
+// Where the file cannot be rebuilt (a read-only folder) the session's copy is:
+// its writes are kept, not dropped.
+TEST(HandEditedTables, ATableWithoutItsKeyInAReadOnlyFolderKeepsTheSessionsWritesInMemory) {
+    Log::SetEcho(false);
+    Stores::Close();
+    engine::TempFolder dir;
+    Sql(dir.Path() / "save.db",
+        "CREATE TABLE settings(key TEXT, value); INSERT INTO settings VALUES('Money', 100), ('Money', 314);");
+    const std::string report = copters_test::InReadOnlyChild(dir.Path(), [&]() -> std::string {
+        Log::ClearCapture();
+        CHILD_CHECK(Stores::Open(dir.Path()) == Stores::OpenResult::ReadOnly);
+        CHILD_CHECK(ErrorCount() == 1);
+        CHILD_CHECK(SettingsStore::GetInt("Money") == 314);
+        for (int money : {400, 500, 600}) SettingsStore::SetInt("Money", money);
+        CHILD_CHECK(SettingsStore::GetInt("Money") == 600);
+        SaveStore::SetBool("WinBonus", true);
+        CHILD_CHECK(SaveStore::GetBool("WinBonus"));
+        CHILD_CHECK(ErrorCount() == 1);
+        return "";
+    });
+    if (report.starts_with("SKIP")) GTEST_SKIP() << report;
+    EXPECT_EQ(report, "");
+    EXPECT_TRUE(Kept(dir.Path(), "save.db.").empty()) << "nothing written beside it";
 }
 
 TEST(HandEditedTables, ATableWithoutAValueColumnIsDamagedAndKept) {
