@@ -1,8 +1,12 @@
 #include "engine/store/sqlite_side_files.h"
 
+#include "engine/core/log.h"
+#include "engine/store/file_set_aside.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <system_error>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -213,6 +217,35 @@ Check CheckJournal(const fs::path& database) {
     if (db->ownToken == 0 && db->baseToken == 0 && !NamesTheStoreTables(page1->data(), pageSize))
         return {Verdict::Foreign, "it holds another database's tables"};
     return {Verdict::Belongs, {}};
+}
+
+bool SetAsideForeign(const fs::path& file, bool loud) {
+    bool clear = true;
+    for (const bool wal : {true, false}) {
+        const Check check = wal ? CheckWal(file) : CheckJournal(file);
+        if (check.verdict != Verdict::Foreign) continue;
+        const fs::path sideFile = file.string() + (wal ? "-wal" : "-journal");
+        fs::path kept;
+        std::string error;
+        if (file_set_aside::MoveBeside(sideFile, ".foreign-", kept, error)) {
+            if (wal) {
+                // The index describes the log it sits beside; it goes with it.
+                const fs::path index = file.string() + "-shm";
+                std::error_code ec;
+                int ignored = 0;
+                if (fs::exists(index, ec) && !file_set_aside::MoveNoReplace(index, kept.string() + "-shm", ignored))
+                    fs::remove(index, ec);
+            }
+            Log::Error("Store: " + sideFile.string() + " is not this save's (" + check.why + "); kept it as " +
+                       kept.string() + " and did not apply it");
+        } else {
+            clear = false;
+            if (loud)
+                Log::Error("Store: " + sideFile.string() + " is not this save's (" + check.why +
+                           ") and could not be set aside (" + error + "); reading " + file.string() + " without it");
+        }
+    }
+    return clear;
 }
 
 }  // namespace engine::sqlite_side_files

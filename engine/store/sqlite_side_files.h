@@ -30,6 +30,13 @@ struct Check {
 Check CheckWal(const std::filesystem::path& database);
 Check CheckJournal(const std::filesystem::path& database);
 
+// Sets aside, as save.db-wal.foreign-<time> (its index with it) or
+// save.db-journal.foreign-<time>, each side file that would be applied to the
+// database but is not its own, with one line. False when one could not be
+// moved: the database must then be read without its side files; when loud,
+// a line says so.
+bool SetAsideForeign(const std::filesystem::path& database, bool loud);
+
 // The header fields that hold the tokens (big-endian 32-bit words of page 1):
 // the "user version" holds this log's own token, the "application id" the
 // token of the database file the log was begun on.

@@ -1,21 +1,16 @@
 #include "engine/store/sqlite_store_backend.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <limits>
 #include <map>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/store/file_set_aside.h"
+#include "engine/store/sqlite_copies.h"
 #include "engine/store/sqlite_side_files.h"
 #include "engine/store/sqlite_table_shape.h"
 
@@ -104,15 +99,6 @@ const char* Vfs(const SqliteStoreOptions& o) { return o.vfs.empty() ? nullptr : 
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-std::string Stamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
 // Folds the log into the file and begins the next one with the tokens that
 // tie it to the file (sqlite_side_files.cpp): the file's own token as its
 // base, a fresh random one as its own. When the fold cannot finish (another
@@ -138,91 +124,6 @@ bool BeginLog(sqlite3* db) {
     return false;
 }
 
-// Moves from to to without ever replacing an existing to.
-bool MoveNoReplace(const fs::path& from, const fs::path& to, int& error) {
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
-    }
-    error = errno;
-    if (error == EEXIST) return false;
-    // Some file systems have no hard links; the exists check is the best left.
-    std::error_code ec;
-    if (fs::exists(to, ec) || ec) {
-        error = EEXIST;
-        return false;
-    }
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
-    error = errno;
-    return false;
-}
-
-// Moves file to file + tag + "-YYYYMMDD-HHMMSS[-N]" beside it, never over an
-// earlier copy.
-bool MoveBeside(const fs::path& file, const std::string& tag, fs::path& kept, std::string& error) {
-    const std::string base = file.string() + tag + Stamp();
-    for (int n = 1; n < 1000; ++n) {
-        kept = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-        int e = 0;
-        if (MoveNoReplace(file, kept, e)) return true;
-        if (e != EEXIST) {
-            error = std::strerror(e);
-            return false;
-        }
-    }
-    error = "too many copies already";
-    return false;
-}
-
-// Keeps the damaged file as save.db.damaged-YYYYMMDD-HHMMSS[-N] beside it.
-bool SetAside(const fs::path& file, fs::path& kept, std::string& error) {
-    if (!MoveBeside(file, ".damaged-", kept, error)) return false;
-    // A leftover journal belongs to the damaged file; beside a new database it
-    // would be played back into it.
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        const fs::path side = file.string() + suffix;
-        std::error_code ec;
-        if (!fs::exists(side, ec)) continue;
-        int ignored = 0;
-        if (!MoveNoReplace(side, kept.string() + suffix, ignored)) fs::remove(side, ec);
-    }
-    return true;
-}
-
-// Sets aside, as save.db-wal.foreign-... (with its index) or
-// save.db-journal.foreign-..., a side file that would be applied to the file
-// but is not its own. False when one is left beside it: the file must then be
-// read without its side files. Says so once when loud.
-bool KeepForeignSideFilesOut(const fs::path& file, bool loud) {
-    namespace side = sqlite_side_files;
-    bool clear = true;
-    for (const bool wal : {true, false}) {
-        const side::Check check = wal ? side::CheckWal(file) : side::CheckJournal(file);
-        if (check.verdict != side::Verdict::Foreign) continue;
-        const fs::path sideFile = file.string() + (wal ? "-wal" : "-journal");
-        fs::path kept;
-        std::string error;
-        if (MoveBeside(sideFile, ".foreign-", kept, error)) {
-            if (wal) {
-                // The index describes the log it sits beside; it goes with it.
-                const fs::path index = file.string() + "-shm";
-                std::error_code ec;
-                int ignored = 0;
-                if (fs::exists(index, ec) && !MoveNoReplace(index, kept.string() + "-shm", ignored))
-                    fs::remove(index, ec);
-            }
-            Log::Error("Store: " + sideFile.string() + " is not this save's (" + check.why + "); kept it as " +
-                       kept.string() + " and did not apply it");
-        } else {
-            clear = false;
-            if (loud)
-                Log::Error("Store: " + sideFile.string() + " is not this save's (" + check.why +
-                           ") and could not be set aside (" + error + "); reading " + file.string() + " without it");
-        }
-    }
-    return clear;
-}
-
 enum class Probe { Ok, Damaged, Unusable };
 
 struct ProbeResult {
@@ -232,27 +133,6 @@ struct ProbeResult {
     std::string mended;  // a line about rebuilt tables, to log when the file is taken
     bool logBegun = false;
 };
-
-// A copy of the whole database beside it, before a rebuild changes it.
-bool KeepCopy(sqlite3* db, const fs::path& file, fs::path& kept) {
-    const std::string base = file.string() + ".before-rebuild-" + Stamp();
-    for (int n = 1; n < 1000; ++n) {
-        kept = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-        std::error_code ec;
-        if (fs::exists(kept, ec) || ec) continue;
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &s, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_text(s, 1, kept.c_str(), -1, SQLITE_TRANSIENT);
-            rc = sqlite3_step(s);
-        }
-        sqlite3_finalize(s);
-        if (rc == SQLITE_DONE) return true;
-        fs::remove(kept, ec);
-        return false;
-    }
-    return false;
-}
 
 // Opens the file and makes sure it is a sound database with our tables, in
 // the write-ahead log begun by this session.
@@ -320,7 +200,7 @@ ProbeResult TryOpenFile(const fs::path& file, const SqliteStoreOptions& options)
         fs::path kept;
         std::string error;
         if (readOnly) return fail(Probe::Unusable, "cannot rebuild " + list + " in a read-only file");
-        if (!KeepCopy(db, file, kept)) return fail(Probe::Unusable, "cannot keep a copy before rebuilding " + list);
+        if (!sqlite_copies::KeepCopy(db, file, kept)) return fail(Probe::Unusable, "cannot keep a copy before rebuilding " + list);
         if (!sqlite_table_shape::Rebuild(db, shape.names, error))
             return fail(Probe::Unusable, "cannot rebuild " + list + ": " + error);
         r.mended = "Store: " + file.string() + ": rebuilt " + list + " with one value per key, the last written; kept the file as it was as " +
@@ -329,96 +209,6 @@ ProbeResult TryOpenFile(const fs::path& file, const SqliteStoreOptions& options)
     r.probe = Probe::Ok;
     r.handle = db;
     return r;
-}
-
-// A fresh in-memory database; with a source, a whole copy of it (nullptr when
-// the copy fails), its tables put in the store's shape.
-sqlite3* OpenMemory(sqlite3* source) {
-    sqlite3* mem = nullptr;
-    if (sqlite3_open(":memory:", &mem) != SQLITE_OK) {
-        sqlite3_close(mem);
-        return nullptr;
-    }
-    if (source) {
-        sqlite3_backup* b = sqlite3_backup_init(mem, "main", source, "main");
-        const int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
-        sqlite3_backup_finish(b);
-        if (rc != SQLITE_DONE) {
-            sqlite3_close(mem);
-            return nullptr;
-        }
-        const sqlite_table_shape::Survey shape = sqlite_table_shape::Look(mem);
-        std::string ignored;
-        if (!shape.damage.empty()) {
-            sqlite3_close(mem);
-            return nullptr;
-        }
-        if (!shape.names.empty() && !sqlite_table_shape::Rebuild(mem, shape.names, ignored)) {
-            sqlite3_close(mem);
-            return nullptr;
-        }
-    }
-    Exec(mem, sqlite_table_shape::Schema());
-    return mem;
-}
-
-// A read-only look at the file, copied into memory and checked: in place;
-// else, for a log that needs an index the folder cannot hold, from a copy of
-// the two in a temporary folder. When a foreign side file could not be set
-// aside, the file alone, ignoring its side files (never for a lock: the file
-// under another program's lock may be half written).
-sqlite3* ReadCopy(const fs::path& file, const SqliteStoreOptions& options, bool sideFilesClear) {
-    const auto copyOf = [&](const std::string& name, int flags, const char* vfs) -> sqlite3* {
-        sqlite3* src = nullptr;
-        sqlite3* mem = nullptr;
-        if (sqlite3_open_v2(name.c_str(), &src, flags, vfs) == SQLITE_OK) {
-            sqlite3_busy_timeout(src, options.busyTimeoutMs);
-            mem = OpenMemory(src);
-        }
-        sqlite3_close(src);
-        if (!mem) return nullptr;
-        sqlite3_stmt* s = nullptr;
-        bool sound = sqlite3_prepare_v2(mem, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-                     sqlite3_step(s) == SQLITE_ROW &&
-                     std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
-        sqlite3_finalize(s);
-        if (!sound) {
-            sqlite3_close(mem);
-            return nullptr;
-        }
-        return mem;
-    };
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return nullptr;
-    if (sideFilesClear) {
-        if (sqlite3* mem = copyOf(file.string(), SQLITE_OPEN_READONLY, Vfs(options))) return mem;
-        const fs::path wal = file.string() + "-wal";
-        if (fs::exists(wal, ec)) {
-            std::string tmpl = (fs::temp_directory_path(ec) / "copters-save-XXXXXX").string();
-            if (!ec && ::mkdtemp(tmpl.data())) {
-                const fs::path tmp = tmpl;
-                sqlite3* mem = nullptr;
-                if (fs::copy_file(file, tmp / "save.db", ec) && fs::copy_file(wal, tmp / "save.db-wal", ec))
-                    mem = copyOf((tmp / "save.db").string(), SQLITE_OPEN_READWRITE, nullptr);
-                fs::remove_all(tmp, ec);
-                if (mem) return mem;
-            }
-        }
-        return nullptr;
-    }
-    // "immutable": the file as it stands, no lock, no log, no journal.
-    std::string uri = "file:";
-    for (const char c : file.string()) {
-        if (c == '?' || c == '#' || c == '%') {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
-            uri += buf;
-        } else {
-            uri += c;
-        }
-    }
-    uri += "?immutable=1";
-    return copyOf(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, Vfs(options));
 }
 
 int CountFrames(void* database, sqlite3*, const char*, int frames) {
@@ -440,7 +230,7 @@ void UseMemory(Database& d, const std::string& why) {
     Log::Error("Store: cannot use " + d.file.string() + " (" + why +
                "); settings and progress are kept in memory for this session only");
     d.failureLogged = true;
-    d.handle = OpenMemory(nullptr);
+    d.handle = sqlite_copies::OpenMemory(nullptr);
     d.persistent = false;
     d.source = Source::Defaults;
 }
@@ -458,18 +248,18 @@ StoreOpenResult OpenLocked(Database& d, const fs::path& folder) {
         return StoreOpenResult::InMemory;
     }
 
-    const bool sideFilesClear = KeepForeignSideFilesOut(d.file, true);
+    const bool sideFilesClear = sqlite_side_files::SetAsideForeign(d.file, true);
     ProbeResult p;
     if (sideFilesClear) p = TryOpenFile(d.file, d.options);
     else p.reason = "a file beside it is not its own";
     if (p.probe == Probe::Damaged) {
         fs::path kept;
         std::string error;
-        if (!SetAside(d.file, kept, error)) {
+        if (!file_set_aside::SetAsideDamaged(d.file, kept, error)) {
             Log::Error("Store: " + d.file.string() + " is damaged (" + p.reason + ") and could not be set aside (" +
                        error + "); left it untouched; settings and progress are kept in memory for this session only");
             d.failureLogged = true;
-            d.handle = OpenMemory(nullptr);
+            d.handle = sqlite_copies::OpenMemory(nullptr);
             d.source = Source::Defaults;
             return StoreOpenResult::InMemory;
         }
@@ -486,7 +276,7 @@ StoreOpenResult OpenLocked(Database& d, const fs::path& folder) {
     if (p.probe == Probe::Unusable) {
         // Whatever the file holds is still the player's progress: play from a
         // copy of it, never from defaults that would later be written over it.
-        if (sqlite3* copy = ReadCopy(d.file, d.options, sideFilesClear)) {
+        if (sqlite3* copy = sqlite_copies::ReadCopy(d.file, Vfs(d.options), d.options.busyTimeoutMs, sideFilesClear)) {
             Log::Error("Store: cannot write " + d.file.string() + " (" + p.reason +
                        "); playing from what it holds, this session's changes kept in memory until it can be "
                        "written again");
@@ -549,7 +339,7 @@ bool TryFileAgain(Database& d, bool now) {
     const Clock::time_point t = Clock::now();
     if (!now && t - d.lastTry < d.options.retryInterval) return false;
     d.lastTry = t;
-    if (!KeepForeignSideFilesOut(d.file, false)) return false;
+    if (!sqlite_side_files::SetAsideForeign(d.file, false)) return false;
     ProbeResult p = TryOpenFile(d.file, d.options);
     if (p.probe != Probe::Ok) {
         sqlite3_close(p.handle);
@@ -621,7 +411,7 @@ void Write(Database& d, Table t, std::string_view key, const std::optional<Store
         const std::string why = ErrorText(d.handle, rc);
         d.FinalizeStatements();
         sqlite3* file = d.handle;
-        sqlite3* copy = OpenMemory(file);
+        sqlite3* copy = sqlite_copies::OpenMemory(file);
         if (!d.failureLogged) {
             Log::Error("Store: could not save to " + d.file.string() + " (" + why + ")" +
                        (copy ? "; this session's changes are kept in memory until it can be written again"
@@ -629,7 +419,7 @@ void Write(Database& d, Table t, std::string_view key, const std::optional<Store
             d.failureLogged = true;
         }
         sqlite3_close(file);
-        d.handle = copy ? copy : OpenMemory(nullptr);
+        d.handle = copy ? copy : sqlite_copies::OpenMemory(nullptr);
         d.persistent = false;
         d.source = copy ? Source::CopyOfFile : Source::Defaults;
         d.lastTry = Clock::now();
