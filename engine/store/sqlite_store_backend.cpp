@@ -200,11 +200,12 @@ ProbeResult TryOpenFile(const fs::path& file, const SqliteStoreOptions& options)
         fs::path kept;
         std::string error;
         if (readOnly) return fail(Probe::Unusable, "cannot rebuild " + list + " in a read-only file");
-        if (!sqlite_copies::KeepCopy(db, file, kept)) return fail(Probe::Unusable, "cannot keep a copy before rebuilding " + list);
+        if (!sqlite_copies::KeepCopy(db, file, kept))
+            return fail(Probe::Unusable, "cannot keep a copy before rebuilding " + list);
         if (!sqlite_table_shape::Rebuild(db, shape.names, error))
             return fail(Probe::Unusable, "cannot rebuild " + list + ": " + error);
-        r.mended = "Store: " + file.string() + ": rebuilt " + list + " with one value per key, the last written; kept the file as it was as " +
-                   kept.string();
+        r.mended = "Store: " + file.string() + ": rebuilt " + list +
+                   " with one value per key, the last written; kept the file as it was as " + kept.string();
     }
     r.probe = Probe::Ok;
     r.handle = db;
@@ -350,7 +351,8 @@ bool TryFileAgain(Database& d, bool now) {
     for (auto it = d.unsaved.begin(); ok && it != d.unsaved.end(); ++it) {
         const auto& [where, value] = *it;
         sqlite3_stmt* s = nullptr;
-        ok = sqlite3_prepare_v2(file, QueryText(value ? kPut : kDel, where.first).c_str(), -1, &s, nullptr) == SQLITE_OK;
+        const std::string sql = QueryText(value ? kPut : kDel, where.first);
+        ok = sqlite3_prepare_v2(file, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
         if (ok) {
             BindKey(s, where.second);
             if (value) BindValue(s, *value);

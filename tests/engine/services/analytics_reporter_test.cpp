@@ -215,7 +215,8 @@ TEST_F(AnalyticsTest, TheFileStaysBoundedByMovingAsideToOneOlderFile) {
         ASSERT_TRUE(AnalyticsReporter::Flush());
         EXPECT_LE(fs::file_size(File()), AnalyticsReporter::kMaxFileBytes);
     }
-    for (const engine::LogLine& l : Log::Captured()) moves += l.text.find("moved it to " + older.string()) != std::string::npos;
+    for (const engine::LogLine& l : Log::Captured())
+        moves += l.text.find("moved it to " + older.string()) != std::string::npos;
     EXPECT_GE(moves, 3u) << "one line each time it moves";
     ASSERT_TRUE(fs::exists(older));
     EXPECT_LE(fs::file_size(older), AnalyticsReporter::kMaxFileBytes);

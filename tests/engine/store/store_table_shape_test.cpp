@@ -118,7 +118,8 @@ TEST(HandEditedTables, ATableWithoutAValueColumnIsDamagedAndKept) {
     Log::SetEcho(false);
     Stores::Close();
     engine::TempFolder dir;
-    Sql(dir.Path() / "save.db", "CREATE TABLE settings(key TEXT PRIMARY KEY, amount); INSERT INTO settings VALUES('Money', 5);");
+    Sql(dir.Path() / "save.db",
+        "CREATE TABLE settings(key TEXT PRIMARY KEY, amount); INSERT INTO settings VALUES('Money', 5);");
     Log::ClearCapture();
     EXPECT_EQ(Stores::Open(dir.Path()), Stores::OpenResult::RecoveredFromDamage);
     EXPECT_EQ(ErrorCount(), 1);

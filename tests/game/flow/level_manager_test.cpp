@@ -301,7 +301,8 @@ TEST(LevelManagerTest, AnUnreadableLevelNumberIsMendedFromTheSaveAndKeepsWhatWas
         EXPECT_TRUE(SettingsStore::HoldsInt("LevelPassed"));
         EXPECT_EQ(SettingsStore::GetInt("LevelPassed"), c.passed) << "written back mended";
         bool said = false;
-        for (const LogLine& l : Log::Captured()) said = said || (l.level == LogLevel::Warning && l.text.find(c.says) != std::string::npos);
+        for (const LogLine& l : Log::Captured())
+            said = said || (l.level == LogLevel::Warning && l.text.find(c.says) != std::string::npos);
         EXPECT_TRUE(said) << c.says;
     }
 }
