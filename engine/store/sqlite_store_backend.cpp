@@ -1,5 +1,6 @@
 #include "engine/store/sqlite_store_backend.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -136,7 +137,7 @@ struct ProbeResult {
 
 // Opens the file and makes sure it is a sound database with our tables, in
 // the write-ahead log begun by this session.
-ProbeResult TryOpenFile(const fs::path& file, const SqliteStoreOptions& options) {
+ProbeResult TryOpenFile(const fs::path& file, const SqliteStoreOptions& options, int busyTimeoutMs) {
     ProbeResult r;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, Vfs(options));
@@ -147,7 +148,7 @@ ProbeResult TryOpenFile(const fs::path& file, const SqliteStoreOptions& options)
     }
     sqlite3_extended_result_codes(db, 1);
     // Another copy of the game may hold the lock for a moment.
-    sqlite3_busy_timeout(db, options.busyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     // The store folds the log in itself, so that every log begins with its tokens.
     sqlite3_wal_autocheckpoint(db, 0);
     const auto fail = [&](Probe probe, std::string reason) {
@@ -251,7 +252,7 @@ StoreOpenResult OpenLocked(Database& d, const fs::path& folder) {
 
     const bool sideFilesClear = sqlite_side_files::SetAsideForeign(d.file, true);
     ProbeResult p;
-    if (sideFilesClear) p = TryOpenFile(d.file, d.options);
+    if (sideFilesClear) p = TryOpenFile(d.file, d.options, d.options.busyTimeoutMs);
     else p.reason = "a file beside it is not its own";
     if (p.probe == Probe::Damaged) {
         fs::path kept;
@@ -266,7 +267,7 @@ StoreOpenResult OpenLocked(Database& d, const fs::path& folder) {
         }
         Log::Error("Store: " + d.file.string() + " is damaged (" + p.reason + "); kept it as " + kept.string() +
                    " and started from defaults");
-        p = TryOpenFile(d.file, d.options);
+        p = TryOpenFile(d.file, d.options, d.options.busyTimeoutMs);
         if (p.probe != Probe::Ok) {
             UseMemory(d, p.reason);
             return StoreOpenResult::InMemory;
@@ -341,7 +342,11 @@ bool TryFileAgain(Database& d, bool now) {
     if (!now && t - d.lastTry < d.options.retryInterval) return false;
     d.lastTry = t;
     if (!sqlite_side_files::SetAsideForeign(d.file, false)) return false;
-    ProbeResult p = TryOpenFile(d.file, d.options);
+    // During play a file still locked must not stall the frame for long; at
+    // the close the full wait is worth it.
+    constexpr int kPlayWaitMs = 50;
+    const int wait = now ? d.options.busyTimeoutMs : std::min(kPlayWaitMs, d.options.busyTimeoutMs);
+    ProbeResult p = TryOpenFile(d.file, d.options, wait);
     if (p.probe != Probe::Ok) {
         sqlite3_close(p.handle);
         return false;
@@ -371,6 +376,7 @@ bool TryFileAgain(Database& d, bool now) {
               " changes this session kept in memory");
     d.FinalizeStatements();
     sqlite3_close(d.handle);
+    sqlite3_busy_timeout(file, d.options.busyTimeoutMs);
     TakeFile(d, file, p.logBegun);
     d.unsaved.clear();
     d.failureLogged = false;
