@@ -39,6 +39,10 @@ std::string QueryText(Query q, Table t) {
 // Frames a log may reach before it is folded into the file and begun afresh
 // (about 4 MB): it keeps the log short and every log starting with its tokens.
 constexpr int kFramesPerLog = 1000;
+// How long a write during play waits for another program at the most when
+// it is not the write itself (folding the log in, trying a refusing file
+// again): long enough for a moment's lock, short enough not to stall a frame.
+constexpr int kPlayWaitMs = 50;
 
 }  // namespace
 
@@ -60,7 +64,8 @@ struct SqliteStoreBackend::Database {
     // Changes the file has not got yet, by table and key; nullopt is an erase.
     std::map<std::pair<Table, std::string>, std::optional<Stored>> unsaved;
     Clock::time_point lastTry{};
-    int walFrames = 0;
+    int walFrames = 0;         // the log's length after this session's last write
+    bool logRestarted = false;  // a write of ours began the log afresh
     bool logBegun = false;  // the log holds this session's tokens
 
     ~Database() { CloseHandle(); }
@@ -100,14 +105,14 @@ const char* Vfs(const SqliteStoreOptions& o) { return o.vfs.empty() ? nullptr : 
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// Folds the log into the file and begins the next one with the tokens that
-// tie it to the file (sqlite_side_files.cpp): the file's own token as its
-// base, a fresh random one as its own. When the fold cannot finish (another
-// copy of the game reads the log) the log goes on as it is, already tied.
-// False only when the log was emptied but the tokens could not be written:
-// the next write must try again before it goes into an untied log.
-bool BeginLog(sqlite3* db) {
-    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) return true;
+// Writes the tokens that tie the log to the file (sqlite_side_files.cpp):
+// the file's own token as the log's base, a fresh random one as its own.
+// Written into a log begun afresh (after a fold, or by a plain write after
+// another copy of the game folded it in whole), they tie it; into a log
+// that is going on, which is tied already, they do no harm. False when they
+// could not be written: the next write must try again before it goes into a
+// log that may be untied.
+bool StampLog(sqlite3* db) {
     std::uint32_t base = 0;
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
@@ -123,6 +128,17 @@ bool BeginLog(sqlite3* db) {
     if (Exec(db, sql.c_str())) return true;
     Exec(db, "ROLLBACK");
     return false;
+}
+
+// Folds the log into the file, waiting at most waitMs for other readers, and
+// writes the tokens: when the fold cannot finish the log goes on as it is,
+// and when it finished but could not empty the log, this write is the one
+// SQLite begins the next log with.
+bool BeginLog(sqlite3* db, int waitMs, int busyTimeoutMs) {
+    sqlite3_busy_timeout(db, waitMs);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    return StampLog(db);
 }
 
 enum class Probe { Ok, Damaged, Unusable };
@@ -191,7 +207,7 @@ ProbeResult TryOpenFile(const fs::path& file, const SqliteStoreOptions& options,
     // first write then moves the session to memory.
     const bool readOnly = sqlite3_db_readonly(db, "main") == 1 || (rc & 0xFF) == SQLITE_READONLY;
     if (rc != SQLITE_OK && !readOnly) return fail(IsDamage(rc) ? Probe::Damaged : Probe::Unusable, message);
-    r.logBegun = !readOnly && BeginLog(db);
+    r.logBegun = !readOnly && BeginLog(db, busyTimeoutMs, busyTimeoutMs);
 
     if (!shape.names.empty()) {
         // Every write to such a table fails; rebuilt, it keeps the last value
@@ -214,7 +230,11 @@ ProbeResult TryOpenFile(const fs::path& file, const SqliteStoreOptions& options,
 }
 
 int CountFrames(void* database, sqlite3*, const char*, int frames) {
-    static_cast<Database*>(database)->walFrames = frames;
+    Database& d = *static_cast<Database*>(database);
+    // Shorter than after our last write: the log was folded in whole (by
+    // another copy of the game) and this write began it again.
+    if (frames < d.walFrames) d.logRestarted = true;
+    d.walFrames = frames;
     return SQLITE_OK;
 }
 
@@ -224,6 +244,7 @@ void TakeFile(Database& d, sqlite3* handle, bool logBegun) {
     d.persistent = true;
     d.source = Source::File;
     d.walFrames = 0;
+    d.logRestarted = false;
     // Also turns off SQLite's own folding of the log: the store does it (BeginLog).
     sqlite3_wal_hook(handle, CountFrames, &d);
 }
@@ -342,9 +363,7 @@ bool TryFileAgain(Database& d, bool now) {
     if (!now && t - d.lastTry < d.options.retryInterval) return false;
     d.lastTry = t;
     if (!sqlite_side_files::SetAsideForeign(d.file, false)) return false;
-    // During play a file still locked must not stall the frame for long; at
-    // the close the full wait is worth it.
-    constexpr int kPlayWaitMs = 50;
+    // At the close the full wait for a lock is worth it.
     const int wait = now ? d.options.busyTimeoutMs : std::min(kPlayWaitMs, d.options.busyTimeoutMs);
     ProbeResult p = TryOpenFile(d.file, d.options, wait);
     if (p.probe != Probe::Ok) {
@@ -387,7 +406,8 @@ bool TryFileAgain(Database& d, bool now) {
 // a copy of the file, and the change waits there for the file to take it.
 void Write(Database& d, Table t, std::string_view key, const std::optional<Stored>& value) {
     const Query q = value ? kPut : kDel;
-    if (d.persistent && !d.logBegun) d.logBegun = BeginLog(d.handle);
+    if (d.persistent && !d.logBegun)
+        d.logBegun = BeginLog(d.handle, std::min(kPlayWaitMs, d.options.busyTimeoutMs), d.options.busyTimeoutMs);
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3_stmt* s = Statement(d, q, t);
         if (!s) return;
@@ -397,9 +417,14 @@ void Write(Database& d, Table t, std::string_view key, const std::optional<Store
         sqlite3_reset(s);
         if (rc == SQLITE_DONE) {
             if (d.persistent) {
-                if (d.walFrames >= kFramesPerLog) {
-                    d.logBegun = BeginLog(d.handle);
+                const int wait = std::min(kPlayWaitMs, d.options.busyTimeoutMs);
+                if (d.walFrames >= kFramesPerLog || d.logRestarted) {
+                    // A log begun by a plain write holds no tokens until these;
+                    // only a kill in between leaves it untied.
+                    const bool fold = d.walFrames >= kFramesPerLog;
                     d.walFrames = 0;
+                    d.logBegun = fold ? BeginLog(d.handle, wait, d.options.busyTimeoutMs) : StampLog(d.handle);
+                    d.logRestarted = false;
                 }
                 return;
             }

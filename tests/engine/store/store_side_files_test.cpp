@@ -218,6 +218,27 @@ TEST_F(SideFileTest, TheSavesOwnLogIsAppliedAfterAKill) {
     }
 }
 
+// Another copy of the game (or any reader) may fold the log in and empty it;
+// the next write of ours begins a new log, which must be tied as well.
+TEST_F(SideFileTest, ALogBegunAgainByAnotherConnectionIsStillTheSavesOwn) {
+    MakePlayersSave();
+    InAKilledChild([&] {
+        if (Stores::Open(save.Path()) != Stores::OpenResult::Opened) _exit(2);
+        SettingsStore::SetInt("Money", 400);
+        sqlite3* other = nullptr;
+        if (sqlite3_open(Db().c_str(), &other) != SQLITE_OK) _exit(3);
+        if (sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(4);
+        SettingsStore::SetInt("LevelPassed", 7);
+        SettingsStore::SetInt("Money", 450);
+    });
+    Log::ClearCapture();
+    ASSERT_EQ(Stores::Open(save.Path()), Stores::OpenResult::Opened);
+    EXPECT_TRUE(Log::Captured().empty()) << Log::Captured()[0].text;
+    EXPECT_EQ(SettingsStore::GetInt("LevelPassed"), 7);
+    EXPECT_EQ(SettingsStore::GetInt("Money"), 450);
+    Stores::Close();
+}
+
 TEST_F(SideFileTest, AJournalIsRolledBackOnlyIntoItsOwnSave) {
     // Its own: the half-written transaction is undone and the save is whole.
     MakePlayersSave();
