@@ -1,15 +1,15 @@
 #include "engine/store/sqlite_side_files.h"
 
-#include "engine/core/log.h"
-#include "engine/store/file_set_aside.h"
-
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <system_error>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include "engine/core/log.h"
+#include "engine/store/file_set_aside.h"
 
 // Why the tokens prove ownership.
 //
@@ -20,6 +20,10 @@
 // header on page 1,
 //   base token = the own token of the database file as it is on disk,
 //   own token  = a fresh random number.
+// (A log that another copy of the game folded in and a plain write of ours
+// began again gets the tokens right after that write; only a kill between
+// the two leaves such a log untied: it is then kept aside, that one write
+// not applied.)
 // While a log is in use the database file changes only by checkpoints, which
 // copy the log's newest pages into it. So for a log of this database, the file
 // on disk holds either the page 1 the log was begun on (its own token is the
