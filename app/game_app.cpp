@@ -43,7 +43,7 @@ GameApp::~GameApp() {
     world_.render().SetBackend(nullptr);
     if (audioOutput_) world_.SetAudioOutput(nullptr);
     if (font_) UiPainter::InstallTextMeasure(nullptr);  // the measure holds the font
-    AnalyticsReporter::Flush();
+    AnalyticsReporter::FlushAtExit();
 }
 
 void GameApp::RegisterAllTypes() {
