@@ -1,3 +1,4 @@
+#include "game/fx/event_feedback.h"
 #include "game/squad/copter.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void Copter::DestroyCopter(float time) {
     transform()->SetParent(nullptr, true);
     _stopShooting = true;
     _dying = true;
+    EventFeedback::Play(FeedbackEvent::CopterLost, transform()->position());
     if (BulletTemplate && BulletTemplate->hitFX) {
         engine::GameObject* fx = engine::Instantiate(*BulletTemplate->hitFX, nullptr);
         fx->transform()->SetPositionAndRotation(transform()->position(), engine::Quat(1, 0, 0, 0));

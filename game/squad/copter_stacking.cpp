@@ -1,3 +1,4 @@
+#include "game/fx/event_feedback.h"
 #include "game/squad/copter_stacking.h"
 
 #include <algorithm>
@@ -300,6 +301,7 @@ engine::Routine CopterStacking::Stack(std::vector<Ref<Copter>> stackCopters) {
         Vec3 squad = transform()->position();
         engine::Tween::Move(made->transform(), {squad.x, made->transform()->position().y, squad.z}, 0.1f);
         engine::Log::Info("STACK");
+        EventFeedback::Play(FeedbackEvent::Merge, made->transform()->position(), nullptr, made, r);
         Game::Scripts::Tools::SceneExtensionMethods::DestroyGO(stackCopters[0]);
         Game::Scripts::Tools::SceneExtensionMethods::DestroyGO(stackCopters[1]);
     }

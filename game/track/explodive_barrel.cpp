@@ -1,3 +1,4 @@
+#include "game/fx/event_feedback.h"
 #include "game/track/explodive_barrel.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ void ExplodiveBarrel::Kill() {
 
 void ExplodiveBarrel::SlowDie() {
     engine::Haptics::Light();
+    EventFeedback::Play(FeedbackEvent::BarrelExplodes, transform()->position());
     if (dieVFX) {
         dieVFX->SetActive(true);
         dieVFX->transform()->SetParent(nullptr, true);

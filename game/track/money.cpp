@@ -1,3 +1,4 @@
+#include "game/fx/event_feedback.h"
 #include "game/track/money.h"
 
 #include "engine/core/type_registry.h"
@@ -39,6 +40,7 @@ void Money::OnTriggerEnter(engine::Collider& other) {
 
 void Money::Collect() {
     engine::Haptics::Medium();
+    EventFeedback::Play(FeedbackEvent::CoinPicked, transform()->position());
     if (UIInstance::instance) UIInstance::instance->AddCoint(moneyAdd);
     EnableVfx();
 }
