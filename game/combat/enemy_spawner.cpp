@@ -12,6 +12,7 @@
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
 // The wallet's header needs the panels it refers to complete.
+#include "game/ui/lose_reason.h"
 #include "game/ui/offline_panel.h"
 #include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"
@@ -130,6 +131,7 @@ engine::Routine EnemySpawner::WaitForBossDie() {
             co_return;
         }
         if (std::abs(_aliveEnemies.front()->transform()->position().z - transform()->position().z) < kBossReach) {
+            LoseReason::Note(LoseReason::kBoss);
             if (UIInstance::instance) UIInstance::instance->StartRoutine(UIInstance::instance->LooseRoutine(0.5f));
             if (engine::SplineFollower* mover = SquadMover()) mover->followSpeed = 0.0f;
             for (auto& c : copters)
