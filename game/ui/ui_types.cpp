@@ -2,6 +2,7 @@
 
 #include "engine/content/content_rules.h"
 #include "engine/core/type_registry.h"
+#include "game/ui/lose_reason.h"
 #include "game/ui/money_routine.h"
 #include "game/ui/money_show.h"
 #include "game/ui/moving_button.h"
@@ -18,9 +19,11 @@ void RegisterUiGameTypes() {
     engine::TypeRegistry::RegisterComponent<MovingButton>("MovingButton");
     engine::TypeRegistry::RegisterComponent<UpgradableUI>("UpgradableUI");
     engine::TypeRegistry::RegisterComponent<OpenWinPanelButton>("OpenWinPanelButton");
+    engine::TypeRegistry::RegisterComponent<LoseReason>("LoseReason");
 
     using engine::ContentRules;
     ContentRules::For("UIInstance").Required("_moneyText").Required("_upgradeButtons");
+    ContentRules::For("LoseReason").Required("reasonText");
     // The reward screen's icons are images that fly; the claim is a sliding button.
     ContentRules::For("MoneyRoutine")
         .Required("moveTarget")
