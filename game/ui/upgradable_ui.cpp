@@ -1,3 +1,4 @@
+#include "game/fx/event_feedback.h"
 #include "game/ui/upgradable_ui.h"
 
 #include <limits>
@@ -53,4 +54,5 @@ void UpgradableUI::Upgrade() {
     }
     UpdateCost();
     UpdateUpgradeVisual();
+    EventFeedback::PlayOnScreen(FeedbackEvent::UpgradeBought, transform());
 }
