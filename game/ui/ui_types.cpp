@@ -8,6 +8,7 @@
 #include "game/ui/moving_button.h"
 #include "game/ui/offline_panel.h"
 #include "game/ui/open_win_panel_button.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/ui_instance.h"
 #include "game/ui/upgradable_ui.h"
 
@@ -20,10 +21,17 @@ void RegisterUiGameTypes() {
     engine::TypeRegistry::RegisterComponent<UpgradableUI>("UpgradableUI");
     engine::TypeRegistry::RegisterComponent<OpenWinPanelButton>("OpenWinPanelButton");
     engine::TypeRegistry::RegisterComponent<LoseReason>("LoseReason");
+    engine::TypeRegistry::RegisterComponent<SettingsPanel>("SettingsPanel");
 
     using engine::ContentRules;
     ContentRules::For("UIInstance").Required("_moneyText").Required("_upgradeButtons");
     ContentRules::For("LoseReason").Required("reasonText");
+    ContentRules::For("SettingsPanel")
+        .Required("gear")
+        .Required("panel")
+        .Required("sound")
+        .Required("vibration")
+        .Required("reducedMotion");
     // The reward screen's icons are images that fly; the claim is a sliding button.
     ContentRules::For("MoneyRoutine")
         .Required("moveTarget")
