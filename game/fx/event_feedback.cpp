@@ -113,6 +113,7 @@ void EventFeedback::Answer(FeedbackEvent event, const engine::Vec3* where, engin
     if (flash) Flash(flash, r);
     if (pop && r.pop > 0) PopDrawnParts(pop, r);
     if (element && r.pop > 0) Pop(element, r);
+    if (element && r.coins > 0) FlyCoins(element, r);
     if (event == FeedbackEvent::BadGate) TintEdges();
     if (r.shakeSeconds > 0) engine::ScreenEffects::Shake(r.shakeSeconds, r.shakeStrength);
     if (r.hitStopFrames > 0) engine::Engine::Get().RequestHitStop(r.hitStopFrames);
@@ -176,6 +177,31 @@ void EventFeedback::Flash(engine::GameObject* subject, const EventResponse& r) {
     if (r.flashFrames <= 0) return;
     for (engine::MeshRenderer* m : subject->GetComponentsInChildren<engine::MeshRenderer>())
         m->Flash(r.flashColor, r.flashFrames);
+}
+
+void EventFeedback::FlyCoins(engine::Transform* to, const EventResponse& r) {
+    if (!coinIcon || !walletBump) return;
+    const engine::Ref<engine::Transform> target = to;
+    const float seconds = r.coinSeconds;
+    for (int i = 0; i < r.coins; ++i) {
+        // One after another, so the spend reads as coins leaving, not one blob;
+        // each is made when it sets off, so none waits over the wallet's number.
+        auto fly = [this, target, seconds] {
+            if (!coinIcon || !walletBump || !target) return;
+            engine::GameObject* icon = engine::Instantiate(*coinIcon->gameObject(), coinIcon->transform()->parent());
+            if (!icon) return;
+            icon->SetActive(true);
+            engine::Transform* t = icon->transform();
+            const engine::Vec3 from = walletBump->position(), end = target->position();
+            t->SetPosition({from.x, from.y, t->position().z});
+            engine::Tween::Move(t, {end.x, end.y, t->position().z}, seconds)
+                .SetEase(engine::Ease::InQuad)
+                .SetLink(this)
+                .OnComplete([icon] { engine::Destroy(icon); });
+        };
+        if (i == 0) fly();
+        else engine::Tween::DelayedCall(static_cast<float>(i) * seconds * 0.25f, fly).SetLink(this);
+    }
 }
 
 void EventFeedback::TintEdges() {

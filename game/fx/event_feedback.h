@@ -16,6 +16,7 @@
 #include "engine/render/scene/particle_system.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/fx/feedback_tuning.h"
 
 namespace engine {
@@ -45,8 +46,10 @@ public:
     engine::Ref<FeedbackTuning> tuning;
     // The screen's edges, tinted after a bad gate.
     std::vector<engine::Ref<engine::Image>> edgeTint;
-    // Bumped when money comes in.
+    // Bumped when money comes in; spent money flies out of it.
     engine::Ref<engine::Transform> walletBump;
+    // A coin icon on the screen to copy for money that flies.
+    engine::Ref<engine::RectTransform> coinIcon;
     // How many bursts may fly at once; the oldest emitter is reused after that.
     int32_t emitters = 8;
 
@@ -55,6 +58,7 @@ public:
         v("tuning", tuning);
         v("edgeTint", edgeTint);
         v("walletBump", walletBump);
+        v("coinIcon", coinIcon);
         v("emitters", emitters);
     }
 
@@ -88,6 +92,7 @@ private:
     void PopDrawnParts(engine::GameObject* go, const EventResponse& r);
     void Flash(engine::GameObject* subject, const EventResponse& r);
     void TintEdges();
+    void FlyCoins(engine::Transform* to, const EventResponse& r);
     static void Buzz(HapticWeight weight);
 
     std::vector<engine::Ref<engine::ParticleSystem>> pool_;

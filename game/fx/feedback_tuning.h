@@ -30,6 +30,10 @@ struct EventResponse {
     // settles back with an overshoot over popSeconds (0: no pop).
     float pop = 0.0f;
     float popSeconds = 0.3f;
+    // Coin icons that fly from the wallet to the screen element it happened
+    // to (money spent), one after another.
+    int32_t coins = 0;
+    float coinSeconds = 0.35f;
     float shakeSeconds = 0.0f;
     float shakeStrength = 0.0f;
     int32_t hitStopFrames = 0;
@@ -56,6 +60,8 @@ struct EventResponse {
         v("flashColor", flashColor);
         v("pop", pop);
         v("popSeconds", popSeconds);
+        v("coins", coins);
+        v("coinSeconds", coinSeconds);
         v("shakeSeconds", shakeSeconds);
         v("shakeStrength", shakeStrength);
         v("hitStopFrames", hitStopFrames);

@@ -39,6 +39,8 @@ void RegisterFxTypes() {
             .Range(f + ".flashFrames", 0, 10)
             .Range(f + ".pop", 0, 2)
             .Range(f + ".popSeconds", 0, 2)
+            .Range(f + ".coins", 0, 20)
+            .Range(f + ".coinSeconds", 0.05, 2)
             .Range(f + ".shakeSeconds", 0, 1.5)
             .Range(f + ".shakeStrength", 0, 2)
             .Range(f + ".hitStopFrames", 0, 12)

@@ -99,7 +99,7 @@ void UIInstance::Celebrate() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     const engine::Transform* t = cam->transform();
-    EventFeedback::Play(FeedbackEvent::LevelWon, t->position() + t->forward() * 9.0f - t->up() * 5.0f);
+    EventFeedback::Play(FeedbackEvent::LevelWon, t->position() + t->forward() * 10.0f - t->up() * 4.0f);
 }
 
 void UIInstance::CheckLevel() {

@@ -15,6 +15,8 @@
 #include "engine/render/scene/screen_effects.h"
 #include "engine/services/haptics.h"
 #include "engine/testing/test_world.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_types.h"
 #include "game/fx/fx_types.h"
 
 using namespace engine;
@@ -29,6 +31,7 @@ struct EventFeedbackTest : ::testing::Test {
     void SetUp() override {
         RegisterRenderTypes();
         RegisterPhysicsTypes();
+        RegisterUiTypes();
         RegisterFxTypes();
         Haptics::ResetForTests();
         w.audio().ClearRequests();
@@ -173,6 +176,32 @@ TEST_F(EventFeedbackTest, WithoutDrawnFramesNothingIsMadeOrPlayed) {
     EXPECT_EQ(w.audio().PlayCount("crash"), 0);
     EXPECT_EQ(Haptics::HeavyCount(), 0);
     EXPECT_FALSE(ScreenEffects::Shaking());
+}
+
+TEST_F(EventFeedbackTest, SpentMoneyFliesFromTheWalletToTheButtonAndIsGoneOnArrival) {
+    tuning.upgradeBought.coins = 3;
+    tuning.upgradeBought.coinSeconds = 0.2f;
+    MakeFeedback();
+    GameObject* canvas = w.Create("canvas");
+    GameObject* wallet = w.Create("wallet", canvas->transform());
+    wallet->transform()->SetPosition({100, 900, 0});
+    GameObject* icon = w.Create("icon", canvas->transform());
+    icon->SetActive(false);
+    feedback->coinIcon = icon->AddComponent<RectTransform>();
+    feedback->walletBump = wallet->transform();
+    GameObject* button = w.Create("button", canvas->transform());
+    button->transform()->SetPosition({300, 100, 0});
+
+    const size_t before = canvas->transform()->children().size();
+    EventFeedback::PlayOnScreen(FeedbackEvent::UpgradeBought, button->transform());
+    EXPECT_EQ(canvas->transform()->children().size(), before + 1);  // the others set off later
+    w.StepSeconds(0.12f);
+    EXPECT_EQ(canvas->transform()->children().size(), before + 3);
+    Transform* first = canvas->transform()->children()[before];
+    EXPECT_LT(first->position().y, 900.0f);
+    EXPECT_GT(first->position().x, 100.0f);
+    w.StepSeconds(0.5f);
+    EXPECT_EQ(canvas->transform()->children().size(), before);
 }
 
 }  // namespace
