@@ -4,6 +4,7 @@
 #include "engine/render/scene/screen_effects.h"
 #include "engine/services/haptics.h"
 #include "engine/store/settings_store.h"
+#include "engine/ui/image.h"
 
 namespace {
 
@@ -77,4 +78,12 @@ void SettingsPanel::Refresh() {
     if (soundLabel) soundLabel->SetText(Line("SOUND", SoundOn()));
     if (vibrationLabel) vibrationLabel->SetText(Line("VIBRATION", VibrationOn()));
     if (reducedMotionLabel) reducedMotionLabel->SetText(Line("REDUCED MOTION", ReducedMotionOn()));
+    // A switch that is on is coloured, one that is off is grey: readable without the words.
+    auto paint = [this](const engine::Ref<engine::Button>& b, bool on) {
+        if (!b) return;
+        if (auto* image = b->GetComponent<engine::Image>()) image->color = on ? onColor : offColor;
+    };
+    paint(sound, SoundOn());
+    paint(vibration, VibrationOn());
+    paint(reducedMotion, ReducedMotionOn());
 }

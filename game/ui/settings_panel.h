@@ -26,6 +26,8 @@ public:
     engine::Ref<engine::Text> soundLabel;
     engine::Ref<engine::Text> vibrationLabel;
     engine::Ref<engine::Text> reducedMotionLabel;
+    engine::Color onColor{0.24f, 0.48f, 0.88f, 1};
+    engine::Color offColor{0.55f, 0.57f, 0.62f, 1};
 
     template <class V>
     void Fields(V& v) {
@@ -38,6 +40,8 @@ public:
         v("soundLabel", soundLabel);
         v("vibrationLabel", vibrationLabel);
         v("reducedMotionLabel", reducedMotionLabel);
+        v("onColor", onColor);
+        v("offColor", offColor);
     }
 
     static bool SoundOn();
