@@ -1,4 +1,3 @@
-#include "game/fx/event_feedback.h"
 #include "game/base/upgrade_zone.h"
 
 #include <string>
@@ -10,6 +9,7 @@
 #include "engine/tween/tween.h"
 #include "game/base/upgradable_player.h"
 #include "game/base/zone_progress.h"
+#include "game/fx/event_feedback.h"
 
 using engine::SaveStore;
 

@@ -137,8 +137,7 @@ engine::Routine Enemy::DestroyClosest(engine::Ref<Copter> copter) {
         if (glm::dot(dir, dir) > 1e-10f) transform()->SetRotation(engine::Rotations::LookRotation(dir, engine::Vectors::Up));
         if (engine::Vectors::Distance(next, target) < 0.2f) {
             if (!boss) {
-                LoseReason::Note(LoseReason::kRammed);
-                copter->DestroyCopter(0.15f);
+                copter->Crash(LoseReason::kRammed);
                 Kill();
             }
             co_return;

@@ -11,8 +11,8 @@
 #include "game/flow/level_manager.h"
 #include "game/fx/event_feedback.h"
 #include "game/squad/controller.h"
-// The wallet's header needs the panels it refers to complete.
 #include "game/ui/lose_reason.h"
+// The wallet's header needs the panels it refers to complete.
 #include "game/ui/offline_panel.h"
 #include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"

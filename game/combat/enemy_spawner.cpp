@@ -11,8 +11,8 @@
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
-// The wallet's header needs the panels it refers to complete.
 #include "game/ui/lose_reason.h"
+// The wallet's header needs the panels it refers to complete.
 #include "game/ui/offline_panel.h"
 #include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"
@@ -135,7 +135,7 @@ engine::Routine EnemySpawner::WaitForBossDie() {
             if (UIInstance::instance) UIInstance::instance->StartRoutine(UIInstance::instance->LooseRoutine(0.5f));
             if (engine::SplineFollower* mover = SquadMover()) mover->followSpeed = 0.0f;
             for (auto& c : copters)
-                if (c) c->DestroyCopter(0.15f);
+                if (c) c->Crash(LoseReason::kBoss);
             co_return;
         }
     }

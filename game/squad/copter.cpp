@@ -1,4 +1,3 @@
-#include "game/fx/event_feedback.h"
 #include "game/squad/copter.h"
 
 #include <algorithm>
@@ -7,9 +6,11 @@
 #include "engine/core/game_object.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/tween/sequence.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/bullet.h"
 #include "game/squad/copter_stacking.h"
 #include "game/squad/stack_visual_ui.h"
+#include "game/ui/lose_reason.h"
 
 using engine::Ease;
 using engine::Transform;
@@ -110,7 +111,6 @@ void Copter::DestroyCopter(float time) {
     transform()->SetParent(nullptr, true);
     _stopShooting = true;
     _dying = true;
-    EventFeedback::Play(FeedbackEvent::CopterLost, transform()->position());
     if (BulletTemplate && BulletTemplate->hitFX) {
         engine::GameObject* fx = engine::Instantiate(*BulletTemplate->hitFX, nullptr);
         fx->transform()->SetPositionAndRotation(transform()->position(), engine::Quat(1, 0, 0, 0));
@@ -121,6 +121,13 @@ void Copter::DestroyCopter(float time) {
     engine::Destroy(gameObject(), time);
     // A copter that never joined a squad has nobody to tell.
     if (_copterStacking && _copterStacking->OnCopterDie.HasSubscribers()) _copterStacking->OnCopterDie.Invoke();
+}
+
+void Copter::Crash(const char* reason) {
+    if (_dying) return;
+    LoseReason::Note(reason);
+    EventFeedback::Play(FeedbackEvent::CopterLost, transform()->position());
+    DestroyCopter(0.15f);
 }
 
 void Copter::DestroyVisual() {

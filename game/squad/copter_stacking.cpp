@@ -1,4 +1,3 @@
-#include "game/fx/event_feedback.h"
 #include "game/squad/copter_stacking.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "engine/spline/spline_follower.h"
 #include "engine/tween/tween.h"
 #include "game/flow/scene_extension_methods.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/copter.h"
 // The wallet's header needs the panels it refers to complete.
 #include "game/ui/offline_panel.h"

@@ -1,4 +1,3 @@
-#include "game/fx/event_feedback.h"
 #include "game/track/explodive_barrel.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "engine/tween/tween.h"
 #include "game/combat/enemy.h"
 #include "game/flow/level_manager.h"
+#include "game/fx/event_feedback.h"
 
 int32_t ExplodiveBarrel::RollHealth(int32_t layout) {
     // Capped so the bound stays an int far past the last layout.

@@ -1,10 +1,10 @@
-#include "game/fx/event_feedback.h"
 #include "game/track/money.h"
 
 #include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/services/haptics.h"
 #include "engine/tween/tween.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/copter_stacking.h"
 #include "game/ui/ui_instance.h"
 

@@ -10,6 +10,5 @@ void ObstacleDetector::OnTriggerEnter(engine::Collider& other) {
     Copter* copter = other.gameObject()->GetComponent<Copter>();
     if (!copter || enter) return;
     enter = true;
-    LoseReason::Note(LoseReason::kBarrier);
-    copter->DestroyCopter(0.15f);
+    copter->Crash(LoseReason::kBarrier);
 }

@@ -4,9 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/scene/camera.h"
 #include "engine/store/settings_store.h"
 #include "engine/tween/tween.h"
-#include "engine/render/scene/camera.h"
 #include "game/flow/level_manager.h"
 #include "game/fx/event_feedback.h"
 #include "game/ui/money_math.h"

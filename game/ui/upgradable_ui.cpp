@@ -1,10 +1,10 @@
-#include "game/fx/event_feedback.h"
 #include "game/ui/upgradable_ui.h"
 
 #include <limits>
 #include <string>
 
 #include "game/base/zone_progress.h"
+#include "game/fx/event_feedback.h"
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
 
