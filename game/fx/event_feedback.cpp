@@ -1,6 +1,7 @@
 #include "game/fx/event_feedback.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/audio_source/audio_output.h"
 #include "engine/core/engine.h"
@@ -44,10 +45,14 @@ void EventFeedback::Ripple(FeedbackEvent event, const std::vector<engine::Transf
     EventFeedback* f = Live();
     const EventResponse* r = f ? f->ResponseFor(event) : nullptr;
     if (!r || r->pop <= 0) return;
-    // The wave crosses a zone (about 3 units) in about a sixth of a second.
+    // The wave crosses a zone (about 3 units) in about a sixth of a second,
+    // starting at once from the part nearest the centre.
     constexpr float kSecondsPerUnit = 0.05f;
+    float nearest = std::numeric_limits<float>::max();
     for (engine::Transform* t : parts)
-        if (t) f->Pop(t, *r, engine::Vectors::Distance(t->position(), centre) * kSecondsPerUnit);
+        if (t) nearest = std::min(nearest, engine::Vectors::Distance(t->position(), centre));
+    for (engine::Transform* t : parts)
+        if (t) f->Pop(t, *r, (engine::Vectors::Distance(t->position(), centre) - nearest) * kSecondsPerUnit);
 }
 
 void EventFeedback::BumpWallet() {
