@@ -211,9 +211,13 @@ void EventFeedback::FlyCoins(engine::Transform* to, const EventResponse& r) {
 
 void EventFeedback::TintEdges() {
     if (!tuning || engine::ScreenEffects::ReducedMotion()) return;
+    // Each of the four edges has its stripes overlapping at the screen's rim:
+    // each carries a share of the tint, strongest at the rim, fading inward.
+    const float stripesPerEdge = static_cast<float>(std::max<size_t>(1, edgeTint.size() / 4));
     for (const auto& image : edgeTint) {
         if (!image) continue;
         engine::Color c = tuning->edgeTintColor;
+        c.a /= stripesPerEdge;
         image->color = c;
         engine::Tween::Kill(image.Get());
         engine::Tween::Fade(image.Get(), 0.0f, tuning->edgeTintSeconds).SetEase(engine::Ease::InQuad);

@@ -44,7 +44,8 @@ enum class FeedbackEvent {
 class EventFeedback : public engine::Component {
 public:
     engine::Ref<FeedbackTuning> tuning;
-    // The screen's edges, tinted after a bad gate.
+    // The screen's edges, tinted after a bad gate: the same number of stripes
+    // for each of the four, overlapping at the rim.
     std::vector<engine::Ref<engine::Image>> edgeTint;
     // Bumped when money comes in; spent money flies out of it.
     engine::Ref<engine::Transform> walletBump;
