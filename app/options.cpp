@@ -31,6 +31,7 @@ const char* UsageText() {
            "  --demo                  show the renderer's demo scene instead of the game\n"
            "  --screenshot FILE       render off screen and write a PNG after --frames N frames\n"
            "  --frames N              frames to run before the screenshot or before quitting\n"
+           "  --window WxH            the window's size in screen points (390x844 is a tall phone)\n"
            "  --input FILE            scripted taps and drags to replay\n"
            "  --record FILE           write every input of the session to FILE, for --input to replay\n"
            "  --check-content [DIR]   check the content and exit (0 when it holds and can start, 2 otherwise)\n"
@@ -107,6 +108,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.frames = static_cast<int>(n);
+        } else if (a == "--window") {
+            const std::string* v = need(i, "a size WxH");
+            if (!v) return std::nullopt;
+            const size_t x = v->find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v->substr(0, x), 1, 16384, w) ||
+                !ParseInt(v->substr(x + 1), 1, 16384, h)) {
+                error = "--window needs a size such as 390x844, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
         } else if (a == "--input") {
             const std::string* v = need(i, "a file");
             if (!v) return std::nullopt;

@@ -16,6 +16,10 @@ int RunScreenshot(GameApp& app, const Options& options) {
     WindowOptions wo;
     wo.vsync = false;
     wo.msaaSamples = 0;
+    if (options.windowWidth > 0) {
+        wo.width = options.windowWidth;
+        wo.height = options.windowHeight;
+    }
     std::string error;
     std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &error);
     if (!host && !chosen) {
