@@ -186,6 +186,7 @@ MeshData ToyModels::BossEnemy() {
 }
 
 MeshData ToyModels::FinishLine(float width) {
+    constexpr float kStripLift = 0.04f, kStripThickness = 0.03f;
     MeshData m;
     // A chequered banner on two posts across the track, with a strip on the road.
     const float post = 0.2f, height = 4.2f, banner = 0.8f;
@@ -200,7 +201,9 @@ MeshData ToyModels::FinishLine(float width) {
             const glm::vec4 c = ((i + row) % 2 == 0) ? kWhite : Rgb(0x111111);
             const float x = -width * 0.5f + cw * (static_cast<float>(i) + 0.5f);
             Add(m, MB::Box({cw, banner * 0.5f, 0.08f}, c), {x, height - banner * (0.25f + 0.5f * row), 0});
-            Add(m, MB::Box({cw, 0.02f, 0.5f}, c), {x, 0.01f, 0.25f - 0.5f * row});
+            // Clear of the road's deck and its dashes by more than the depth
+            // buffer resolves at the finish's distance, or the squares flicker.
+            Add(m, MB::Box({cw, kStripThickness, 0.5f}, c), {x, kStripLift + kStripThickness * 0.5f, 0.25f - 0.5f * row});
         }
     return m;
 }

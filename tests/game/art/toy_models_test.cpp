@@ -101,6 +101,19 @@ TEST(ToyModelsTest, RotorGrowsBladesWithRankAndSitsAboveTheHull) {
     }
 }
 
+TEST(ToyModelsTest, FinishStripLiesClearOfTheRoadDeckAndItsDashes) {
+    // The road's deck is at 0 and its dashes 0.015 above it; a strip face near
+    // either fights it in the depth buffer at the finish's distance.
+    const MeshData m = ToyModels::FinishLine(8);
+    int stripVertices = 0;
+    for (const glm::vec3& p : m.positions) {
+        if (std::fabs(p.z) < 0.15f) continue;  // posts and banner stand at z = 0
+        ++stripVertices;
+        EXPECT_GE(p.y, 0.035f) << "a strip face at y " << p.y;
+    }
+    EXPECT_GT(stripVertices, 0);
+}
+
 TEST(ToyModelsTest, BossDwarfsTheEnemy) { EXPECT_GT(Volume(ToyModels::Boss()), 8.0f * Volume(ToyModels::Enemy())); }
 
 TEST(ToyModelsTest, GatePanelTakesTheCallersColourAndTheFrameStaysOpaque) {
