@@ -100,8 +100,8 @@ bool BuiltInShape(std::string_view name, bool preserveAspect, const Rect& r, std
         }
         return true;
     }
-    if (name == "RoundedRect") {
-        const float radius = small * 0.22f;
+    if (name == "RoundedRect" || name == "Pill") {
+        const float radius = small * (name == "Pill" ? 0.5f : 0.22f);
         const int steps = 6;
         Polygon p;
         const Vec2 centres[4] = {{r.max.x - radius, r.min.y + radius},
