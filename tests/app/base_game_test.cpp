@@ -9,6 +9,7 @@
 #include "engine/store/save_store.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/world_text.h"
 #include "game/base/upgradable_player.h"
@@ -42,6 +43,11 @@ void WalkTo(ContentWorld& c, UpgradablePlayer* carrier, Vec3 target) {
     const Vec2 centre{540, 960};
     c.input.scripted().Press(centre);
     c.w.Step();
+    // The stick shows where the finger is, the first press included.
+    RectTransform* stick = Get<RectTransform>("UI/Joystick/Background");
+    ASSERT_TRUE(stick && stick->gameObject()->activeInHierarchy());
+    EXPECT_NEAR(stick->ScreenRect().center().x, centre.x, 1.0f);
+    EXPECT_NEAR(stick->ScreenRect().center().y, centre.y, 1.0f);
     for (int i = 0; i < 900; ++i) {
         Vec3 d = target - carrier->transform()->position();
         d.y = 0;
