@@ -21,6 +21,9 @@ public:
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool faceCamera = false;
     std::string font;
+    // Drawn whole inside the screen: moved in from an edge it would cross, and
+    // made smaller when it is wider than the screen. Only the picture moves.
+    bool keepOnScreen = false;
 
     template <class V>
     void Fields(V& v) {
@@ -30,6 +33,7 @@ public:
         v("alignment", alignment);
         v("faceCamera", faceCamera);
         v("font", font);
+        v("keepOnScreen", keepOnScreen);
     }
 
     // The seams that text and colour tweens use.

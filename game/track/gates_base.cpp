@@ -91,7 +91,7 @@ std::string GatesBase::PopupText() const {
     switch (_increaceType) {
         case IncreaceType::ShootSpeed: return "+ " + std::to_string(multiply) + " Fire Rate";
         case IncreaceType::DoubleShot: return "Double Shot";
-        case IncreaceType::IncrementCopterCount: return "+ " + std::to_string(multiply) + "Copters";
+        case IncreaceType::IncrementCopterCount: return "+ " + std::to_string(multiply) + " Copters";
         case IncreaceType::IncrementCopterRank: return "Rank X2";
         case IncreaceType::SpreadShot: return "Spread Shot";
     }

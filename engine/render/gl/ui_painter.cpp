@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -65,6 +66,9 @@ Polygon Ellipse(Vec2 centre, Vec2 radii, int segments) {
     }
     return p;
 }
+
+// How far in from the screen's edges a label kept on screen stays, as a share of the width.
+constexpr float kScreenMarginShare = 0.02f;
 
 // The built-in shapes as convex pieces in the element's space. The plain forms
 // follow the rectangle (a bar's rounded ends stay round); icons keep their square.
@@ -483,6 +487,30 @@ void UiPainter::PaintCanvases(UiMesh& out) {
     for (Graphic* g : UI::GraphicsInDrawOrder()) PaintGraphic(*g, out);
 }
 
+void UiPainter::KeepInside(Vec2 viewport, std::vector<std::array<UiMeshVertex, 4>>& quads) {
+    if (quads.empty()) return;
+    Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const auto& q : quads)
+        for (const UiMeshVertex& v : q) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+    // A small margin, so a label that touches the edge does not look cut.
+    const float margin = viewport.x * kScreenMarginShare;
+    const Vec2 room = glm::max(viewport - Vec2(2.0f * margin), Vec2(1.0f));
+    const Vec2 size = hi - lo;
+    const float k = std::min({1.0f, room.x / std::max(size.x, 1e-3f), room.y / std::max(size.y, 1e-3f)});
+    const Vec2 centre = (lo + hi) * 0.5f;
+    const Vec2 half = size * 0.5f * k;
+    Vec2 shift(0.0f);
+    for (int a = 0; a < 2; ++a) {
+        if (centre[a] - half[a] < margin) shift[a] = margin - (centre[a] - half[a]);
+        if (centre[a] + half[a] > viewport[a] - margin) shift[a] = viewport[a] - margin - (centre[a] + half[a]);
+    }
+    for (auto& q : quads)
+        for (UiMeshVertex& v : q) v.position = centre + (v.position - centre) * k + shift;
+}
+
 void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh& out) {
     if (!camera.valid || !font_) return;
     labels_.clear();
@@ -504,24 +532,26 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
         const Vec3 scale = t.transform()->lossyScale();
         const Vec3 right = rot * Vec3(scale.x, 0, 0), up = rot * Vec3(0, scale.y, 0);
         const PlacedText placed = PlaceText(t.text, true, t.fontSize, t.alignment, Rect{}, t.color);
-        bool drawn = false;
+        glyphQuads_.clear();
         for (const PlacedText::Glyph& g : placed.glyphs) {
             const Vec2 local[4] = {g.quad.min, {g.quad.max.x, g.quad.min.y}, g.quad.max, {g.quad.min.x, g.quad.max.y}};
             const Vec2 uv[4] = {g.quad.uvMin, {g.quad.uvMax.x, g.quad.uvMin.y}, g.quad.uvMax, {g.quad.uvMin.x, g.quad.uvMax.y}};
-            UiMeshVertex v[4];
+            std::array<UiMeshVertex, 4> v;
             bool visible = true;
             for (int k = 0; k < 4 && visible; ++k) {
                 Vec2 s;
                 visible = ProjectToScreen(viewProj, viewport, origin + right * local[k].x + up * local[k].y, s);
-                v[k] = V(s, g.color, uv[k]);
+                v[static_cast<std::size_t>(k)] = V(s, g.color, uv[k]);
             }
-            if (!visible) continue;
+            if (visible) glyphQuads_.push_back(v);
+        }
+        if (t.keepOnScreen) KeepInside(viewport, glyphQuads_);
+        for (const auto& v : glyphQuads_) {
             out.AddTriangle(v[0], v[1], v[2], true);
             out.AddTriangle(v[0], v[2], v[3], true);
             ++stats_.glyphs;
-            drawn = true;
         }
-        if (drawn) ++stats_.worldTexts;
+        if (!glyphQuads_.empty()) ++stats_.worldTexts;
     }
 }
 

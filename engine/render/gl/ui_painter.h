@@ -12,6 +12,7 @@
 //
 // This header stays clear of both picture types named Image (the UI element
 // and the CPU pixel buffer), so either side can include it.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -90,6 +91,8 @@ public:
     // Every world label that is on, far to near, projected as camera sees it
     // into a viewport of viewportSize pixels. Labels behind the camera are skipped.
     void PaintWorldTexts(const CameraView& camera, Vec2 viewportSize, UiMesh& out);
+    // Scales a label's glyphs down to fit the screen and moves them in from any edge they cross.
+    static void KeepInside(Vec2 viewport, std::vector<std::array<UiMeshVertex, 4>>& quads);
 
     // One image or text of a canvas; other graphics draw nothing.
     void PaintGraphic(const Graphic& graphic, UiMesh& out);
@@ -129,6 +132,8 @@ private:
     const Font* font_ = nullptr;
     UiPaintStats stats_;
     std::vector<Label> labels_;
+    // One world label's glyphs on screen, gathered so the label can be moved as a whole.
+    std::vector<std::array<UiMeshVertex, 4>> glyphQuads_;
     // Layouts at size 1 by alignment and text; labels repeat their strings a lot.
     mutable std::unordered_map<std::string, TextLayout> layouts_;
     mutable std::string key_;

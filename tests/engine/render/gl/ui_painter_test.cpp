@@ -342,4 +342,48 @@ TEST_F(WorldLabelTest, LabelsDrawAroundTheirProjectedPointFarthestFirstAndNotBeh
     EXPECT_LT(nearInk.height(), 1.3f * unitPixels);
 }
 
+TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
+    // Points on the screen's left edge, its right edge, and a label wider than the screen.
+    const Vec2 screen = Screen::size();
+    const struct {
+        const char* name;
+        Vec3 at;
+        const char* text;
+        float fontSize;
+    } cases[] = {
+        {"left edge", {0, 1, 8}, "Double Shot", 1.0f},
+        {"right edge", {0, 1, 8}, "+ 1 Copters", 1.0f},
+        {"wider than the screen", {1, 1, 8}, "Copter Count Copter Count", 2.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vec3 at = c.at;
+        if (std::string(c.name) == "left edge") at = cam->ScreenToWorldPoint({0, screen.y / 2, 8});
+        if (std::string(c.name) == "right edge") at = cam->ScreenToWorldPoint({screen.x, screen.y / 2, 8});
+        WorldText* label = LabelAt(at, c.text);
+        label->fontSize = c.fontSize;
+        w.Step();
+        UiMesh free, kept;
+        painter.PaintWorldTexts(View(), screen, free);
+        label->keepOnScreen = true;
+        painter.PaintWorldTexts(View(), screen, kept);
+        const Rect before = free.Bounds(), after = kept.Bounds();
+        EXPECT_TRUE(before.min.x < 0 || before.max.x > screen.x) << "the case starts off the screen";
+        EXPECT_GE(after.min.x, 0.0f);
+        EXPECT_LE(after.max.x, screen.x);
+        EXPECT_NEAR(after.center().y, before.center().y, 0.5f) << "moved sideways only";
+        EXPECT_EQ(kept.vertices.size(), free.vertices.size()) << "every glyph still drawn";
+        label->gameObject()->SetActive(false);
+    }
+    // A label well inside is drawn where it stands.
+    WorldText* inside = LabelAt({1, 1, 12}, "Fire Rate");
+    w.Step();
+    UiMesh free, kept;
+    painter.PaintWorldTexts(View(), screen, free);
+    inside->keepOnScreen = true;
+    painter.PaintWorldTexts(View(), screen, kept);
+    ASSERT_EQ(kept.vertices.size(), free.vertices.size());
+    for (std::size_t i = 0; i < kept.vertices.size(); ++i) EXPECT_EQ(kept.vertices[i].position, free.vertices[i].position);
+}
+
 }  // namespace
