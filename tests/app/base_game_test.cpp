@@ -122,6 +122,16 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
     EXPECT_LE(paid, 5);
     const int32_t winCost = RecordOf("WinBonus")->ZoneCost;
 
+    // Held far past each side, the stick walks the carrier into the fence and no further.
+    const Vec3 floor = Find("Base/Site/Floor")->transform()->position();
+    for (Vec3 away : {Vec3(100, 0, 0), Vec3(-100, 0, 0), Vec3(0, 0, 100), Vec3(0, 0, -100)}) {
+        WalkTo(c, carrier, floor + away);
+        const Vec3 at = carrier->transform()->position() - floor;
+        EXPECT_LT(std::abs(at.x), 21.0f) << "walked toward " << away.x << ", " << away.z;
+        EXPECT_LT(std::abs(at.z), 21.0f) << "walked toward " << away.x << ", " << away.z;
+        EXPECT_GT(std::abs(at.x) + std::abs(at.z), 17.0f) << "it got to the edge";
+    }
+
     // NEXT opens the win panel; its claim ends the level.
     Get<Button>("UI/BaseScreen/NEXT")->Click();
     ASSERT_TRUE(Find("UI/WinPanel")->activeSelf());

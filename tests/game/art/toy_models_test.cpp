@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"BossEnemy", [] { return ToyModels::BossEnemy(); }, ModelCase::Bottom},
                       ModelCase{"FinishLine", [] { return ToyModels::FinishLine(8); }, ModelCase::Bottom},
                       ModelCase{"Arena", [] { return ToyModels::Arena(6); }, ModelCase::Bottom},
+                      ModelCase{"BaseFence", [] { return ToyModels::BaseFence({42, 42}); }, ModelCase::Bottom},
                       ModelCase{"GatePanel", [] { return ToyModels::GatePanel({2, 3}, {0, 0.5f, 1, 0.4f}); },
                                 ModelCase::Bottom},
                       ModelCase{"GateFrame", [] { return ToyModels::GateFrame({2, 3}); }, ModelCase::Bottom},
