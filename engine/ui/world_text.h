@@ -24,6 +24,9 @@ public:
     // Drawn whole inside the screen: moved in from an edge it would cross, and
     // made smaller when it is wider than the screen. Only the picture moves.
     bool keepOnScreen = false;
+    // Lifted clear of the nearer labels that also avoid overlaps, rather than
+    // run into them (numbers over a bunch of enemies). Only the picture moves.
+    bool avoidOverlap = false;
 
     template <class V>
     void Fields(V& v) {
@@ -34,6 +37,7 @@ public:
         v("faceCamera", faceCamera);
         v("font", font);
         v("keepOnScreen", keepOnScreen);
+        v("avoidOverlap", avoidOverlap);
     }
 
     // The seams that text and colour tweens use.

@@ -521,6 +521,8 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
     std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.distance > b.distance; });
 
     const Mat4 viewProj = camera.projection * camera.view;
+    glyphQuads_.clear();
+    placedLabels_.clear();
     for (const Label& l : labels) {
         const WorldText& t = *l.text;
         const Vec3 origin = t.transform()->position();
@@ -532,7 +534,7 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
         const Vec3 scale = t.transform()->lossyScale();
         const Vec3 right = rot * Vec3(scale.x, 0, 0), up = rot * Vec3(0, scale.y, 0);
         const PlacedText placed = PlaceText(t.text, true, t.fontSize, t.alignment, Rect{}, t.color);
-        glyphQuads_.clear();
+        labelQuads_.clear();
         for (const PlacedText::Glyph& g : placed.glyphs) {
             const Vec2 local[4] = {g.quad.min, {g.quad.max.x, g.quad.min.y}, g.quad.max, {g.quad.min.x, g.quad.max.y}};
             const Vec2 uv[4] = {g.quad.uvMin, {g.quad.uvMax.x, g.quad.uvMin.y}, g.quad.uvMax, {g.quad.uvMin.x, g.quad.uvMax.y}};
@@ -543,15 +545,59 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
                 visible = ProjectToScreen(viewProj, viewport, origin + right * local[k].x + up * local[k].y, s);
                 v[static_cast<std::size_t>(k)] = V(s, g.color, uv[k]);
             }
-            if (visible) glyphQuads_.push_back(v);
+            if (visible) labelQuads_.push_back(v);
         }
-        if (t.keepOnScreen) KeepInside(viewport, glyphQuads_);
-        for (const auto& v : glyphQuads_) {
+        if (labelQuads_.empty()) continue;
+        if (t.keepOnScreen) KeepInside(viewport, labelQuads_);
+        PlacedLabel p{glyphQuads_.size(), labelQuads_.size(), t.avoidOverlap, Rect{}};
+        p.bounds = Rect{labelQuads_[0][0].position, labelQuads_[0][0].position};
+        for (const auto& q : labelQuads_)
+            for (const UiMeshVertex& v : q) {
+                p.bounds.min = glm::min(p.bounds.min, v.position);
+                p.bounds.max = glm::max(p.bounds.max, v.position);
+            }
+        glyphQuads_.insert(glyphQuads_.end(), labelQuads_.begin(), labelQuads_.end());
+        placedLabels_.push_back(p);
+    }
+    SeparateOverlaps(placedLabels_, glyphQuads_);
+    for (const PlacedLabel& p : placedLabels_) {
+        for (std::size_t i = p.first; i < p.first + p.count; ++i) {
+            const auto& v = glyphQuads_[i];
             out.AddTriangle(v[0], v[1], v[2], true);
             out.AddTriangle(v[0], v[2], v[3], true);
             ++stats_.glyphs;
         }
-        if (!glyphQuads_.empty()) ++stats_.worldTexts;
+        ++stats_.worldTexts;
+    }
+}
+
+void UiPainter::SeparateOverlaps(std::vector<PlacedLabel>& labels, std::vector<std::array<UiMeshVertex, 4>>& quads) {
+    // Nearest first (the list runs far to near): the nearer label keeps its
+    // place and a farther one it would cover climbs clear of it.
+    std::vector<Rect> taken;
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+        if (!it->avoidOverlap) continue;
+        const float gap = it->bounds.height() * 0.1f;
+        float lift = 0.0f;
+        for (int tries = 0; tries < 8; ++tries) {
+            bool moved = false;
+            for (const Rect& r : taken) {
+                const float lo = it->bounds.min.y + lift, hi = it->bounds.max.y + lift;
+                const bool across = it->bounds.min.x < r.max.x && it->bounds.max.x > r.min.x;
+                if (across && lo < r.max.y + gap && hi > r.min.y - gap) {
+                    lift += r.max.y + gap - lo;
+                    moved = true;
+                }
+            }
+            if (!moved) break;
+        }
+        if (lift != 0.0f) {
+            for (std::size_t i = it->first; i < it->first + it->count; ++i)
+                for (UiMeshVertex& v : quads[i]) v.position.y += lift;
+            it->bounds.min.y += lift;
+            it->bounds.max.y += lift;
+        }
+        taken.push_back(it->bounds);
     }
 }
 

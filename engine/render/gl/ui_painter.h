@@ -93,6 +93,14 @@ public:
     void PaintWorldTexts(const CameraView& camera, Vec2 viewportSize, UiMesh& out);
     // Scales a label's glyphs down to fit the screen and moves them in from any edge they cross.
     static void KeepInside(Vec2 viewport, std::vector<std::array<UiMeshVertex, 4>>& quads);
+    // One world label as drawn: its glyphs (a run of quads) and their bounds on screen.
+    struct PlacedLabel {
+        std::size_t first = 0, count = 0;
+        bool avoidOverlap = false;
+        Rect bounds;
+    };
+    // Lifts labels that avoid overlaps clear of the nearer ones they would cover; labels run far to near.
+    static void SeparateOverlaps(std::vector<PlacedLabel>& labels, std::vector<std::array<UiMeshVertex, 4>>& quads);
 
     // One image or text of a canvas; other graphics draw nothing.
     void PaintGraphic(const Graphic& graphic, UiMesh& out);
@@ -132,8 +140,9 @@ private:
     const Font* font_ = nullptr;
     UiPaintStats stats_;
     std::vector<Label> labels_;
-    // One world label's glyphs on screen, gathered so the label can be moved as a whole.
-    std::vector<std::array<UiMeshVertex, 4>> glyphQuads_;
+    // World labels' glyphs on screen, gathered so a label can be moved as a whole.
+    std::vector<std::array<UiMeshVertex, 4>> glyphQuads_, labelQuads_;
+    std::vector<PlacedLabel> placedLabels_;
     // Layouts at size 1 by alignment and text; labels repeat their strings a lot.
     mutable std::unordered_map<std::string, TextLayout> layouts_;
     mutable std::string key_;

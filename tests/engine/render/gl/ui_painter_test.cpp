@@ -386,4 +386,43 @@ TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
     for (std::size_t i = 0; i < kept.vertices.size(); ++i) EXPECT_EQ(kept.vertices[i].position, free.vertices[i].position);
 }
 
+TEST_F(WorldLabelTest, BunchedLabelsThatAvoidOverlapsStackClearOfTheNearestOne) {
+    // Three health numbers over riders side by side: drawn as they stand, they run into one "488".
+    WorldText* labels[] = {LabelAt({0, 1, 10}, "4"), LabelAt({0.3f, 1, 10.5f}, "8"), LabelAt({0.6f, 1, 11}, "8")};
+    for (WorldText* l : labels) l->color = Color::Red();
+    labels[0]->color = Color::Green();  // the nearest
+    w.Step();
+    auto inks = [&](const UiMesh& m) {
+        std::vector<Rect> out;
+        for (std::size_t i = 0; i + 5 < m.vertices.size(); i += 6) {
+            Rect r{m.vertices[i].position, m.vertices[i].position};
+            for (std::size_t k = i; k < i + 6; ++k) {
+                r.min = glm::min(r.min, m.vertices[k].position);
+                r.max = glm::max(r.max, m.vertices[k].position);
+            }
+            out.push_back(r);
+        }
+        return out;
+    };
+    auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.min.x < b.max.x && a.max.x > b.min.x && a.min.y < b.max.y && a.max.y > b.min.y;
+    };
+    UiMesh free;
+    painter.PaintWorldTexts(View(), Screen::size(), free);
+    std::vector<Rect> before = inks(free);
+    ASSERT_EQ(before.size(), 3u) << "one glyph each";
+    EXPECT_TRUE(overlaps(before[0], before[1]) || overlaps(before[1], before[2]));
+
+    for (WorldText* l : labels) l->avoidOverlap = true;
+    UiMesh kept;
+    painter.PaintWorldTexts(View(), Screen::size(), kept);
+    std::vector<Rect> after = inks(kept);
+    ASSERT_EQ(after.size(), 3u);
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b) EXPECT_FALSE(overlaps(after[a], after[b])) << a << " and " << b;
+    // Drawn far to near, so the last glyph is the nearest label's, where it stood.
+    EXPECT_EQ(kept.vertices.back().color, Color::Green().ToVec4());
+    EXPECT_EQ(after.back().min, before.back().min);
+}
+
 }  // namespace
