@@ -30,4 +30,5 @@ void RegisterGameMeshes() {
     MeshLibrary::AddLazy("BlobShadow", [=] { return ToyModels::BlobShadow(); });
     MeshLibrary::AddLazy("Gate", [=] { return ToyModels::GatePanel({3, 3}, white); });
     MeshLibrary::AddLazy("GateFrame", [=] { return ToyModels::GateFrame({3, 3}); });
+    MeshLibrary::AddLazy("SignFrame", [=] { return ToyModels::GateFrame({3, 5}); });
 }

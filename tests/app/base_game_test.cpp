@@ -152,6 +152,9 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
     EXPECT_TRUE(Get<UpgradeZone>(ZonePath("EnemyKillBonus"))->Unlocked);
     EXPECT_FALSE(Get<UpgradeZone>(ZonePath("WinBonus"))->Unlocked);
     EXPECT_EQ(Get<WorldText>(ZonePath("WinBonus") + "/ClosedGate/Cost")->text, std::to_string(winCost - paid));
+    // The sign's bar shows the part paid, read back from the store after the restart.
+    EXPECT_NEAR(Find(ZonePath("WinBonus") + "/ClosedGate/PaidBar/Fill")->transform()->localScale().x,
+                float(paid) / float(winCost), 1e-4f);
     const UpgradeLevel& kill = RecordOf("EnemyKillBonus")->upgradeLevels[0];
     EXPECT_EQ(kill.Level, 1);
     EXPECT_EQ(Stats()->DamageIncrementer, 2);

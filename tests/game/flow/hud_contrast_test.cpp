@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/world_text.h"
 #include "game/game_types.h"
 #include "tests/game/flow/game_fixture.h"
 
@@ -87,6 +88,13 @@ TEST_F(HudContrastTest, BarsFillsStandOutFromTheirTracks) {
     EXPECT_GE(Contrast(fill, track), 3.0f) << "level bar";
     // The empty part of the track reads against the pill it lies on.
     EXPECT_GE(Contrast(track, Find("UI/Progress/Back")->GetComponent<Image>()->color), 1.4f);
+
+    // A zone's sign: its bar of what is paid, and its texts on the board.
+    const std::string sign = "Base/Site/ZoneWinBonus/ClosedGate/";
+    auto sprite = [&](const std::string& path) { return Find(sign + path)->GetComponent<SpriteRenderer>()->color; };
+    EXPECT_GE(Contrast(sprite("PaidBar/Fill"), sprite("PaidBar/Back")), 3.0f) << "sign bar";
+    for (const char* text : {"Title", "Value", "Cost"})
+        EXPECT_GE(Contrast(Find(sign + text)->GetComponent<WorldText>()->color, sprite("Board")), 4.5f) << text;
 
     const GameObject* boss = Prefabs::Get("Boss");
     ASSERT_NE(boss, nullptr);
