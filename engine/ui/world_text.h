@@ -21,8 +21,9 @@ public:
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool faceCamera = false;
     std::string font;
-    // Drawn whole inside the screen: moved in from an edge it would cross, and
-    // made smaller when it is wider than the screen. Only the picture moves.
+    // Drawn whole inside the screen while its point is on it: moved in from an
+    // edge it would cross, and made smaller when it is wider than the screen.
+    // Only the picture moves.
     bool keepOnScreen = false;
     // Lifted clear of the nearer labels that also avoid overlaps, rather than
     // run into them (numbers over a bunch of enemies). Only the picture moves.

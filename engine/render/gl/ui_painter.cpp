@@ -548,7 +548,10 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
             if (visible) labelQuads_.push_back(v);
         }
         if (labelQuads_.empty()) continue;
-        if (t.keepOnScreen) KeepInside(viewport, labelQuads_);
+        // Only a label whose own point is on the screen is pulled in: one standing
+        // off it (a gate far behind the view) stays out of the picture.
+        const bool anchored = at.x >= 0 && at.x <= viewport.x && at.y >= 0 && at.y <= viewport.y;
+        if (t.keepOnScreen && anchored) KeepInside(viewport, labelQuads_);
         PlacedLabel p{glyphQuads_.size(), labelQuads_.size(), t.avoidOverlap, Rect{}};
         p.bounds = Rect{labelQuads_[0][0].position, labelQuads_[0][0].position};
         for (const auto& q : labelQuads_)

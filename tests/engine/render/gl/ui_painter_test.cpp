@@ -375,6 +375,15 @@ TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
         EXPECT_EQ(kept.vertices.size(), free.vertices.size()) << "every glyph still drawn";
         label->gameObject()->SetActive(false);
     }
+    // One whose point is off the screen stays off it.
+    WorldText* away = LabelAt(cam->ScreenToWorldPoint({-200, screen.y / 2, 8}), "Fire Rate");
+    away->keepOnScreen = true;
+    w.Step();
+    UiMesh off;
+    painter.PaintWorldTexts(View(), screen, off);
+    EXPECT_LT(off.Bounds().min.x, 0.0f);
+    away->gameObject()->SetActive(false);
+
     // A label well inside is drawn where it stands.
     WorldText* inside = LabelAt({1, 1, 12}, "Fire Rate");
     w.Step();
