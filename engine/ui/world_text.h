@@ -28,6 +28,13 @@ public:
     // Lifted clear of the nearer labels that also avoid overlaps, rather than
     // run into them (numbers over a bunch of enemies). Only the picture moves.
     bool avoidOverlap = false;
+    // The smallest its line is drawn on screen, in canvas units of the 1080-wide
+    // reference (0: no minimum): far off it stays this big, so it reads before
+    // it is near. Only the picture grows.
+    float minScreenSize = 0.0f;
+    // Wider than this (world units at scale 1), a one-line text is drawn on two
+    // lines, broken at the space nearest its middle (0: never). The text itself is unchanged.
+    float wrapWidth = 0.0f;
 
     template <class V>
     void Fields(V& v) {
@@ -39,6 +46,8 @@ public:
         v("font", font);
         v("keepOnScreen", keepOnScreen);
         v("avoidOverlap", avoidOverlap);
+        v("minScreenSize", minScreenSize);
+        v("wrapWidth", wrapWidth);
     }
 
     // The seams that text and colour tweens use.

@@ -112,6 +112,7 @@ void GatesBase::VisualizeBonus() {
         t->SetLocalPosition({0, 5, 0});
         if (auto* text = popup->GetComponent<engine::WorldText>()) {
             text->SetText(PopupText());
+            text->wrapWidth = 0.0f;  // the name wraps over the gate; its pop-up reads on one line
             text->SetColor(_gatesType == GatesType::Bad ? engine::Color(1, 0, 0, 1) : engine::Color(0, 1, 1, 1));
             Tween::Fade(text, 0.0f, 0.43f).SetDelay(0.5f).SetEase(Ease::InSine);
         }

@@ -67,6 +67,8 @@ Polygon Ellipse(Vec2 centre, Vec2 radii, int segments) {
     return p;
 }
 
+// The width that canvas units of a world label's least size are counted against.
+constexpr float kReferenceWidth = 1080.0f;
 // How far in from the screen's edges a label kept on screen stays, as a share of the width.
 constexpr float kScreenMarginShare = 0.02f;
 
@@ -511,6 +513,21 @@ void UiPainter::KeepInside(Vec2 viewport, std::vector<std::array<UiMeshVertex, 4
         for (UiMeshVertex& v : q) v.position = centre + (v.position - centre) * k + shift;
 }
 
+std::string UiPainter::Wrapped(const WorldText& t) const {
+    if (t.wrapWidth <= 0.0f || !font_ || t.text.find('\n') != std::string::npos) return t.text;
+    if (font_->MeasureWidth(Text::StripRichText(t.text), t.fontSize) <= t.wrapWidth) return t.text;
+    // The space nearest the middle, so the two lines come out about as long.
+    std::size_t best = std::string::npos;
+    const double middle = static_cast<double>(t.text.size()) / 2.0;
+    for (std::size_t i = t.text.find(' '); i != std::string::npos; i = t.text.find(' ', i + 1))
+        if (best == std::string::npos || std::abs(static_cast<double>(i) - middle) < std::abs(static_cast<double>(best) - middle))
+            best = i;
+    if (best == std::string::npos) return t.text;
+    std::string out = t.text;
+    out[best] = '\n';
+    return out;
+}
+
 void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh& out) {
     if (!camera.valid || !font_) return;
     labels_.clear();
@@ -533,7 +550,7 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
         const Quat rot = t.DrawRotation(camera.rotation);
         const Vec3 scale = t.transform()->lossyScale();
         const Vec3 right = rot * Vec3(scale.x, 0, 0), up = rot * Vec3(0, scale.y, 0);
-        const PlacedText placed = PlaceText(t.text, true, t.fontSize, t.alignment, Rect{}, t.color);
+        const PlacedText placed = PlaceText(Wrapped(t), true, t.fontSize, t.alignment, Rect{}, t.color);
         labelQuads_.clear();
         for (const PlacedText::Glyph& g : placed.glyphs) {
             const Vec2 local[4] = {g.quad.min, {g.quad.max.x, g.quad.min.y}, g.quad.max, {g.quad.min.x, g.quad.max.y}};
@@ -548,6 +565,19 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
             if (visible) labelQuads_.push_back(v);
         }
         if (labelQuads_.empty()) continue;
+        if (t.minScreenSize > 0.0f) {
+            // The line's height on screen at the label's point, against the least it may be.
+            Vec2 top;
+            const float least = t.minScreenSize * viewport.x / kReferenceWidth;
+            if (ProjectToScreen(viewProj, viewport, origin + up * t.fontSize, top)) {
+                const float height = Vectors::Distance(Vec3(top, 0.0f), Vec3(at, 0.0f));
+                if (height > 1e-3f && height < least) {
+                    const float k = least / height;
+                    for (auto& q : labelQuads_)
+                        for (UiMeshVertex& v : q) v.position = at + (v.position - at) * k;
+                }
+            }
+        }
         // Only a label whose own point is on the screen is pulled in: one standing
         // off it (a gate far behind the view) stays out of the picture.
         const bool anchored = at.x >= 0 && at.x <= viewport.x && at.y >= 0 && at.y <= viewport.y;

@@ -434,4 +434,49 @@ TEST_F(WorldLabelTest, BunchedLabelsThatAvoidOverlapsStackClearOfTheNearestOne) 
     EXPECT_EQ(after.back().min, before.back().min);
 }
 
+TEST_F(WorldLabelTest, AFarLabelIsDrawnNoSmallerThanItsLeastScreenSize) {
+    const Vec2 screen = Screen::size();
+    WorldText* far = LabelAt({0, 1, 60}, "Copter Count");
+    w.Step();
+    UiMesh plain;
+    painter.PaintWorldTexts(View(), screen, plain);
+    const float drawn = plain.Bounds().height();
+    const float least = 4.0f * drawn * 1080.0f / screen.x;  // four times as tall, in canvas units
+    far->minScreenSize = least;
+    UiMesh grown;
+    painter.PaintWorldTexts(View(), screen, grown);
+    EXPECT_GT(grown.Bounds().height(), 3.0f * drawn);
+    EXPECT_NEAR(grown.Bounds().center().x, plain.Bounds().center().x, 0.05f * grown.Bounds().width()) << "grown about its point";
+    // Near enough to be that big already, it is drawn as it stands.
+    far->transform()->SetPosition({0, 1, 4});
+    far->minScreenSize = 0.0f;
+    UiMesh nearPlain, nearKept;
+    painter.PaintWorldTexts(View(), screen, nearPlain);
+    far->minScreenSize = 10.0f;
+    painter.PaintWorldTexts(View(), screen, nearKept);
+    EXPECT_EQ(nearKept.Bounds().min, nearPlain.Bounds().min);
+    EXPECT_EQ(nearKept.Bounds().max, nearPlain.Bounds().max);
+}
+
+TEST_F(WorldLabelTest, AWideLabelWrapsOntoTwoLinesAtItsMiddleSpace) {
+    const struct {
+        const char* text;
+        float wrapWidth;
+        const char* drawn;
+    } cases[] = {
+        {"Copter Count", 2.0f, "Copter\nCount"},
+        {"Copter Count", 50.0f, "Copter Count"},  // fits: one line
+        {"Fire Rate", 0.0f, "Fire Rate"},        // no wrap width: one line
+        {"Double", 1.0f, "Double"},              // nowhere to break
+        {"+ 3 Fire Rate", 2.0f, "+ 3 Fire\nRate"},  // the space nearest the middle
+    };
+    for (const auto& c : cases) {
+        WorldText* label = LabelAt({0, 1, 10}, c.text);
+        label->wrapWidth = c.wrapWidth;
+        EXPECT_EQ(painter.Wrapped(*label), c.drawn) << c.text;
+        EXPECT_EQ(label->text, c.text) << "the text itself stays";
+        label->gameObject()->SetActive(false);
+    }
+}
+
 }  // namespace
