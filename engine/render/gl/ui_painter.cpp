@@ -513,7 +513,7 @@ void UiPainter::KeepInside(Vec2 viewport, std::vector<std::array<UiMeshVertex, 4
         for (UiMeshVertex& v : q) v.position = centre + (v.position - centre) * k + shift;
 }
 
-std::string UiPainter::Wrapped(const WorldText& t) const {
+std::string_view UiPainter::Wrapped(const WorldText& t, std::string& scratch) const {
     if (t.wrapWidth <= 0.0f || !font_ || t.text.find('\n') != std::string::npos) return t.text;
     if (font_->MeasureWidth(Text::StripRichText(t.text), t.fontSize) <= t.wrapWidth) return t.text;
     // The space nearest the middle, so the two lines come out about as long.
@@ -523,9 +523,9 @@ std::string UiPainter::Wrapped(const WorldText& t) const {
         if (best == std::string::npos || std::abs(static_cast<double>(i) - middle) < std::abs(static_cast<double>(best) - middle))
             best = i;
     if (best == std::string::npos) return t.text;
-    std::string out = t.text;
-    out[best] = '\n';
-    return out;
+    scratch = t.text;
+    scratch[best] = '\n';
+    return scratch;
 }
 
 void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh& out) {
@@ -550,7 +550,7 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
         const Quat rot = t.DrawRotation(camera.rotation);
         const Vec3 scale = t.transform()->lossyScale();
         const Vec3 right = rot * Vec3(scale.x, 0, 0), up = rot * Vec3(0, scale.y, 0);
-        const PlacedText placed = PlaceText(Wrapped(t), true, t.fontSize, t.alignment, Rect{}, t.color);
+        const PlacedText placed = PlaceText(Wrapped(t, wrapped_), true, t.fontSize, t.alignment, Rect{}, t.color);
         labelQuads_.clear();
         for (const PlacedText::Glyph& g : placed.glyphs) {
             const Vec2 local[4] = {g.quad.min, {g.quad.max.x, g.quad.min.y}, g.quad.max, {g.quad.min.x, g.quad.max.y}};

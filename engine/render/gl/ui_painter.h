@@ -91,8 +91,8 @@ public:
     // Every world label that is on, far to near, projected as camera sees it
     // into a viewport of viewportSize pixels. Labels behind the camera are skipped.
     void PaintWorldTexts(const CameraView& camera, Vec2 viewportSize, UiMesh& out);
-    // A world label's text as drawn: on two lines when it is wider than its wrap width.
-    std::string Wrapped(const WorldText& t) const;
+    // A world label's text as drawn: on two lines (written into scratch) when it is wider than its wrap width.
+    std::string_view Wrapped(const WorldText& t, std::string& scratch) const;
     // Scales a label's glyphs down to fit the screen and moves them in from any edge they cross.
     static void KeepInside(Vec2 viewport, std::vector<std::array<UiMeshVertex, 4>>& quads);
     // One world label as drawn: its glyphs (a run of quads) and their bounds on screen.
@@ -145,6 +145,7 @@ private:
     // World labels' glyphs on screen, gathered so a label can be moved as a whole.
     std::vector<std::array<UiMeshVertex, 4>> glyphQuads_, labelQuads_;
     std::vector<PlacedLabel> placedLabels_;
+    std::string wrapped_;
     // Layouts at size 1 by alignment and text; labels repeat their strings a lot.
     mutable std::unordered_map<std::string, TextLayout> layouts_;
     mutable std::string key_;

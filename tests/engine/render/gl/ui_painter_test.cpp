@@ -473,7 +473,8 @@ TEST_F(WorldLabelTest, AWideLabelWrapsOntoTwoLinesAtItsMiddleSpace) {
     for (const auto& c : cases) {
         WorldText* label = LabelAt({0, 1, 10}, c.text);
         label->wrapWidth = c.wrapWidth;
-        EXPECT_EQ(painter.Wrapped(*label), c.drawn) << c.text;
+        std::string scratch;
+        EXPECT_EQ(painter.Wrapped(*label, scratch), c.drawn) << c.text;
         EXPECT_EQ(label->text, c.text) << "the text itself stays";
         label->gameObject()->SetActive(false);
     }
