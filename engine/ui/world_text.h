@@ -4,6 +4,7 @@
 // from the side its forward axis points away from, like a sign a camera
 // looking along +z reads. With faceCamera the renderer turns it to the camera.
 // fontSize is the line's height in world units.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     // Wider than this (world units at scale 1), a one-line text is drawn on two
     // lines, broken at the space nearest its middle (0: never). The text itself is unchanged.
     float wrapWidth = 0.0f;
+    // Labels of a higher order are drawn over those of a lower one, whatever
+    // their distance (a sign's texts over a label walking past in front of it).
+    int32_t drawOrder = 0;
 
     template <class V>
     void Fields(V& v) {
@@ -48,6 +52,7 @@ public:
         v("avoidOverlap", avoidOverlap);
         v("minScreenSize", minScreenSize);
         v("wrapWidth", wrapWidth);
+        v("drawOrder", drawOrder);
     }
 
     // The seams that text and colour tweens use.

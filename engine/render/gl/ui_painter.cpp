@@ -535,7 +535,10 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
         if (!t->text.empty() && t->color.a > kInvisible)
             labels_.push_back({t, Vectors::Distance(t->transform()->position(), camera.position)});
     auto& labels = labels_;
-    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.distance > b.distance; });
+    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) {
+        if (a.text->drawOrder != b.text->drawOrder) return a.text->drawOrder < b.text->drawOrder;
+        return a.distance > b.distance;
+    });
 
     const Mat4 viewProj = camera.projection * camera.view;
     glyphQuads_.clear();

@@ -327,6 +327,16 @@ TEST_F(WorldLabelTest, LabelsDrawAroundTheirProjectedPointFarthestFirstAndNotBeh
     EXPECT_EQ(WorldText::Active().size(), 3u) << "far, near and the one behind the camera";
     ASSERT_FALSE(m.vertices.empty());
     EXPECT_EQ(m.vertices.back().color, Color::Red().ToVec4()) << "the nearest label is drawn last, on top";
+    // A far label of a higher order is drawn over the near one.
+    WorldText* sign = LabelAt({0, 1, 40}, "sign");
+    sign->color = Color::Blue();
+    sign->drawOrder = 1;
+    w.Step();
+    UiMesh ordered;
+    painter.PaintWorldTexts(View(), Screen::size(), ordered);
+    EXPECT_EQ(ordered.vertices.back().color, Color::Blue().ToVec4());
+    sign->gameObject()->SetActive(false);
+    w.Step();
     Rect nearInk{m.vertices.back().position, m.vertices.back().position};
     for (const UiMeshVertex& v : m.vertices)
         if (v.color == Color::Red().ToVec4()) {
