@@ -329,12 +329,12 @@ TEST_F(WorldLabelTest, LabelsDrawAroundTheirProjectedPointFarthestFirstAndNotBeh
     EXPECT_EQ(m.vertices.back().color, Color::Red().ToVec4()) << "the nearest label is drawn last, on top";
     // A far label of a higher order is drawn over the near one.
     WorldText* sign = LabelAt({0, 1, 40}, "sign");
-    sign->color = Color::Blue();
+    sign->color = Color(0, 0, 1, 1);
     sign->drawOrder = 1;
     w.Step();
     UiMesh ordered;
     painter.PaintWorldTexts(View(), Screen::size(), ordered);
-    EXPECT_EQ(ordered.vertices.back().color, Color::Blue().ToVec4());
+    EXPECT_EQ(ordered.vertices.back().color, Color(0, 0, 1, 1).ToVec4());
     sign->gameObject()->SetActive(false);
     w.Step();
     Rect nearInk{m.vertices.back().position, m.vertices.back().position};
