@@ -195,8 +195,13 @@ void PhysicsWorld::Impl::SyncSlot(int idx, bool sweep) {
     }
     s.exact = BoundsOf(ws);
     s.fast = s.trigger && sphere && hasBody;
+    // A layer that meets nothing (fallen bodies) can neither report nor block:
+    // a tree leaf for each of them would cost its upkeep every step for nothing.
+    s.loose = !s.fast && matrix[s.layer] == 0;
     BulletPart& part = parts[static_cast<size_t>(idx)];
-    if (s.fast) {
+    if (s.fast || s.loose) {
+        // The layer matrix is checked again when it changes (CheckLayers).
+        s.filterSig = FilterSig(s);
         if (s.inBullet) {
             world.removeCollisionObject(&part.object);
             s.inBullet = false;
@@ -297,6 +302,7 @@ void PhysicsWorld::Impl::CheckLayers() {
 void PhysicsWorld::Impl::BeginListing() {
     ++listEpoch;
     fastList.clear();
+    looseList.clear();
     fastBoxes.clear();
     treeBoxes.clear();
     fastLayers = 0;
@@ -308,10 +314,11 @@ void PhysicsWorld::Impl::BeginListing() {
 }
 
 void PhysicsWorld::Impl::PutInBoxList(Slot& s, int idx) {
-    int kind = s.fast ? 1 : s.inBullet ? 2 : 0;
+    int kind = s.fast ? 1 : s.inBullet ? 2 : s.loose ? 3 : 0;
     if (s.listEpoch == listEpoch && kind != s.listKind) {  // changed lists within the step
         if (s.listKind == 1) fastBoxes[static_cast<size_t>(s.listIndex)].slot = -1;
         if (s.listKind == 2) treeBoxes[static_cast<size_t>(s.listIndex)].slot = -1;
+        if (s.listKind == 3) looseList[static_cast<size_t>(s.listIndex)] = -1;
         s.listKind = 0;
     }
     bool fresh = s.listKind == 0 || s.listEpoch != listEpoch;
@@ -333,6 +340,9 @@ void PhysicsWorld::Impl::PutInBoxList(Slot& s, int idx) {
         } else {
             treeBoxes[static_cast<size_t>(s.listIndex)] = t;
         }
+    } else if (kind == 3 && fresh) {
+        s.listIndex = static_cast<int>(looseList.size());
+        looseList.push_back(idx);
     }
     s.listKind = kind;
 }
