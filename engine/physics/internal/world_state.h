@@ -194,7 +194,18 @@ struct PhysicsWorld::Impl {
                                  const btCollisionObjectWrapper* w1, int, int) override;
     };
 
-    btDefaultCollisionConfiguration config;
+    // Bullet's defaults set aside room for 4,096 contact manifolds and as many
+    // collision algorithms (over 4 MB, most of a level's heap). Only the
+    // contact tests use them, one collider at a time, so a few suffice; a test
+    // that ever needed more takes them from the heap, with the same results.
+    static constexpr int kContactPool = 64;
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
