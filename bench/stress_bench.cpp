@@ -9,8 +9,8 @@
 //
 // Counters: median_frame_us, p99_frame_us, enemies_alive_mean, deaths_per_s,
 // colliders_mean (what the physics world held), loose_colliders_mean
-// (those on layers that meet nothing), bullet_objects_made (bullets
-// instantiated during the timed frames).
+// (those on layers that meet nothing), median_frame_cpu_us (this thread's
+// time: steadier than the wall clock on a shared machine).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "engine/content/content_loader.h"
 #include "engine/content/prefabs.h"
@@ -37,7 +39,6 @@
 #include "game/combat/spawn_data.h"
 #include "game/flow/level_manager.h"
 #include "game/game_types.h"
-#include "game/squad/bullet.h"
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
@@ -48,6 +49,12 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWave = 8;
+
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 std::filesystem::path ContentDir() { return std::filesystem::path(COPTERS_SOURCE_DIR) / "content"; }
 
@@ -130,14 +137,6 @@ struct StressFight {
         while (static_cast<int>(spawner->_aliveEnemies.size()) < alive)
             if (!spawner->SpawnEnemy(kWave)) break;
     }
-    // Bullets the copters hold, counted by the objects' ids so a new one shows.
-    void NoteBullets(std::vector<ObjectId>& seen) const {
-        for (const Copter* c : copters) {
-            if (!Object::IsAlive(c->Id())) continue;
-            for (const auto& b : c->bullets)
-                if (b) seen.push_back(b->Id());
-        }
-    }
 };
 
 void BM_Stress(benchmark::State& state) {
@@ -155,9 +154,7 @@ void BM_Stress(benchmark::State& state) {
         fight->Refill();
         fight->engine.Frame(kFrame);
     }
-    std::vector<ObjectId> seenBefore, seen;
-    fight->NoteBullets(seenBefore);
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     long long aliveSum = 0, deaths = 0, collidersSum = 0, looseSum = 0, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -166,37 +163,28 @@ void BM_Stress(benchmark::State& state) {
         aliveSum += static_cast<long long>(aliveNow);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpuUs();
         fight->engine.Frame(kFrame);
+        cpu.push_back(ThreadCpuUs() - c0);
         times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         state.PauseTiming();
         deaths += static_cast<long long>(aliveNow - std::min(aliveNow, fight->spawner->_aliveEnemies.size()));
         collidersSum += fight->physics.stats().colliders;
         looseSum += fight->physics.stats().looseColliders;
-        if (frames % 30 == 0) fight->NoteBullets(seen);
         ++frames;
         state.ResumeTiming();
     }
-    fight->NoteBullets(seen);
-    const auto key = [](const ObjectId& id) { return (static_cast<uint64_t>(id.generation) << 32) | id.slot; };
-    std::vector<uint64_t> before, after;
-    for (const ObjectId& id : seenBefore) before.push_back(key(id));
-    for (const ObjectId& id : seen) after.push_back(key(id));
-    std::sort(before.begin(), before.end());
-    before.erase(std::unique(before.begin(), before.end()), before.end());
-    std::sort(after.begin(), after.end());
-    after.erase(std::unique(after.begin(), after.end()), after.end());
-    std::vector<uint64_t> fresh;
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(fresh));
-
     const double n = static_cast<double>(std::max(1LL, frames));
     std::sort(times.begin(), times.end());
     state.counters["median_frame_us"] = times[times.size() / 2];
+    // The machine may be shared: this thread's own time is the steadier figure.
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["median_frame_cpu_us"] = cpu[cpu.size() / 2];
     state.counters["p99_frame_us"] = times[times.size() * 99 / 100];
     state.counters["enemies_alive_mean"] = static_cast<double>(aliveSum) / n;
     state.counters["deaths_per_s"] = static_cast<double>(deaths) / (n * kFrame);
     state.counters["colliders_mean"] = static_cast<double>(collidersSum) / n;
     state.counters["loose_colliders_mean"] = static_cast<double>(looseSum) / n;
-    state.counters["bullet_objects_made"] = static_cast<double>(fresh.size());
     fight.reset();
 }
 

@@ -322,24 +322,36 @@ void PhysicsWorld::Impl::PutInBoxList(Slot& s, int idx) {
         s.listKind = 0;
     }
     bool fresh = s.listKind == 0 || s.listEpoch != listEpoch;
+    // Entries are written field by field where they live: a box built on the
+    // stack and copied over is read back before its parts have landed, which
+    // stalls every one of the thousands of entries a step lists.
     if (kind == 1) {
-        FastBox f{s.shape.p0, s.shape.p1, s.shape.radius, idx, s.layer, s.body, s.go};
         if (fresh) {
             s.listIndex = static_cast<int>(fastBoxes.size());
-            fastBoxes.push_back(f);
+            fastBoxes.emplace_back();
             fastList.push_back(idx);
-        } else {
-            fastBoxes[static_cast<size_t>(s.listIndex)] = f;
         }
+        FastBox& f = fastBoxes[static_cast<size_t>(s.listIndex)];
+        f.p0 = s.shape.p0;
+        f.p1 = s.shape.p1;
+        f.radius = s.shape.radius;
+        f.slot = idx;
+        f.layer = s.layer;
+        f.body = s.body;
+        f.go = s.go;
         fastLayers |= 1u << s.layer;
     } else if (kind == 2) {
-        TreeBox t{s.exact.min, s.exact.max, idx, s.layer, s.body, s.go};
         if (fresh) {
             s.listIndex = static_cast<int>(treeBoxes.size());
-            treeBoxes.push_back(t);
-        } else {
-            treeBoxes[static_cast<size_t>(s.listIndex)] = t;
+            treeBoxes.emplace_back();
         }
+        TreeBox& t = treeBoxes[static_cast<size_t>(s.listIndex)];
+        t.min = s.exact.min;
+        t.max = s.exact.max;
+        t.slot = idx;
+        t.layer = s.layer;
+        t.body = s.body;
+        t.go = s.go;
     } else if (kind == 3 && fresh) {
         s.listIndex = static_cast<int>(looseList.size());
         looseList.push_back(idx);
