@@ -46,8 +46,10 @@ void Bullet::Renew(const Bullet& tmpl, int32_t dam, Transform* par, uint64_t fir
     SetDamageData(dam, par);
 }
 
-// From rest (placed as a child of the fire point) to the world's root, with
-// the numbers that reparenting a real child would give.
+// From rest (placed as a child of the fire point would be) to flight, with the
+// numbers that reparenting a real child to the root would give. A resting
+// bullet is a root too: under one parent, the thousands of them would make
+// every launch search its parent's child list.
 void Bullet::LeaveFrom(Transform* firePoint) {
     Transform* t = transform();
     const Vec3 lp = t->localPosition();
@@ -69,7 +71,6 @@ void Bullet::RestBy(Transform* firePoint) {
     const Vec3 ws = t->localScale();
     const engine::Quat lr = glm::inverse(firePoint->rotation()) * wr;
     const Vec3 ps = firePoint->lossyScale();
-    if (BulletPool* pool = BulletPool::Find()) t->SetParent(pool->root(), false);
     t->SetLocalRotation(lr);
     t->SetLocalPosition(Vec3(0.0f));
     t->SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
@@ -82,7 +83,6 @@ void Bullet::BackToPool() {
         return;
     }
     if (gameObject()->activeSelf()) gameObject()->SetActive(false);
-    transform()->SetParent(pool->root(), false);
     pool->Give(this);
 }
 
@@ -137,7 +137,7 @@ void Bullet::OnReset() {
     // An effect still riding on the bullet rests beside it, switched off, so the bullet
     // has no children when it is switched (see Run).
     if (hitFX && hitFX->transform()->parent() == transform()) {
-        if (BulletPool* pool = BulletPool::Find()) hitFX->transform()->SetParent(pool->root(), true);
+        hitFX->transform()->SetParent(nullptr, true);
         hitFX->SetActive(false);
     }
     gameObject()->SetActive(false);

@@ -40,10 +40,12 @@ Bullet* BulletPool::Take(const Bullet& tmpl) {
         spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(i));
         if (!gone) return s.bullet.Get();
     }
+    // Made under the pool so it lives in its scene, then a root of its own.
     Bullet* b = engine::Instantiate(tmpl, transform());
     if (!b) return nullptr;
     // Resting bullets are switched off until they are launched.
     if (b->gameObject()->activeSelf()) b->gameObject()->SetActive(false);
+    b->transform()->SetParent(nullptr, false);
     b->_template = tmpl.Id();
     made_.push_back(b);
     return b;

@@ -1,6 +1,6 @@
 #pragma once
-// BulletPool: the bullets no copter holds, kept switched off in the scene that
-// outlives level loads. A copter takes one when a slot of its fill is first
+// BulletPool: the bullets no copter holds, kept switched off (each a root) in
+// the scene that outlives level loads. A copter takes one when a slot of its fill is first
 // fired and gives its bullets back when it refills or goes, so a session makes
 // only as many bullets as were ever in flight at once, not a fill per copter
 // at every join.
@@ -26,7 +26,6 @@ public:
     // A bullet that is being destroyed.
     void Forget(Bullet* b);
 
-    engine::Transform* root() { return transform(); }
     size_t spares() const { return spares_.size(); }
     // Every bullet the pool has made and still has.
     size_t made() const { return made_.size(); }

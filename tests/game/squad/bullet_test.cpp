@@ -23,9 +23,9 @@ struct Bullets : ::testing::Test {
         s.w.Step();
     }
     Bullet* Slot(int i) { return copter->bullets[static_cast<size_t>(i)].Get(); }
-    // Resting: off in the pool, placed as a child of its fire point at the muzzle.
+    // Resting: off in the pool, placed as a child of its fire point at the muzzle would be.
     bool Parked(Bullet* b) {
-        return b && !b->gameObject()->activeSelf() && b->transform()->parent() == BulletPool::Get().root() &&
+        return b && !b->gameObject()->activeSelf() && !b->transform()->parent() &&
                b->parent.Get() == copter->FirePoint() && glm::length(b->transform()->localPosition()) < 1e-5f;
     }
 };
