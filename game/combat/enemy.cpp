@@ -63,6 +63,7 @@ void Enemy::SetupHealth(int32_t i) {
     int64_t health = Health;
     if (table && !table->_health.empty())
         health = table->_health[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(table->_health.size())))];
+    if (stats) health = stats->GrownHealth(health, LevelManager::_passedLevel);
     const int32_t damageLevel = playerdata ? playerdata->DamageIncrementer : 1;
     if (damageLevel - 3 > 0) health = Clamp32(health * (damageLevel - 3));
     if (i != 0) health = Clamp32(health * i);

@@ -1,6 +1,7 @@
 #include "game/combat/enemy_stats.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/random.h"
 
@@ -16,4 +17,15 @@ const ::HealthOnLevel* EnemyStats::HealthFor(int32_t numberOfLevel) const {
     const size_t i = numberOfLevel < 0 ? 0 : std::min(static_cast<size_t>(numberOfLevel), last);
     // An empty entry counts as missing.
     return HealthOnLevel[i]._health.empty() ? &HealthOnLevel[last] : &HealthOnLevel[i];
+}
+
+int64_t LevelGrownHealth(int64_t health, float growthPerLevel, int32_t passedLevel) {
+    if (growthPerLevel <= 0.0f || passedLevel <= 1) return health;
+    const double grown =
+        std::round(static_cast<double>(health) * (1.0 + static_cast<double>(growthPerLevel) * (passedLevel - 1)));
+    return static_cast<int64_t>(std::clamp(grown, static_cast<double>(health), 2147483647.0));
+}
+
+int64_t EnemyStats::GrownHealth(int64_t health, int32_t passedLevel) const {
+    return LevelGrownHealth(health, _healthGrowthPerLevel, passedLevel);
 }

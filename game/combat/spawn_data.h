@@ -50,11 +50,15 @@ public:
     std::vector<SpawnEnemiesData> _spawnData;
     // One per layout number.
     std::vector<SpawnBossData> _bossesOnLevel;
+    // As the riders' health growth: each played level past the first adds this
+    // share of a finish boss's drawn health (0: the layout's range alone).
+    float _bossHealthGrowthPerLevel = 0.0f;
 
     template <class V>
     void Fields(V& v) {
         v("_spawnData", _spawnData);
         v("_bossesOnLevel", _bossesOnLevel);
+        v("_bossHealthGrowthPerLevel", _bossHealthGrowthPerLevel);
     }
 
     // The boss record of a layout; past the end of the table, the last one. nullptr when empty.
