@@ -9,12 +9,17 @@
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
 
-int32_t Offline::Bonus(int hoursPart, int minutesPart, int32_t v) {
+int32_t Offline::Bonus(std::chrono::seconds away, int32_t v) {
+    using namespace std::chrono;
+    const int64_t wholeHours = duration_cast<hours>(away).count();
+    const int64_t wholeMinutes = duration_cast<minutes>(away).count();
+    const int32_t cap = std::max(MoneyMath::Multiply(8, v), 0);
     int32_t bonus = 0;
-    if (hoursPart >= 3) bonus = MoneyMath::Multiply(hoursPart, v);
-    else if (hoursPart == 1) bonus = v;
-    else if (minutesPart > 30) bonus = v / 2;
-    return std::clamp(bonus, 0, std::max(MoneyMath::Multiply(8, v), 0));
+    // v for every whole hour away, however many days they make, up to the cap;
+    // under an hour, half of v once more than half an hour has gone.
+    if (wholeHours >= 1) bonus = MoneyMath::Multiply(static_cast<int32_t>(std::min<int64_t>(wholeHours, 8)), v);
+    else if (wholeMinutes > 30) bonus = v / 2;
+    return std::clamp(bonus, 0, cap);
 }
 
 void Offline::Start() {
@@ -29,16 +34,14 @@ void Offline::Start() {
     if (!leaveDateTime) return;
     const StoredTime::Moment now = StoredTime::Now();
     const auto elapsed = now - *leaveDateTime;
-    leaveDateTime = now;
-    StoredTime::Store(now);
+    // The stored moment is where paid time ends: a clock put back leaves it
+    // where it was, so running the clock forward again pays nothing twice.
+    leaveDateTime = StoredTime::StoreNoEarlier(now);
 
     using namespace std::chrono;
-    // A time in the future (the clock was put back) pays nothing; it is now rewritten as now.
     const auto away = elapsed.count() < 0 ? seconds{0} : elapsed;
-    const int hoursPart = static_cast<int>(duration_cast<hours>(away).count() % 24);
-    const int minutesPart = static_cast<int>(duration_cast<minutes>(away).count() % 60);
-    engine::Log::Diagnostic("Offline: hours away " + std::to_string(hoursPart));
+    engine::Log::Diagnostic("Offline: hours away " + std::to_string(duration_cast<hours>(away).count()));
 
-    offlineBonus = Bonus(hoursPart, minutesPart, level.CurrentValue());
+    offlineBonus = Bonus(away, level.CurrentValue());
     if (offlineBonus >= 1 && UIInstance::instance) UIInstance::instance->ShowOfflineMessage(offlineBonus);
 }

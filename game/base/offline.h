@@ -1,8 +1,9 @@
 #pragma once
 // Offline: at every set-up of the game scene, pays for the time since the
 // player last left a level (or since the last check), once the offline-bonus
-// zone has been upgraded: v per hour away from three hours on, v for one
-// hour, half of v for more than half an hour, never more than 8 x v.
+// zone has been upgraded: v for each whole hour away, half of v for more than
+// half an hour, never more than 8 x v.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -24,7 +25,7 @@ public:
 
     void Start() override;
 
-    // The bonus for hoursPart and minutesPart of the time away (the whole days
-    // dropped) at an offline-bonus value of v.
-    static int32_t Bonus(int hoursPart, int minutesPart, int32_t v);
+    // The bonus for the whole time away at an offline-bonus value of v; it
+    // never falls as the time away grows.
+    static int32_t Bonus(std::chrono::seconds away, int32_t v);
 };

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/services/haptics.h"
 #include "engine/store/save_store.h"
 #include "engine/tween/tween.h"
@@ -97,34 +99,55 @@ void UpgradeZone::OpenZoneCollision_OnEnter(engine::Collider& other) {
     UpgradablePlayer* carrier = CarrierOf(other);
     if (!carrier) return;
     _playerEnter = true;
-    StartRoutine(BuyRoutine(carrier));
+    StartPaying(carrier, kBuying);
 }
 
 void UpgradeZone::UpgradeZone_OnEnter_1(engine::Collider& other) {
     UpgradablePlayer* carrier = CarrierOf(other);
     if (!carrier) return;
     _playerEnter = true;
-    StartRoutine(UpgradeRoutine(carrier, 0, updateZoneKey_1, _openedGates_1));
+    StartPaying(carrier, 0);
 }
 
 void UpgradeZone::UpgradeZone_OnEnter_2(engine::Collider& other) {
     UpgradablePlayer* carrier = CarrierOf(other);
     if (!carrier) return;
     _playerEnter = true;
-    StartRoutine(UpgradeRoutine(carrier, 1, updateZoneKey_2, _openedGates_2));
+    StartPaying(carrier, 1);
 }
 
 void UpgradeZone::Zone_OnExit(engine::Collider& other) {
     if (CarrierOf(other)) _playerEnter = false;
 }
 
+void UpgradeZone::StartPaying(UpgradablePlayer* carrier, int target) {
+    // One routine per zone: a carrier back inside within a wait (a step over
+    // the volume's edge) goes on with it instead of paying in two at once.
+    const engine::RoutineScheduler& routines = engine::Engine::Get().routines();
+    if (payRoutine_ && routines.IsRunning(payRoutine_)) {
+        if (payTarget_ == target && payer_.Get() == carrier) return;
+        // Another volume of the zone: its routine stops at a wait, where the
+        // store already holds every unit it took.
+        StopRoutine(payRoutine_);
+    }
+    payTarget_ = target;
+    payer_ = carrier;
+    if (target == kBuying) {
+        payRoutine_ = StartRoutine(BuyRoutine(carrier));
+    } else {
+        const std::string& key = target == 0 ? updateZoneKey_1 : updateZoneKey_2;
+        payRoutine_ = StartRoutine(UpgradeRoutine(carrier, target, key, target == 0 ? _openedGates_1 : _openedGates_2));
+    }
+}
+
 engine::Routine UpgradeZone::BuyRoutine(engine::Ref<UpgradablePlayer> player) {
     const int32_t need = _upgradableData ? _upgradableData->ZoneCost : 0;
     for (;;) {
-        if (!player) co_return;
+        // Once bought the zone takes no more towards its price: the carrier
+        // standing on pays the upgrade instead.
+        if (!player || Unlocked) co_return;
         if (!player->PlayerHolds() && player->multiplier >= 1) {
-            // The store holds what has been paid; it is read at every pass so
-            // two routines of one zone never count a unit twice.
+            // The store holds what has been paid, read at every pass.
             const int32_t before = ZoneProgress::ReadPaid(buyZoneKey, need);
             if (before >= need) {
                 // Already paid in full (a damaged store): open without taking more.
@@ -151,11 +174,12 @@ engine::Routine UpgradeZone::BuyRoutine(engine::Ref<UpgradablePlayer> player) {
 
 engine::Routine UpgradeZone::UpgradeRoutine(engine::Ref<UpgradablePlayer> player, int upgrade, std::string key,
                                             engine::Ref<UpgradeGate> gate) {
-    if (!LevelAt(upgrade)) co_return;
-    int32_t need = LevelAt(upgrade)->NextPrice();
     for (;;) {
-        if (!player) co_return;
+        if (!player || !LevelAt(upgrade)) co_return;
         if (!player->PlayerHolds() && player->multiplier >= 1) {
+            // Priced from the record at every unit, so a unit never counts
+            // towards a level at the price of the one before.
+            const int32_t need = LevelAt(upgrade)->NextPrice();
             int32_t paid = ZoneProgress::ReadPaid(key, need);
             if (paid < need) {
                 engine::Haptics::Light();
@@ -168,7 +192,6 @@ engine::Routine UpgradeZone::UpgradeRoutine(engine::Ref<UpgradablePlayer> player
                 co_await engine::Seconds(0.04f);
                 paid = 0;
                 if (!LevelAt(upgrade)) co_return;
-                need = LevelAt(upgrade)->NextPrice();
                 engine::Log::Info(ZoneTypeName(_zoneType) + " level " + std::to_string(LevelAt(upgrade)->Level));
                 co_await engine::Seconds(0.04f);
             }

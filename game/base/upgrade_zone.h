@@ -85,6 +85,15 @@ public:
     void UpdateGateCurrency(int32_t currency, int32_t needCurrency, UpgradeGate* gate);
 
 private:
+    // Starts paying for target (kBuying, or upgrade 0 or 1) unless the zone's
+    // routine already pays for it.
+    void StartPaying(UpgradablePlayer* carrier, int target);
+    static constexpr int kBuying = -1;
+    // The zone's one paying routine, what it pays for and who pays.
+    engine::RoutineHandle payRoutine_{};
+    int payTarget_ = kBuying;
+    engine::Ref<UpgradablePlayer> payer_;
+
     UpgradeLevel* LevelAt(int upgrade) const;
     static void SetVolume(const engine::Ref<CollisionListener>& volume, bool on);
     static void SetGate(const engine::Ref<UpgradeGate>& gate, bool on);

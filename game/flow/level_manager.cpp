@@ -116,7 +116,9 @@ void LevelManager::ShowAdd() {
 }
 
 void LevelManager::Next() {
-    StoredTime::Store(StoredTime::Now());
+    // Never earlier than the stored moment: offline pay runs up to it, and a
+    // clock put back must not hand that time out again.
+    StoredTime::StoreNoEarlier(StoredTime::Now());
     _passedLevel += 1;
     _numberOfLevel = NextLayout(_numberOfLevel, _passedLevel);
     // The won level first: a program killed between the two writes then

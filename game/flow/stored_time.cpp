@@ -73,3 +73,10 @@ std::optional<StoredTime::Moment> StoredTime::Load() {
     if (!engine::SettingsStore::HasKey(kKey)) return std::nullopt;
     return Parse(engine::SettingsStore::GetString(kKey));
 }
+
+StoredTime::Moment StoredTime::StoreNoEarlier(Moment moment) {
+    const std::optional<Moment> stored = Load();
+    if (stored && *stored > moment) return *stored;
+    Store(moment);
+    return moment;
+}

@@ -29,4 +29,7 @@ public:
     // or its text is unreadable.
     static void Store(Moment moment);
     static std::optional<Moment> Load();
+    // Stores moment unless a later one is stored already (the clock was put
+    // back), and gives the moment kept. An unreadable value is replaced.
+    static Moment StoreNoEarlier(Moment moment);
 };

@@ -37,8 +37,11 @@ void Controller::RecordPress() {
 
 engine::Routine Controller::WaitForTap() {
     co_await engine::NextFrame();
-    // A press on a screen button is the button's, not the run's.
-    while (IsPointerOverUIObject() || !Input::GetMouseButtonDown(0)) co_await engine::NextFrame();
+    // A press on a screen button is the button's, not the run's; and while the
+    // offline offer is up, no press starts the run behind it.
+    while (IsPointerOverUIObject() || !Input::GetMouseButtonDown(0) ||
+           (UIInstance::instance && UIInstance::instance->OfflinePanelOpen()))
+        co_await engine::NextFrame();
     _gameStart = true;
     StartSpawner();
     RecordPress();

@@ -49,18 +49,25 @@ void UIInstance::AddCoint(int32_t count) {
 
 void UIInstance::UpdateMoneyCount() {
     const std::string text = std::to_string(money);
-    for (const engine::Ref<engine::Text>& label : _moneyText)
-        if (label) label->SetText(text);
+    // A count-up still running would end on an older total over this one.
+    for (const engine::Ref<engine::Text>& label : _moneyText) {
+        if (!label) continue;
+        engine::Tween::Kill(label.Get());
+        label->SetText(text);
+    }
 }
 
 void UIInstance::Show(int32_t count) {
-    const int32_t total = MoneyMath::Add(money, count);
-    const std::string text = std::to_string(total);
-    // The tweens read their start text on their first frame, after the labels are reset below.
+    // The labels start from the amount held before the reward...
+    UpdateMoneyCount();
+    // ...while the wallet holds the total at once: a payment in the next
+    // seconds (an offline claim, a zone's coins) adds to it instead of
+    // storing the old amount over the reward.
+    money = MoneyMath::Add(money, count);
+    engine::SettingsStore::SetInt(kMoneyKey, money);
+    const std::string text = std::to_string(money);
     for (const engine::Ref<engine::Text>& label : _moneyText)
         if (label) engine::Tween::Text(label.Get(), text, 1.0f, true, engine::ScrambleMode::Numerals);
-    engine::SettingsStore::SetInt(kMoneyKey, total);
-    UpdateMoneyCount();
 }
 
 int32_t UIInstance::LevelGettedMoney() const {
@@ -98,3 +105,5 @@ void UIInstance::DisaleUpgradePanel() {
 void UIInstance::ShowOfflineMessage(int32_t offlineBonus) {
     if (offlinePanel) offlinePanel->OpenPanel(offlineBonus);
 }
+
+bool UIInstance::OfflinePanelOpen() const { return offlinePanel && offlinePanel->gameObject()->activeInHierarchy(); }

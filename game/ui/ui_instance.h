@@ -58,8 +58,8 @@ public:
     void AddCoint(int32_t count);
     bool HasMoney(int32_t value) const { return money >= value; }
     void UpdateMoneyCount();
-    // The animated pay-out of a won level: the total is stored at once, while
-    // the held money takes it up when the next scene is set up.
+    // The animated pay-out of a won level: held and stored at once, while the
+    // labels count up to it over a second.
     void Show(int32_t count);
     int32_t LevelGettedMoney() const;
     void CheckInteractable();
@@ -71,4 +71,6 @@ public:
     void CheckLevel();
     void DisaleUpgradePanel();
     void ShowOfflineMessage(int32_t offlineBonus);
+    // The offline offer is on the screen, opening, waiting or shrinking away.
+    bool OfflinePanelOpen() const;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -50,7 +51,7 @@ struct OfflineWorld {
     }
 };
 
-TEST(OfflineTest, TheBonusFollowsTheHoursAndMinutesAwayUpToEightTimesTheValue) {
+TEST(OfflineTest, TheBonusPaysEachWholeHourAwayUpToEightTimesTheValue) {
     struct Case {
         seconds away;
         int32_t v;
@@ -62,13 +63,14 @@ TEST(OfflineTest, TheBonusFollowsTheHoursAndMinutesAwayUpToEightTimesTheValue) {
         {minutes{31}, 10, 5},
         {minutes{45}, 10, 5},
         {hours{1} + minutes{10}, 10, 10},
-        {hours{2} + minutes{10}, 10, std::nullopt},
-        {hours{2} + minutes{40}, 10, 5},
+        {hours{2}, 10, 20},
+        {hours{2} + minutes{40}, 10, 20},
         {hours{5}, 10, 50},
         {hours{8}, 10, 80},
         {hours{12}, 10, 80},
-        {hours{25}, 10, 10},  // a day and an hour: the hours part is 1
-        {hours{48} + minutes{20}, 10, std::nullopt},
+        {hours{24}, 10, 80},  // whole days count
+        {hours{25}, 10, 80},
+        {hours{48} + minutes{20}, 10, 80},
         {minutes{45}, 5, 2},
     };
     for (const Case& c : cases) {
@@ -77,6 +79,48 @@ TEST(OfflineTest, TheBonusFollowsTheHoursAndMinutesAwayUpToEightTimesTheValue) {
         EXPECT_EQ(o.Check(c.v), c.bonus) << c.away.count() << " s away, v " << c.v;
         EXPECT_EQ(SettingsStore::GetString("Time"), StoredTime::Format(kNow)) << "rewritten after each check";
     }
+}
+
+// A longer time away never pays less, over two days minute by minute.
+TEST(OfflineTest, TheBonusNeverFallsAsTheTimeAwayGrows) {
+    for (int32_t v : {1, 5, 10, 333}) {
+        int32_t last = 0;
+        for (int m = 0; m <= 48 * 60; ++m) {
+            const int32_t bonus = Offline::Bonus(minutes{m}, v);
+            ASSERT_GE(bonus, last) << m << " min away, v " << v;
+            ASSERT_LE(bonus, 8 * v) << m << " min away, v " << v;
+            last = bonus;
+        }
+        EXPECT_EQ(last, 8 * v);
+    }
+}
+
+// Putting the clock back and forward again pays each hour away once: the
+// stored moment never goes back, so only time past it is new.
+TEST(OfflineTest, AClockPutBackAndForwardAgainPaysNothingTwice) {
+    const StoredTime::Moment left = kNow;
+    struct Start {
+        seconds clock;  // the device clock against the moment of leaving
+        std::optional<int32_t> bonus;
+    };
+    const Start starts[] = {{hours{8}, 80},          {seconds{0}, std::nullopt}, {hours{8}, std::nullopt},
+                            {seconds{0}, std::nullopt}, {hours{8}, std::nullopt},  {hours{9}, 10},
+                            {hours{9} + minutes{45}, 5}};
+    OfflineWorld o;
+    StoredTime::Store(left);
+    for (const Start& st : starts) {
+        SCOPED_TRACE(std::to_string(st.clock.count()) + " s after leaving");
+        StoredTime::SetNowForTests(left + st.clock);
+        const std::optional<int32_t> bonus = o.Check(10);
+        EXPECT_EQ(bonus, st.bonus);
+        if (!bonus) continue;
+        o.b.w.StepSeconds(3.7f);
+        o.panel->claimButton->Click();
+        o.b.w.StepSeconds(0.8f);
+        ASSERT_FALSE(o.panel->gameObject()->activeSelf());
+    }
+    EXPECT_EQ(o.b.wallet->money, 95) << "eight hours, then one, then three quarters of an hour";
+    EXPECT_EQ(StoredTime::Load(), left + hours{9} + minutes{45}) << "the latest moment seen";
 }
 
 TEST(OfflineTest, TheClaimPaysTheBonusIntoTheWallet) {
@@ -109,7 +153,8 @@ TEST(OfflineTest, NothingIsPaidForANotUpgradedZoneAnUnreadableTimeOrATimeInTheFu
         OfflineWorld o;
         StoredTime::Store(kNow + hours{5});
         EXPECT_EQ(o.Check(10), std::nullopt);
-        EXPECT_EQ(SettingsStore::GetString("Time"), StoredTime::Format(kNow)) << "a future time becomes now";
+        EXPECT_EQ(SettingsStore::GetString("Time"), StoredTime::Format(kNow + hours{5}))
+            << "a future time is kept: the clock was put back";
     }
     {
         OfflineWorld o;
@@ -122,7 +167,8 @@ TEST(OfflineTest, NothingIsPaidForANotUpgradedZoneAnUnreadableTimeOrATimeInTheFu
 
 // The clock moved forward by days or years, or the stored time far in the
 // past or future: the bonus stays between nothing and eight times the value,
-// the wallet never goes below nothing, and the check leaves "now" behind.
+// the wallet never goes below nothing, and the check leaves the later of the
+// stored moment and now behind.
 TEST(OfflineTest, TimeTravelNeverPaysPastTheCapOrBelowNothing) {
     const struct {
         const char* name;
@@ -145,7 +191,7 @@ TEST(OfflineTest, TimeTravelNeverPaysPastTheCapOrBelowNothing) {
             EXPECT_LE(static_cast<int64_t>(*bonus), 8 * static_cast<int64_t>(c.v));
         }
         EXPECT_GE(o.b.wallet->money, 0);
-        EXPECT_EQ(SettingsStore::GetString("Time"), StoredTime::Format(kNow));
+        EXPECT_EQ(SettingsStore::GetString("Time"), StoredTime::Format(std::max(c.left, kNow)));
     }
 }
 

@@ -308,6 +308,68 @@ TEST(UpgradeZoneTest, StoredProgressOutsideThePriceIsClampedWithAWarningAndNever
     EXPECT_EQ(carrier->multiplier, 5);
 }
 
+// What a carrier paid into an upgrade: the prices of the levels it bought
+// plus what is stored towards the next.
+int32_t PaidIntoUpgrade(const UpgradeLevel& authored, int32_t levels, int32_t stored) {
+    int32_t sum = stored;
+    for (int32_t l = 0; l < levels; ++l) sum += authored.UpgradeCost + l * authored.IncrementUpgradeCost;
+    return sum;
+}
+
+// Leaving and coming back within one wait of the paying: the zone keeps one
+// routine, so no unit is paid twice, none at an old price, and the pace stays
+// one unit a tenth of a second.
+TEST(UpgradeZoneTest, LeavingAndComingBackWhilePayingKeepsOneRoutineAndTheLedgerExact) {
+    struct Case {
+        const char* name;
+        bool buy;       // into the buy volume, else the first upgrade
+        int flickers;   // exits and re-entries, one every `every` frames
+        int every;
+    };
+    const Case cases[] = {{"upgrade, each frame", false, 40, 1},
+                          {"upgrade, every third frame", false, 40, 3},
+                          {"buy, each frame", true, 40, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BaseWorld b;
+        auto record = MakeRecord(30, 5, 3, 2, 1);
+        if (!c.buy) SaveStore::SetBool("WinBonus", true);
+        Zone z = b.MakeZone(UpgradeZoneType::WinBonus, record.get(), {0, 0, 10});
+        b.w.Step();
+        const int32_t load = 100;
+        UpgradablePlayer* carrier = b.MakeCarrier(load, {0, 0, 0});
+        b.WalkTo(carrier, c.buy ? z.buyAt : z.upgrade1At);
+        ASSERT_TRUE(z.zone->_playerEnter);
+        Collider* body = carrier->GetComponent<Collider>();
+        ASSERT_NE(body, nullptr);
+        // The carrier stays inside; the volume's edge reports it out and in again.
+        int frames = 0;
+        for (int i = 0; i < c.flickers; ++i) {
+            z.zone->Zone_OnExit(*body);
+            if (c.buy) z.zone->OpenZoneCollision_OnEnter(*body);
+            else z.zone->UpgradeZone_OnEnter_1(*body);
+            b.w.Step(c.every);
+            frames += c.every;
+        }
+        const int32_t paidDuringFlicker = load - carrier->multiplier;
+        // One unit per 0.1 s and a frame at most, whatever the flickering.
+        EXPECT_LE(paidDuringFlicker, static_cast<int32_t>(frames * b.w.frameTime() / 0.1f) + 2);
+        PayOut(b, carrier);
+        const int32_t paid = load - carrier->multiplier;
+        const UpgradeLevel& level = record->upgradeLevels[0];
+        if (c.buy) {
+            EXPECT_TRUE(z.zone->Unlocked);
+            EXPECT_EQ(SaveStore::GetInt("BuyWinBonus", -1), 0);
+            // The upgrade volume stands apart here: the zone takes its price and no more.
+            EXPECT_EQ(paid, record->ZoneCost);
+        } else {
+            EXPECT_EQ(paid, PaidIntoUpgrade(level, level.Level, SaveStore::GetInt("Update_1WinBonus")))
+                << "levels " << level.Level << ", stored " << SaveStore::GetInt("Update_1WinBonus");
+            EXPECT_EQ(carrier->multiplier, 0);
+        }
+    }
+}
+
 TEST(UpgradeZoneTest, TheDebugUpgradeRaisesTheFirstLevelWithoutPayment) {
     BaseWorld b;
     auto record = MakeRecord(10, 5, 3, 2, 1);

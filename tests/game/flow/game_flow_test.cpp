@@ -70,7 +70,7 @@ TEST(GameFlowTest, AWinOnTheFirstLayoutPaysThroughTheRewardScreenAndGoesOnToLeve
     EXPECT_EQ(Haptics::MediumCount(), 1);
     g.world.Step();
     EXPECT_EQ(SettingsStore::GetInt("Money"), 200) << "stored at the press";
-    EXPECT_EQ(wallet->money, 0) << "held money takes it up with the next scene";
+    EXPECT_EQ(wallet->money, 200) << "held at the press too";
     EXPECT_FALSE(g.claim()->interactable);
     g.claim()->Click();  // a second press does nothing
     EXPECT_EQ(Haptics::MediumCount(), 1);

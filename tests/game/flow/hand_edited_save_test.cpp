@@ -95,13 +95,17 @@ TEST(HandEditedSaveTest, TimeTravelAroundAWinLeavesTheMomentOfLeavingAndTheMoney
 
         EXPECT_EQ(LevelManager::_passedLevel, 2);
         EXPECT_EQ(SettingsStore::GetInt("Money", -1), 120) << "leaving a level neither pays nor costs";
-        // Whatever was there gives way to the moment of leaving; a moment the
-        // text form cannot hold reads back as absent, never as another moment.
+        // The moment of leaving replaces an earlier or unreadable one; a later
+        // one stays (the clock was put back, and offline pay runs up to it). A
+        // moment the text form cannot hold reads back as absent, never as
+        // another moment.
+        const std::optional<Moment> stored = c.storedTime ? StoredTime::Parse(c.storedTime) : std::nullopt;
+        const Moment kept = stored && *stored > c.now ? *stored : c.now;
         ASSERT_TRUE(SettingsStore::HasKey(StoredTime::kKey));
-        EXPECT_EQ(SettingsStore::GetString(StoredTime::kKey), StoredTime::Format(c.now));
+        EXPECT_EQ(SettingsStore::GetString(StoredTime::kKey), StoredTime::Format(kept));
         const std::optional<Moment> back = StoredTime::Load();
         if (back) {
-            EXPECT_EQ(*back, c.now);
+            EXPECT_EQ(*back, kept);
         } else {
             EXPECT_GT(c.now, Moment{std::chrono::seconds{253402300799LL}});
         }

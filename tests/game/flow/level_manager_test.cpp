@@ -151,6 +151,26 @@ TEST(LevelManagerTest, GoingOnReportsTheWinStoresTheTimeAndTheNextCounters) {
     EXPECT_EQ(events[2], Start(5));
 }
 
+// Offline pay runs up to the stored moment: an advance with the clock put back
+// keeps the later moment, so that time is not paid out again.
+TEST(LevelManagerTest, GoingOnWithTheClockPutBackKeepsTheLaterStoredTime) {
+    GameFixture g;
+    StoreCounters(3, 4);
+    const StoredTime::Moment later = StoredTime::Now() + std::chrono::hours{8};
+    StoredTime::Store(later);
+    g.LoadGame();
+    g.world.Step();
+    LevelManager::ShowAdd();
+    g.StepThroughLoad();
+    EXPECT_EQ(LevelManager::_passedLevel, 5);
+    EXPECT_EQ(StoredTime::Load(), later);
+    // An unreadable time is replaced by now.
+    SettingsStore::SetString("Time", "12/22/2026 9:37:15 PM");
+    LevelManager::ShowAdd();
+    g.StepThroughLoad();
+    EXPECT_EQ(StoredTime::Load(), StoredTime::Now());
+}
+
 // Keeps settings in a map and notes the order of the keys written.
 class WriteOrderBackend final : public StoreBackend {
 public:

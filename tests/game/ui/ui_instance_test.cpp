@@ -68,23 +68,49 @@ TEST(UIInstanceTest, TheWalletHoldsAtThe32BitLimitsInsteadOfWrapping) {
     EXPECT_EQ(g.moneyLabel(0)->text, std::to_string(kMax));
 }
 
-TEST(UIInstanceTest, ShowStoresTheTotalAndCountsTheLabelsUpWhileTheHeldMoneyWaits) {
+TEST(UIInstanceTest, ShowHoldsAndStoresTheTotalAtOnceAndCountsTheLabelsUp) {
     GameFixture g;
     Start(g, 120);
     g.wallet()->Show(300);
     EXPECT_EQ(SettingsStore::GetInt("Money"), 420) << "stored at once";
-    EXPECT_EQ(g.wallet()->money, 120);
-    EXPECT_EQ(g.moneyLabel(0)->text, "120");
+    EXPECT_EQ(g.wallet()->money, 420) << "held at once";
+    EXPECT_EQ(g.moneyLabel(0)->text, "120") << "the count-up starts from the old amount";
     g.world.StepSeconds(0.5f);
     EXPECT_NE(g.moneyLabel(0)->text, "420") << "still counting";
     EXPECT_NE(g.moneyLabel(1)->text, "420");
     g.world.StepSeconds(0.55f);
     EXPECT_EQ(g.moneyLabel(0)->text, "420");
     EXPECT_EQ(g.moneyLabel(1)->text, "420");
-    EXPECT_EQ(g.wallet()->money, 120) << "the next scene takes the total up";
     LevelManager::RestartLevel();
     g.StepThroughLoad();
     EXPECT_EQ(g.wallet()->money, 420);
+}
+
+// A claimed reward stays paid when the wallet is paid again before the next
+// scene: an offline claim, a zone's coins or kill money in the two seconds
+// before the level ends.
+TEST(UIInstanceTest, APaymentJustAfterAClaimedRewardAddsToIt) {
+    struct Case {
+        const char* name;
+        float after;  // seconds between the reward and the payment
+        int32_t paid;
+    };
+    const Case cases[] = {{"in the same frame", 0.0f, 25}, {"during the count-up", 0.4f, 25},
+                          {"after the count-up", 1.5f, 25}, {"a charge", 0.4f, -20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFixture g;
+        Start(g, 120);
+        g.wallet()->Show(100);
+        g.world.StepSeconds(c.after);
+        g.wallet()->AddCoint(c.paid);
+        ExpectWallet(g, 220 + c.paid, "at once");
+        g.world.StepSeconds(1.1f);
+        ExpectWallet(g, 220 + c.paid, "once every count-up is over");
+        LevelManager::RestartLevel();
+        g.StepThroughLoad();
+        EXPECT_EQ(g.wallet()->money, 220 + c.paid) << "read back by the next scene";
+    }
 }
 
 TEST(UIInstanceTest, ALevelPaysTheWinBonusValue) {
