@@ -37,12 +37,13 @@ void RegisterCombatTypes() {
 
     // A health table and a boss record for every layout; lists the code reads
     // by index hold what it reads. "PerLevel(field, n)" asks for at least n entries.
-    // A level's growth is a share of the drawn health, at most all of it.
+    // A level's growth is a share of the drawn health, at most all of it; the squared term a hundredth of that.
     ContentRules::For("EnemyStats")
         .PerLevel("HealthOnLevel")
         .PerLevel("moveSpeed", 2)
         .PerLevel("HealthOnLevel._health", 1)
-        .Range("_healthGrowthPerLevel", 0, 1);
+        .Range("_healthGrowthPerLevel", 0, 1)
+        .Range("_healthGrowthPerLevelSquared", 0, 0.01);
     ContentRules::For("SpawnData")
         .PerLevel("_bossesOnLevel")
         .PerLevel("_spawnData", 1)
@@ -53,6 +54,7 @@ void RegisterCombatTypes() {
         .Required("_bossesOnLevel._enemiesToSpawn")
         .PerLevel("_bossesOnLevel._maxMinHealth", 2)
         .Range("_bossHealthGrowthPerLevel", 0, 1)
+        .Range("_bossHealthGrowthPerLevelSquared", 0, 0.01)
         // Every finish line has kMaxBosses points to stand them on.
         .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses);
     ContentRules::For("Enemy").Required("stats").Required("_upgradable");

@@ -29,7 +29,8 @@ void EnemyBoss::Start() {
     if (const SpawnBossData* d = stats ? stats->BossesFor(LevelManager::_numberOfLevel) : nullptr) Health = d->Health();
     if (stats)
         Health = static_cast<int32_t>(
-            LevelGrownHealth(Health, stats->_bossHealthGrowthPerLevel, LevelManager::_passedLevel));
+            LevelGrownHealth(Health, stats->_bossHealthGrowthPerLevel, stats->_bossHealthGrowthPerLevelSquared,
+                                              LevelManager::_passedLevel));
     const int32_t damageLevel = playerdata ? playerdata->DamageIncrementer : 1;
     if (damageLevel - 3 >= 1)
         Health = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(Health) * (damageLevel - 3),

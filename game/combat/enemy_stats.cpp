@@ -19,13 +19,14 @@ const ::HealthOnLevel* EnemyStats::HealthFor(int32_t numberOfLevel) const {
     return HealthOnLevel[i]._health.empty() ? &HealthOnLevel[last] : &HealthOnLevel[i];
 }
 
-int64_t LevelGrownHealth(int64_t health, float growthPerLevel, int32_t passedLevel) {
-    if (growthPerLevel <= 0.0f || passedLevel <= 1) return health;
+int64_t LevelGrownHealth(int64_t health, float a, float b, int32_t passedLevel) {
+    if ((a <= 0.0f && b <= 0.0f) || passedLevel <= 1) return health;
+    const double n = passedLevel - 1;
     const double grown =
-        std::round(static_cast<double>(health) * (1.0 + static_cast<double>(growthPerLevel) * (passedLevel - 1)));
+        std::round(static_cast<double>(health) * (1.0 + static_cast<double>(a) * n + static_cast<double>(b) * n * n));
     return static_cast<int64_t>(std::clamp(grown, static_cast<double>(health), 2147483647.0));
 }
 
 int64_t EnemyStats::GrownHealth(int64_t health, int32_t passedLevel) const {
-    return LevelGrownHealth(health, _healthGrowthPerLevel, passedLevel);
+    return LevelGrownHealth(health, _healthGrowthPerLevel, _healthGrowthPerLevelSquared, passedLevel);
 }

@@ -15,8 +15,9 @@ struct HealthOnLevel {
     }
 };
 
-// health × (1 + growthPerLevel × (passedLevel − 1)), rounded, never below health nor past the 32-bit limit.
-int64_t LevelGrownHealth(int64_t health, float growthPerLevel, int32_t passedLevel);
+// health × (1 + a × n + b × n²) for the n = passedLevel − 1 levels past the
+// first, rounded, never below health nor past the 32-bit limit.
+int64_t LevelGrownHealth(int64_t health, float a, float b, int32_t passedLevel);
 
 class EnemyStats : public engine::Record {
 public:
@@ -25,15 +26,18 @@ public:
     // One entry per layout number.
     std::vector<::HealthOnLevel> HealthOnLevel;
     // The layouts repeat from the tenth level on, so the challenge grows with
-    // the level number instead: each played level past the first adds this
-    // share of the drawn health (0: health depends on the layout alone).
-    float _healthGrowthPerLevel = 0.0f;
+    // the level number instead: n levels past the first multiply the drawn
+    // health by 1 + a × n + b × n² (both 0: health depends on the layout alone).
+    // The square lets it outgrow the copter upgrades, which add up ever faster.
+    float _healthGrowthPerLevel = 0.0f;         // a
+    float _healthGrowthPerLevelSquared = 0.0f;  // b
 
     template <class V>
     void Fields(V& v) {
         v("moveSpeed", moveSpeed);
         v("HealthOnLevel", HealthOnLevel);
         v("_healthGrowthPerLevel", _healthGrowthPerLevel);
+        v("_healthGrowthPerLevelSquared", _healthGrowthPerLevelSquared);
     }
 
     // A fresh draw between the two speeds, both included.

@@ -50,15 +50,17 @@ public:
     std::vector<SpawnEnemiesData> _spawnData;
     // One per layout number.
     std::vector<SpawnBossData> _bossesOnLevel;
-    // As the riders' health growth: each played level past the first adds this
-    // share of a finish boss's drawn health (0: the layout's range alone).
-    float _bossHealthGrowthPerLevel = 0.0f;
+    // As the riders' health growth, for a finish boss's drawn health: n levels
+    // past the first multiply it by 1 + a × n + b × n² (both 0: the layout's range alone).
+    float _bossHealthGrowthPerLevel = 0.0f;         // a
+    float _bossHealthGrowthPerLevelSquared = 0.0f;  // b
 
     template <class V>
     void Fields(V& v) {
         v("_spawnData", _spawnData);
         v("_bossesOnLevel", _bossesOnLevel);
         v("_bossHealthGrowthPerLevel", _bossHealthGrowthPerLevel);
+        v("_bossHealthGrowthPerLevelSquared", _bossHealthGrowthPerLevelSquared);
     }
 
     // The boss record of a layout; past the end of the table, the last one. nullptr when empty.
