@@ -10,6 +10,8 @@ if ! "$root/scripts/setup.sh" web; then
   exit 0
 fi
 export NODE_PATH=/usr/share/nodejs
+# The page's own server first: it needs no build, and a server that dies on a bad request fails everything after.
+node "$root/web/static_server_test.mjs"
 echo "test: building the web page (build/web)" >&2
 # The build's own status decides: a page left from an earlier build must not pass for this one.
 set +e

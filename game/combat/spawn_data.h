@@ -54,6 +54,11 @@ public:
     // past the first multiply it by 1 + a × n + b × n² (both 0: the layout's range alone).
     float _bossHealthGrowthPerLevel = 0.0f;         // a
     float _bossHealthGrowthPerLevelSquared = 0.0f;  // b
+    // Track speed of the boss enemy of every tenth level. Slower than the squad
+    // (both run the same way), it is caught up on the track and must be shot
+    // down before it is within reach.
+    static constexpr float kBossEnemySpeed = 5.7f;
+    float _bossEnemySpeed = kBossEnemySpeed;
 
     template <class V>
     void Fields(V& v) {
@@ -61,6 +66,7 @@ public:
         v("_bossesOnLevel", _bossesOnLevel);
         v("_bossHealthGrowthPerLevel", _bossHealthGrowthPerLevel);
         v("_bossHealthGrowthPerLevelSquared", _bossHealthGrowthPerLevelSquared);
+        v("_bossEnemySpeed", _bossEnemySpeed);
     }
 
     // The boss record of a layout; past the end of the table, the last one. nullptr when empty.

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/tween/sequence.h"
 #include "game/squad/bullet.h"
@@ -137,6 +138,9 @@ void Copter::DestroyVisual() {
 }
 
 void Copter::MoveToMergePoint(Transform* startPoint, float delay, bool v, Tween tween) {
+    // The copter has left the run. Its way to the base may cross the track, where
+    // an obstacle not yet taken would destroy it in flight (and the carrier with it).
+    for (engine::Collider* c : GetComponentsInChildren<engine::Collider>()) c->SetEnabled(false);
     Tween::LocalRotate(transform(), {0, 0, 0}, 0.2f);
     if (!startPoint) return;
     Tween::Move(transform(), startPoint->position() + Vec3(0, 2, 0), 1.3f)

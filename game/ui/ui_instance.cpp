@@ -84,17 +84,26 @@ void UIInstance::Win(float seconds) { StartRoutine(WinRoutine(seconds)); }
 
 void UIInstance::Lose(float seconds) { StartRoutine(LooseRoutine(seconds)); }
 
+bool UIInstance::Decide(RunResult result) {
+    if (_result == RunResult::None) _result = result;
+    return _result == result;
+}
+
+// The result is taken when it is asked for, not when its panel opens.
 engine::Routine UIInstance::WinRoutine(float seconds) {
+    if (!Decide(RunResult::Won)) co_return;
     co_await engine::Seconds(seconds);
     if (winPanel) winPanel->SetActive(true);
 }
 
 engine::Routine UIInstance::LooseRoutine(float seconds) {
+    if (!Decide(RunResult::Lost)) co_return;
     co_await engine::Seconds(seconds);
     if (loosePanel) loosePanel->SetActive(true);
 }
 
 void UIInstance::CheckLevel() {
+    if (!Decide(RunResult::Won)) return;
     if (choosePanel) choosePanel->SetActive(true);
 }
 

@@ -19,7 +19,7 @@ ContentFiles RealContent() {
     InstallContentSeams();
     std::vector<ContentError> errors;
     ContentFiles all = ContentFiles::Read(std::filesystem::path(COPTERS_SOURCE_DIR) / "content", errors);
-    EXPECT_TRUE(errors.empty()) << ContentCheckResult{errors, {}}.Report();
+    EXPECT_TRUE(errors.empty()) << ContentCheckResult{errors, {}, {}}.Report();
     return all;
 }
 
