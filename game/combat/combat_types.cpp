@@ -67,7 +67,10 @@ void RegisterCombatTypes() {
         // Every finish line has kMaxBosses points to stand them on.
         .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses)
         // A boss enemy that stands still would be placed as a regular enemy.
-        .Range("_bossEnemySpeed", 0.1, 100);
+        .Range("_bossEnemySpeed", 0.1, 100)
+        .Range("_bossEnemyHealthPerDamageLevel", 1, 1000000)
+        .Range("_bossEnemyHealthGrowthPerLevel", 0, 1)
+        .Range("_bossEnemyKillBonusTimes", 1, 1000);
     ContentRules::For("Enemy").Required("stats").Required("_upgradable");
     // An enemy's kill money is the first level of its bonus record.
     ContentRules::For("Upgradable").PerLevel("upgradeLevels", 1);

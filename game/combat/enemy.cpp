@@ -13,6 +13,7 @@
 #include "game/squad/bullet.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
+#include "game/ui/money_math.h"
 #include "game/ui/money_show.h"
 
 using engine::Tween;
@@ -78,7 +79,8 @@ void Enemy::Start() {
 }
 
 void Enemy::TakeKillMoney() {
-    if (_upgradable && !_upgradable->upgradeLevels.empty()) _dieMoney = _upgradable->upgradeLevels[0].CurrentValue();
+    if (_upgradable && !_upgradable->upgradeLevels.empty())
+        _dieMoney = MoneyMath::Multiply(_upgradable->upgradeLevels[0].CurrentValue(), _killBonusTimes);
     _moneyShow = engine::FindObjectOfType<MoneyShow>();
 }
 

@@ -59,6 +59,15 @@ public:
     // down before it is within reach.
     static constexpr float kBossEnemySpeed = 5.7f;
     float _bossEnemySpeed = kBossEnemySpeed;
+    // The boss enemy's health per damage step the squad has bought, and its
+    // growth with the level: n levels past the first multiply it by 1 + a × n
+    // (a alone: the squad's fire-rate steps add up more slowly than the riders grow).
+    static constexpr int32_t kBossEnemyHealthPerDamageLevel = 1000;
+    int32_t _bossEnemyHealthPerDamageLevel = kBossEnemyHealthPerDamageLevel;
+    float _bossEnemyHealthGrowthPerLevel = 0.0f;
+    // What shooting the boss enemy pays, in kill bonuses: a tenth level has
+    // two short waves and no base visit, and should still pay a level's worth.
+    int32_t _bossEnemyKillBonusTimes = 1;
 
     template <class V>
     void Fields(V& v) {
@@ -67,6 +76,9 @@ public:
         v("_bossHealthGrowthPerLevel", _bossHealthGrowthPerLevel);
         v("_bossHealthGrowthPerLevelSquared", _bossHealthGrowthPerLevelSquared);
         v("_bossEnemySpeed", _bossEnemySpeed);
+        v("_bossEnemyHealthPerDamageLevel", _bossEnemyHealthPerDamageLevel);
+        v("_bossEnemyHealthGrowthPerLevel", _bossEnemyHealthGrowthPerLevel);
+        v("_bossEnemyKillBonusTimes", _bossEnemyKillBonusTimes);
     }
 
     // The boss record of a layout; past the end of the table, the last one. nullptr when empty.
