@@ -43,7 +43,7 @@ GameApp::~GameApp() {
     world_.render().SetBackend(nullptr);
     if (audioOutput_) world_.SetAudioOutput(nullptr);
     if (font_) UiPainter::InstallTextMeasure(nullptr);  // the measure holds the font
-    AnalyticsReporter::Flush();
+    AnalyticsReporter::FlushAtExit();
 }
 
 void GameApp::RegisterAllTypes() {
@@ -71,6 +71,8 @@ int GameApp::Start() {
 
     // Nobody sees a headless run: what only changes the picture is left out.
     if (options_.headless && options_.screenshot.empty()) SkipDrawingOnlyWorkUnlessReplaying();
+    // Hit stops are for eyes: the window and its pictures get them, tests never.
+    else engine().SetHitStopsAllowed(true);
     engine().LoadScene(0);
     return 0;
 }

@@ -10,7 +10,9 @@
 #include "game/combat/damage_showing.h"
 #include "game/combat/enemy_stats.h"
 #include "game/flow/level_manager.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/controller.h"
+#include "game/ui/lose_reason.h"
 // The wallet's header needs the panels it refers to complete.
 #include "game/ui/offline_panel.h"
 #include "game/ui/upgradable_ui.h"
@@ -50,6 +52,7 @@ engine::Routine EnemyBoss::MoveToPlayer() {
         const Vec3 goal = moveTarget->position();
         const Vec3 target{goal.x, from.y, goal.z};
         if (engine::Vectors::Distance(from, target) < kReach) {
+            LoseReason::Note(LoseReason::kBoss);
             if (UIInstance::instance) UIInstance::instance->StartRoutine(UIInstance::instance->LooseRoutine(0.1f));
             co_return;
         }
@@ -73,6 +76,7 @@ void EnemyBoss::Die() {
 
 void EnemyBoss::SlowDie() {
     engine::Haptics::Light();
+    EventFeedback::Play(FeedbackEvent::BossDies, transform()->position());
     gameObject()->SetActive(false);
     if (dieVFX) {
         dieVFX->transform()->SetParent(nullptr, true);

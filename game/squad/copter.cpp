@@ -1,15 +1,18 @@
 #include "game/squad/copter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/tween/sequence.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/bullet.h"
 #include "game/squad/copter_stacking.h"
 #include "game/squad/stack_visual_ui.h"
+#include "game/ui/lose_reason.h"
 
 using engine::Ease;
 using engine::Transform;
@@ -19,7 +22,12 @@ using engine::Vec3;
 int32_t Copter::DamageLevel() const { return _statsData ? _statsData->DamageIncrementer : 1; }
 int32_t Copter::FireRateLevel() const { return _statsData ? _statsData->FireRateIncrementer : 0; }
 
-int32_t Copter::Attack() const { return copterBase._attack * DamageLevel(); }
+int32_t Copter::Attack() const {
+    // Held at the 32-bit limits: a strong template times many bought steps must not wrap into healing.
+    const int64_t attack = static_cast<int64_t>(copterBase._attack) * DamageLevel();
+    return static_cast<int32_t>(std::clamp<int64_t>(attack, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
 
 float Copter::Firerate() const {
     return copterBase._fireRate + static_cast<float>(FireRateLevel()) * -kLevelFireRateStep;
@@ -120,6 +128,13 @@ void Copter::DestroyCopter(float time) {
     engine::Destroy(gameObject(), time);
     // A copter that never joined a squad has nobody to tell.
     if (_copterStacking && _copterStacking->OnCopterDie.HasSubscribers()) _copterStacking->OnCopterDie.Invoke();
+}
+
+void Copter::Crash(const char* reason) {
+    if (_dying) return;
+    LoseReason::Note(reason);
+    EventFeedback::Play(FeedbackEvent::CopterLost, transform()->position());
+    DestroyCopter(0.15f);
 }
 
 void Copter::DestroyVisual() {
