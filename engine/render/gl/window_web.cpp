@@ -10,6 +10,7 @@
 
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/window.h"
+#include "engine/render/gl/window_web.h"
 
 namespace engine {
 namespace {
@@ -25,6 +26,7 @@ struct Page {
     long touchId = -1;  // the finger that is the pointer, -1 when none
     bool mouseDown = false;
     bool resized = false;
+    bool fixed = false;  // a replay's sizes; no input
 };
 
 Page& P() {
@@ -35,6 +37,7 @@ Page& P() {
 // Sizes the canvas's backing store to its CSS box times the pixel ratio.
 void FitCanvas() {
     Page& p = P();
+    if (p.fixed) return;
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     if (w < 1 || h < 1) return;
@@ -128,6 +131,17 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 
 }  // namespace
 
+void FixWebWindowForReplay(glm::ivec2 drawable, glm::vec2 points) {
+    Page& p = P();
+    p.fixed = true;
+    p.css = points;
+    if (drawable != p.drawable) {
+        p.drawable = drawable;
+        emscripten_set_canvas_element_size(kCanvas, drawable.x, drawable.y);
+        p.resized = true;
+    }
+}
+
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -182,7 +196,7 @@ std::vector<WindowEvent> Window::PollEvents() {
         ev.size = p.drawable;
         out.push_back(ev);
     }
-    out.insert(out.end(), p.pending.begin(), p.pending.end());
+    if (!p.fixed) out.insert(out.end(), p.pending.begin(), p.pending.end());
     p.pending.clear();
     return out;
 }

@@ -1,0 +1,13 @@
+#pragma once
+// What only the browser's window does: a shared run's replay draws at the
+// sizes the run had (the layout and every position depend on them) and
+// takes no touches or keys of its own.
+#include <glm/glm.hpp>
+
+namespace engine {
+
+// From now on: a drawable of drawable pixels, points for the window's size in
+// points, whatever the canvas's box; pointer and key events are dropped.
+void FixWebWindowForReplay(glm::ivec2 drawable, glm::vec2 points);
+
+}  // namespace engine
