@@ -10,6 +10,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -382,6 +383,18 @@ async function shareARun(browser, url) {
   check(saveAfter === saveBefore, 'watching a replay touches no save');
   check(replay.errors.length === 0, 'no error on the console while replaying', replay.errors.join(' | '));
   await replay.page.close();
+
+  // The comparison has teeth: the same link with the steering left out ends elsewhere.
+  const [head, packed] = link.split('.');
+  const runData = JSON.parse(zlib.inflateRawSync(Buffer.from(packed, 'base64url')).toString('utf8'));
+  runData.input = runData.input.split('\n').filter((l) => !/ (move|drag) /.test(l)).join('\n');
+  const unsteered = `${head}.${zlib.deflateRawSync(Buffer.from(JSON.stringify(runData))).toString('base64url')}`;
+  const still = await openPage(browser, unsteered, { context });
+  await still.page.waitForFunction(() => window.coptersReplayDigest !== undefined, null, { timeout: 60000 });
+  const stillDigest = await still.page.evaluate(() => window.coptersReplayDigest);
+  const stillBanner = await still.page.locator('#banner').textContent();
+  check(stillDigest !== digest && /apart from the run/.test(stillBanner), 'a replay of that run without its steering ends elsewhere, and says so', `${stillDigest}: ${stillBanner}`);
+  await still.page.close();
 
   const otherBuild = link.replace(/#run=[^.]*\./, '#run=otherbuild0.');
   const other = await openPage(browser, otherBuild, { context });
