@@ -360,6 +360,8 @@ async function shareARun(browser, url) {
   await tap(cdp);
   await touch(cdp, 'touchStart', 180, 500);
   for (let i = 0; i < 25; i++) {
+    // The window changes size halfway (a phone going fullscreen): the replay follows.
+    if (i === 12) await run.page.setViewportSize({ width: 360, height: 600 });
     await touch(cdp, 'touchMove', 180 + 60 * Math.sin(i / 3), 500);
     await run.page.waitForTimeout(100);
   }
@@ -385,7 +387,7 @@ async function shareARun(browser, url) {
   await replay.page.close();
 
   // The comparison has teeth: the same link with the steering left out ends elsewhere.
-  const [head, packed] = link.split('.');
+  const [, head, packed] = /^(.*#run=[^.]*)\.(.*)$/.exec(link);
   const runData = JSON.parse(zlib.inflateRawSync(Buffer.from(packed, 'base64url')).toString('utf8'));
   runData.input = runData.input.split('\n').filter((l) => !/ (move|drag) /.test(l)).join('\n');
   const unsteered = `${head}.${zlib.deflateRawSync(Buffer.from(JSON.stringify(runData))).toString('base64url')}`;

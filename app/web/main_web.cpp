@@ -88,10 +88,17 @@ using Seconds = std::chrono::time_point<std::chrono::system_clock, std::chrono::
 Seconds WallSeconds() { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); }
 
 // What a shared link holds besides the build and the save values (the page adds those).
-struct Run {
-    uint64_t seed = 1;
+// The window's size from a frame on: a phone turned, fullscreen at the first
+// touch, the drawing resolution lowered. The game lays itself out by it.
+struct RunSize {
+    int64_t frame = 0;  // 0: from the start
     glm::ivec2 drawable{0};
     glm::vec2 points{0.0f};
+};
+
+struct Run {
+    uint64_t seed = 1;
+    std::vector<RunSize> sizes;  // the first from frame 0
     int64_t start = 0;  // the wall clock's second when the session started
     std::vector<int> steps;  // each frame's length in steps, frame 1 first
     std::vector<std::pair<int64_t, int64_t>> clock;  // (frame, seconds after start) where the second changed
@@ -193,6 +200,13 @@ int TakeSteps(Page& page) {
     return steps;
 }
 
+// A size the frame just run took on; a replay sets it before that frame.
+void NoteSize(Page& page, int64_t frame) {
+    const RunSize now{frame, {engine::Screen::width(), engine::Screen::height()}, glm::vec2(page.host->window().WindowSize())};
+    const RunSize& last = page.run.sizes.back();
+    if (now.drawable != last.drawable || now.points != last.points) page.run.sizes.push_back(now);
+}
+
 void PlayFrame(Page& page) {
     const int steps = TakeSteps(page);
     if (steps == 0) return;
@@ -205,6 +219,7 @@ void PlayFrame(Page& page) {
     PinClock(second, page.run.start);
     page.run.steps.push_back(steps);
     page.loop->Tick(static_cast<float>(steps) / kStepsPerSecond);
+    NoteSize(page, frame);
 }
 
 std::string DigestText() {
@@ -223,6 +238,8 @@ void ReplayFrame(Page& page) {
         second = s;
     }
     PinClock(second, run.start);
+    for (const RunSize& size : run.sizes)
+        if (size.frame == frame) engine::FixWebWindowForReplay(size.drawable, size.points);
     page.loop->Tick(static_cast<float>(run.steps[page.replayed]) / kStepsPerSecond);
     ++page.replayed;
 }
@@ -319,15 +336,22 @@ std::optional<Run> ParseRun(const std::string& text, std::map<std::string, std::
     try {
         Run run;
         run.seed = j.at("seed").get<uint64_t>();
-        run.drawable = {j.at("drawable").at(0).get<int>(), j.at("drawable").at(1).get<int>()};
-        run.points = {j.at("points").at(0).get<float>(), j.at("points").at(1).get<float>()};
+        for (const auto& size : j.at("sizes")) {
+            RunSize s{size.at(0).get<int64_t>(), {size.at(1).get<int>(), size.at(2).get<int>()},
+                      {size.at(3).get<float>(), size.at(4).get<float>()}};
+            if (s.drawable.x < 1 || s.drawable.y < 1 || s.points.x <= 0 || s.points.y <= 0) {
+                *error = "the link's run has a broken window size";
+                return std::nullopt;
+            }
+            run.sizes.push_back(s);
+        }
         run.start = j.at("start").get<int64_t>();
         run.levelFrom = j.at("levelFrom").get<int64_t>();
         for (const auto& c : j.at("clock")) run.clock.emplace_back(c.at(0).get<int64_t>(), c.at(1).get<int64_t>());
         run.input = j.at("input").get<std::string>();
         run.digest = j.at("digest").get<std::string>();
         auto steps = ParseSteps(j.at("steps").get<std::string>());
-        if (!steps || run.drawable.x < 1 || run.drawable.y < 1 || run.points.x <= 0 || run.points.y <= 0) {
+        if (!steps || run.sizes.empty() || run.sizes[0].frame != 0) {
             *error = "the link's run has broken frame lengths or sizes";
             return std::nullopt;
         }
@@ -381,9 +405,10 @@ EMSCRIPTEN_KEEPALIVE char* copters_share_run() {
     Run& run = page.run;
     nlohmann::json j;
     j["seed"] = page.options.seed;
-    j["drawable"] = {engine::Screen::width(), engine::Screen::height()};
-    const glm::ivec2 points = page.host ? page.host->window().WindowSize() : glm::ivec2(0);
-    j["points"] = {points.x, points.y};
+    nlohmann::json sizes = nlohmann::json::array();
+    for (const RunSize& size : run.sizes)
+        sizes.push_back({size.frame, size.drawable.x, size.drawable.y, size.points.x, size.points.y});
+    j["sizes"] = sizes;
     j["start"] = run.start;
     j["steps"] = StepsText(run.steps);
     nlohmann::json clock = nlohmann::json::array();
@@ -427,7 +452,7 @@ int main() {
         }
         page.options.seed = page.replay->seed;
         engine::Stores::SetBackend(std::make_unique<ReplayStoreBackend>(std::move(save)));
-        engine::FixWebWindowForReplay(page.replay->drawable, page.replay->points);
+        engine::FixWebWindowForReplay(page.replay->sizes[0].drawable, page.replay->sizes[0].points);
         PinClock(0, page.replay->start);
     } else {
         page.run.seed = page.options.seed;
@@ -467,6 +492,8 @@ int main() {
         return 1;
     }
     page.drawingAt = emscripten_get_now();
+    if (!page.replay)
+        page.run.sizes.push_back({0, {engine::Screen::width(), engine::Screen::height()}, glm::vec2(page.host->window().WindowSize())});
     page.app->EnableSound();
     page.loop = std::make_unique<WindowLoop>(*page.app, *page.host, page.options);
     // Every animation frame; main returns and the page keeps running.
