@@ -351,22 +351,30 @@ async function twoTabs(browser, url) {
 }
 
 // A run shared as a link replays to the same last frame, touching no save.
+// The bot plays the first level at triple speed (F11) to its result screen.
 async function shareARun(browser, url) {
   const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
-  const run = await openPage(browser, url, { context });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: url });
+  const run = await openPage(browser, `${url}?autoplay`, { context });
   await firstFrame(run.page);
   await settled(run.page);
-  const cdp = await context.newCDPSession(run.page);
-  await tap(cdp);
-  await touch(cdp, 'touchStart', 180, 500);
-  for (let i = 0; i < 25; i++) {
-    // The window changes size halfway (a phone going fullscreen): the replay follows.
-    if (i === 12) await run.page.setViewportSize({ width: 360, height: 600 });
-    await touch(cdp, 'touchMove', 180 + 60 * Math.sin(i / 3), 500);
-    await run.page.waitForTimeout(100);
+  await run.page.keyboard.press('F11');
+  // The window changes size on the way (a phone going fullscreen): the replay follows.
+  await run.page.waitForTimeout(2000);
+  await run.page.setViewportSize({ width: 360, height: 600 });
+  const shareButton = run.page.locator('#share');
+  const shown = await shareButton.waitFor({ state: 'visible', timeout: 90000 }).then(() => true, () => false);
+  check(shown, 'SHARE shows on the result screen', shown ? '' : 'no result screen within 90 s');
+  if (!shown) {
+    await context.close();
+    return;
   }
-  await touch(cdp, 'touchEnd');
-  const link = await run.page.evaluate(() => Module.coptersShare());
+  await shareButton.click();
+  await run.page.waitForFunction(() => window.coptersShareLink !== undefined, null, { timeout: WAIT_MS });
+  const link = await run.page.evaluate(() => window.coptersShareLink);
+  const notice = await run.page.locator('#notice').textContent();
+  const copied = await run.page.evaluate(() => navigator.clipboard.readText()).catch(() => '');
+  check(copied === link && /copied/.test(notice), 'without a share sheet the link is copied', notice);
   // Stopped (as when another tab takes over), so the save stays as it is now.
   await run.page.evaluate(() => Module._copters_taken_over());
   const digest = await run.page.evaluate(() => window.coptersSharedDigest);

@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/bot.h"
 #include "app/frame_digest.h"
 #include "app/game_app.h"
 #include "app/render_host.h"
@@ -36,8 +37,11 @@
 #include "engine/input/screen.h"
 #include "engine/render/gl/window_web.h"
 #include "engine/services/analytics_reporter.h"
+#include "engine/services/device_info.h"
 #include "engine/store/stores.h"
+#include "game/flow/level_manager.h"
 #include "game/flow/stored_time.h"
+#include "game/ui/ui_instance.h"
 
 namespace {
 
@@ -64,6 +68,17 @@ EM_JS(char*, copters_page_replay, (), {
     stringToUTF8(text, out, n);
     return out;
 });
+// ?autoplay in the page's address: the built-in bot plays, for measuring and showing.
+EM_JS(int, copters_page_autoplay, (), {
+    return new URLSearchParams(location.search).has('autoplay') ? 1 : 0;
+});
+// Each frame's time on the page's thread, for whoever measures (an array the page set up).
+EM_JS(void, copters_page_frame_ms, (double ms, double gameTime), {
+    if (Module.coptersFrameTimes) Module.coptersFrameTimes.push([ms, gameTime]);
+});
+EM_JS(int, copters_page_processors, (), {
+    return navigator.hardwareConcurrency || 1;
+});
 EM_JS(void, copters_page_replay_ended, (const char* digest), {
     if (Module.coptersReplayEnded) Module.coptersReplayEnded(UTF8ToString(digest));
 });
@@ -77,6 +92,14 @@ constexpr std::uintmax_t kAnalyticsFileLimit = 256 * 1024;
 constexpr int kStepsPerSecond = 960;
 // A frame longer than the engine takes (a stall, the tab throttled) is cut here.
 constexpr int kMaxSteps = kStepsPerSecond / 10;
+// The drawing resolution's steps, as parts of the screen's pixel ratio; it
+// never goes below one pixel per CSS pixel.
+constexpr float kDrawingScales[] = {1.0f, 0.85f, 0.7f, 0.6f, 0.5f};
+// Frames late more often than this over a stretch of frames (a tenth of them
+// past one and a quarter frames of 60 Hz) step the resolution down.
+constexpr int kFrameWindow = 90;
+constexpr double kLateFrameMs = 1000.0 / 60.0 * 1.25;
+constexpr int kLateFramesAllowed = kFrameWindow / 10;
 // The session's input record in the page's memory file system.
 constexpr const char* kRecordFile = "/tmp/session-input.txt";
 // While a replay catches up with the level it shows, this many frames run
@@ -131,9 +154,17 @@ struct Page {
     int64_t lastSecond = 0;
 
     // Playing a shared run back instead.
+    std::unique_ptr<Bot> bot;  // ?autoplay
+
+    // The drawing resolution: its step, and the frames late in the current stretch.
+    std::size_t scaleStep = 0;
+    int framesInWindow = 0, lateFrames = 0;
+    double lastFrameAt = -1;
+
     std::optional<Run> replay;
     std::size_t replayed = 0;  // frames of it run
     bool replayEnded = false;
+    bool resultShown = false;
 };
 
 Page& ThePage() {
@@ -153,13 +184,8 @@ void ShowAnalytics(Page& page) {
         const auto& event = events[page.analyticsShown - first];
         const std::string line = event.ToJsonLine();
         std::printf("analytics: %s\n", line.c_str());
-        if (line.find("\"event\":\"level_start\"") != std::string::npos) {
-            // The frame just run started it; a replay runs up to the one before undrawn.
-            page.run.levelFrom = page.app->framesRun();
-            copters_page_result(0);
-        } else if (line.find("\"event\":\"level_end\"") != std::string::npos) {
-            copters_page_result(1);
-        }
+        // The frame just run started a level; a replay runs up to the one before undrawn.
+        if (line.find("\"event\":\"level_start\"") != std::string::npos) page.run.levelFrom = page.app->framesRun();
     }
     std::error_code ec;
     const std::filesystem::path file = engine::AnalyticsReporter::FilePath();
@@ -207,6 +233,45 @@ void NoteSize(Page& page, int64_t frame) {
     if (now.drawable != last.drawable || now.points != last.points) page.run.sizes.push_back(now);
 }
 
+float ScaleFloor() { return std::min(1.0f, 1.0f / engine::WebPixelRatio()); }
+
+// A step down in resolution, unless it is at its floor already.
+bool StepResolutionDown(Page& page) {
+    if (page.scaleStep + 1 >= std::size(kDrawingScales) || kDrawingScales[page.scaleStep + 1] < ScaleFloor()) return false;
+    ++page.scaleStep;
+    engine::SetWebDrawingScale(kDrawingScales[page.scaleStep]);
+    return true;
+}
+
+// The game's quality estimate for this device at its full resolution: a
+// device it rates below High starts at the first lower resolution it rates High.
+void ChooseResolution(Page& page) {
+    auto* levels = page.app->engine().FindObjectOfType<LevelManager>();
+    if (!levels) return;
+    engine::DeviceProfile device = engine::DeviceInfo::Current();
+    device.processorCount = copters_page_processors();
+    const float ratio = engine::WebPixelRatio();
+    const glm::vec2 points(page.host->window().WindowSize());
+    for (;;) {
+        const float scale = kDrawingScales[page.scaleStep];
+        device.screenWidth = static_cast<int>(std::lround(points.x * ratio * scale));
+        device.screenHeight = static_cast<int>(std::lround(points.y * ratio * scale));
+        engine::DeviceInfo::Set(device);
+        if (levels->AutoChooseQualityLevel() >= eQualityLevel::High || !StepResolutionDown(page)) break;
+    }
+}
+
+// Frames that come late, again and again, lower the resolution a step.
+void WatchFrameTimes(Page& page) {
+    const double now = emscripten_get_now();
+    if (page.lastFrameAt >= 0 && now - page.lastFrameAt > kLateFrameMs) ++page.lateFrames;
+    page.lastFrameAt = now;
+    if (++page.framesInWindow < kFrameWindow) return;
+    if (page.lateFrames > kLateFramesAllowed && StepResolutionDown(page))
+        std::printf("copters: frames come late; drawing at %.0f%% of the screen's resolution\n", 100.0f * kDrawingScales[page.scaleStep]);
+    page.framesInWindow = page.lateFrames = 0;
+}
+
 void PlayFrame(Page& page) {
     const int steps = TakeSteps(page);
     if (steps == 0) return;
@@ -218,7 +283,11 @@ void PlayFrame(Page& page) {
     }
     PinClock(second, page.run.start);
     page.run.steps.push_back(steps);
+    if (page.bot) page.bot->BeforeFrame();
     page.loop->Tick(static_cast<float>(steps) / kStepsPerSecond);
+    if (page.bot) {
+        if (auto line = page.bot->AfterFrame()) std::printf("%s\n", line->c_str());
+    }
     NoteSize(page, frame);
 }
 
@@ -265,16 +334,31 @@ void Replay(Page& page) {
     }
 }
 
+bool Shown(const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+// The page offers SHARE while a result panel (won, lost, or the choice after a win) is up.
+void ShowResult(Page& page) {
+    const UIInstance* ui = UIInstance::instance ? UIInstance::instance.operator->() : nullptr;
+    const bool shown = !page.replay && ui && (Shown(ui->winPanel) || Shown(ui->loosePanel) || Shown(ui->choosePanel));
+    if (shown == page.resultShown) return;
+    page.resultShown = shown;
+    copters_page_result(shown ? 1 : 0);
+}
+
 void Tick(void*) {
     Page& page = ThePage();
     if (page.hidden || page.glLost || page.takenOver) {
         page.lastTickMs = -1;  // the time away is not game time
+        page.lastFrameAt = -1;
         return;
     }
+    if (!page.replay) WatchFrameTimes(page);
+    const double frameStart = emscripten_get_now();
     if (page.replay)
         Replay(page);
     else
         PlayFrame(page);
+    copters_page_frame_ms(emscripten_get_now() - frameStart, page.app->engine().time().time);
     if (!page.firstFrameShown) {
         page.firstFrameShown = true;
         // Where the start's time goes, for whoever measures the page.
@@ -287,6 +371,7 @@ void Tick(void*) {
         copters_page_notice("This browser does not let the game store anything: progress will not be kept.");
     }
     ShowAnalytics(page);
+    ShowResult(page);
 }
 
 std::string ReadWhole(const char* path) {
@@ -492,10 +577,13 @@ int main() {
         return 1;
     }
     page.drawingAt = emscripten_get_now();
+    if (!page.replay) ChooseResolution(page);
     if (!page.replay)
         page.run.sizes.push_back({0, {engine::Screen::width(), engine::Screen::height()}, glm::vec2(page.host->window().WindowSize())});
     page.app->EnableSound();
     page.loop = std::make_unique<WindowLoop>(*page.app, *page.host, page.options);
+    // Its input is recorded as a player's would be, so its runs can be shared too.
+    if (!page.replay && copters_page_autoplay()) page.bot = std::make_unique<Bot>(page.app->input());
     // Every animation frame; main returns and the page keeps running.
     emscripten_set_main_loop_arg(Tick, nullptr, 0, false);
     return 0;

@@ -27,6 +27,7 @@ struct Page {
     bool mouseDown = false;
     bool resized = false;
     bool fixed = false;  // a replay's sizes; no input
+    float scale = 1.0f;  // of the pixel ratio
 };
 
 Page& P() {
@@ -41,7 +42,7 @@ void FitCanvas() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     if (w < 1 || h < 1) return;
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = emscripten_get_device_pixel_ratio() * p.scale;
     const glm::ivec2 px{static_cast<int>(std::lround(w * ratio)), static_cast<int>(std::lround(h * ratio))};
     p.css = {static_cast<float>(w), static_cast<float>(h)};
     if (px == p.drawable) return;
@@ -141,6 +142,15 @@ void FixWebWindowForReplay(glm::ivec2 drawable, glm::vec2 points) {
         p.resized = true;
     }
 }
+
+void SetWebDrawingScale(float scale) {
+    P().scale = scale;
+    FitCanvas();
+}
+
+float WebDrawingScale() { return P().scale; }
+
+float WebPixelRatio() { return static_cast<float>(emscripten_get_device_pixel_ratio()); }
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
     EmscriptenWebGLContextAttributes attrs;

@@ -1,0 +1,102 @@
+// Frame times of the web page in the busiest moment the game has: the last
+// layout with the bot playing it (a full squad firing at the last waves), in
+// Debian's chromium with the CPU slowed as a slow phone's would be.
+//
+//   node web/frame_times.mjs build/web/site [RATE...]     (default rates: 1 4)
+//
+// Prints, per rate, the median and 95th percentile of the time between
+// animation frames and of the game's own work in each frame, over the whole
+// level and over its last 30% (by game time). A measurement, not a test: the
+// software GL of a headless browser is slow itself, so compare rates and
+// builds on one machine in one sitting.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const { chromium } = await import(path.join(here, 'node_modules', 'playwright-core', 'index.mjs'));
+const site = path.resolve(process.argv[2] || path.join(here, '..', 'build', 'web', 'site'));
+const rates = process.argv.slice(3).map(Number).filter((r) => r >= 1);
+if (rates.length === 0) rates.push(1, 4);
+const LEVEL_LIMIT_MS = 300000;
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  const file = path.join(site, name === '/' ? 'index.html' : name);
+  if (!file.startsWith(site + path.sep)) return res.writeHead(403).end();
+  fs.readFile(file, (err, data) => {
+    if (err) return res.writeHead(404).end();
+    res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' }).end(data);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/?autoplay`;
+
+const quantile = (values, q) => {
+  if (values.length === 0) return NaN;
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+const figures = (values) => `median ${quantile(values, 0.5).toFixed(1)} ms, p95 ${quantile(values, 0.95).toFixed(1)} ms (${values.length} frames)`;
+
+const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await chromium.launch({ executablePath, args, headless: true });
+try {
+  for (const rate of rates) {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+    // The last layout (index 9, level 10) with money for the bot's upgrades.
+    await context.addInitScript(() => {
+      localStorage.setItem('copters/settings/Level', 'i:9');
+      localStorage.setItem('copters/settings/LevelPassed', 'i:10');
+      localStorage.setItem('copters/settings/Money', 'i:1000000');
+    });
+    const page = await context.newPage();
+    let started = false;
+    let ended = '';
+    page.on('console', (m) => {
+      const t = m.text();
+      if (/"event":"level_start"/.test(t)) started = true;
+      if (/"event":"level_end"/.test(t) && started) ended = t;
+      if (/^bot: /.test(t)) console.log(`     ${t}`);
+    });
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    await page.goto(url);
+    await page.waitForFunction(() => window.coptersFirstFrameMs !== undefined, null, { timeout: 60000 * rate });
+    await page.evaluate(() => {
+      Module.coptersFrameTimes = [];
+      window.coptersRaf = [];
+      const loop = (t) => {
+        window.coptersRaf.push([t, Module._copters_game_time()]);
+        requestAnimationFrame(loop);
+      };
+      requestAnimationFrame(loop);
+    });
+    const deadline = Date.now() + LEVEL_LIMIT_MS;
+    while (!ended && Date.now() < deadline) await page.waitForTimeout(500);
+    const { raf, work, size } = await page.evaluate(() => ({
+      raf: window.coptersRaf, work: Module.coptersFrameTimes,
+      size: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+    }));
+    // Game time of the level's start and end, as the frames saw it.
+    const level = work.filter(([, g]) => g > 0);
+    const t0 = level.length ? level[0][1] : 0;
+    const t1 = level.length ? level[level.length - 1][1] : 0;
+    const lastPart = t0 + 0.7 * (t1 - t0);
+    const deltas = raf.slice(1).map(([t, g], i) => [t - raf[i][0], g]);
+    console.log(`CPU ${rate}x, canvas ${size[0]} x ${size[1]}${ended ? '' : ' (the level did not end in time)'}:`);
+    console.log(`  frame interval, whole level: ${figures(deltas.map(([d]) => d))}`);
+    console.log(`  frame interval, last 30%:    ${figures(deltas.filter(([, g]) => g >= lastPart).map(([d]) => d))}`);
+    console.log(`  game's work, whole level:    ${figures(work.map(([ms]) => ms))}`);
+    console.log(`  game's work, last 30%:       ${figures(work.filter(([, g]) => g >= lastPart).map(([ms]) => ms))}`);
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
