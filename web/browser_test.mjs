@@ -5,7 +5,8 @@
 //
 //   node web/browser_test.mjs build/web/site
 //
-// Every wait is bounded; the whole run takes well under a minute.
+// Every wait is bounded; the whole run takes two minutes or so, most of it
+// the bot playing a level for the shared run and its replays.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -264,6 +265,30 @@ async function aPhonesLife(browser, url) {
   check(await page.evaluate(() => window.coptersFullscreenAsked) === 1, 'fullscreen is asked for once, at the first touch',
     `${await page.evaluate(() => window.coptersFullscreenAsked)} times`);
 
+  // A finger moved: the squad moves in the very next frame, the one that draws it.
+  await touch(cdp, 'touchStart', 180, 500);
+  await page.waitForTimeout(300);
+  await page.evaluate(() => {
+    window.coptersAnswer = {};
+    window.addEventListener('touchmove', () => {
+      window.coptersAnswer = { frame: Module._copters_game_frames(), x: Module._copters_mover_x(), at: performance.now() };
+      const look = () => {
+        const a = window.coptersAnswer;
+        if (Module._copters_mover_x() !== a.x) {
+          a.answered = Module._copters_game_frames() - a.frame;
+          a.ms = performance.now() - a.at;
+        } else if (Module._copters_game_frames() - a.frame < 10) requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    }, { capture: true, once: true });
+  });
+  await touch(cdp, 'touchMove', 300, 500);
+  await page.waitForFunction(() => window.coptersAnswer.answered !== undefined || Module._copters_game_frames() - window.coptersAnswer.frame >= 10, null, { timeout: WAIT_MS });
+  const answer = await page.evaluate(() => window.coptersAnswer);
+  await touch(cdp, 'touchEnd');
+  check(answer.answered === 1, 'a touch moves the squad in the next frame', answer.answered === undefined ? 'not within 10 frames' :
+    `${answer.answered} frame(s), ${Math.round(answer.ms)} ms after the event`);
+
   const setVisibility = (state) => page.evaluate((state) => {
     Object.defineProperty(document, 'visibilityState', { get: () => state, configurable: true });
     Object.defineProperty(document, 'hidden', { get: () => state === 'hidden', configurable: true });
@@ -363,8 +388,9 @@ async function shareARun(browser, url) {
   await run.page.waitForTimeout(2000);
   await run.page.setViewportSize({ width: 360, height: 600 });
   const shareButton = run.page.locator('#share');
-  const shown = await shareButton.waitFor({ state: 'visible', timeout: 90000 }).then(() => true, () => false);
-  check(shown, 'SHARE shows on the result screen', shown ? '' : 'no result screen within 90 s');
+  // A level at triple speed; a loaded machine draws few frames a second.
+  const shown = await shareButton.waitFor({ state: 'visible', timeout: 150000 }).then(() => true, () => false);
+  check(shown, 'SHARE shows on the result screen', shown ? '' : 'no result screen within 150 s');
   if (!shown) {
     await context.close();
     return;
@@ -551,9 +577,9 @@ async function main() {
 }
 
 const timer = setTimeout(() => {
-  console.log('FAIL the browser test ran past its 6 minute bound');
+  console.log('FAIL the browser test ran past its 9 minute bound');
   process.exit(1);
-}, 360000);
+}, 540000);
 try {
   await main();
 } catch (e) {

@@ -2,8 +2,10 @@
 // layout with the bot playing it (a full squad firing at the last waves), in
 // Debian's chromium with the CPU slowed as a slow phone's would be.
 //
-//   node web/frame_times.mjs build/web/site [RATE...]     (default rates: 1 4)
+//   node web/frame_times.mjs build/web/site [--profile] [RATE...]     (default rates: 1 4)
 //
+// --profile also records the browser's CPU profile for ten seconds of the
+// level's second half and prints where the page's thread spent its time.
 // Prints, per rate, the median and 95th percentile of the time between
 // animation frames and of the game's own work in each frame, over the whole
 // level and over its last 30% (by game time). A measurement, not a test: the
@@ -18,6 +20,7 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { chromium } = await import(path.join(here, 'node_modules', 'playwright-core', 'index.mjs'));
 const site = path.resolve(process.argv[2] || path.join(here, '..', 'build', 'web', 'site'));
+const profile = process.argv.includes('--profile');
 const rates = process.argv.slice(3).map(Number).filter((r) => r >= 1);
 if (rates.length === 0) rates.push(1, 4);
 const LEVEL_LIMIT_MS = 300000;
@@ -78,6 +81,24 @@ try {
       requestAnimationFrame(loop);
     });
     const deadline = Date.now() + LEVEL_LIMIT_MS;
+    let selfTimes = null;
+    if (profile) {
+      // Into the level's second half (about 25 s of game time), then ten seconds of samples.
+      while (!ended && Date.now() < deadline && (await page.evaluate(() => Module._copters_game_time())) < 25) await page.waitForTimeout(500);
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+      await cdp.send('Profiler.start');
+      await page.waitForTimeout(10000);
+      const { profile: p } = await cdp.send('Profiler.stop');
+      selfTimes = new Map();
+      const byId = new Map(p.nodes.map((n) => [n.id, n]));
+      const dt = p.timeDeltas;
+      p.samples.forEach((id, i) => {
+        const f = byId.get(id).callFrame;
+        const name = `${f.functionName || '(anonymous)'} ${f.url ? path.basename(f.url) : ''}`.trim();
+        selfTimes.set(name, (selfTimes.get(name) || 0) + (dt[i] || 0) / 1000);
+      });
+    }
     while (!ended && Date.now() < deadline) await page.waitForTimeout(500);
     const { raf, work, size } = await page.evaluate(() => ({
       raf: window.coptersRaf, work: Module.coptersFrameTimes,
@@ -94,6 +115,12 @@ try {
     console.log(`  frame interval, last 30%:    ${figures(deltas.filter(([, g]) => g >= lastPart).map(([d]) => d))}`);
     console.log(`  game's work, whole level:    ${figures(work.map(([ms]) => ms))}`);
     console.log(`  game's work, last 30%:       ${figures(work.filter(([, g]) => g >= lastPart).map(([ms]) => ms))}`);
+    if (selfTimes) {
+      const total = [...selfTimes.values()].reduce((a, b) => a + b, 0);
+      console.log(`  where the page's thread went (self time of ${(total / 1000).toFixed(1)} s sampled):`);
+      for (const [name, ms] of [...selfTimes].sort((a, b) => b[1] - a[1]).slice(0, 20))
+        console.log(`    ${(100 * ms / total).toFixed(1).padStart(5)}%  ${name}`);
+    }
     await context.close();
   }
 } finally {

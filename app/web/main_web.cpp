@@ -41,6 +41,7 @@
 #include "engine/store/stores.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/stored_time.h"
+#include "game/squad/controller.h"
 #include "game/ui/ui_instance.h"
 
 namespace {
@@ -180,6 +181,8 @@ void ShowAnalytics(Page& page) {
     const std::size_t first = total - events.size();  // the number of events[0]
     // Only a burst of more than the reporter keeps in one frame could pass unshown.
     if (page.analyticsShown < first) page.analyticsShown = first;
+    // The file grows only with new events; asking its size is a trip to the page's file system.
+    if (page.analyticsShown == total) return;
     for (; page.analyticsShown < total; ++page.analyticsShown) {
         const auto& event = events[page.analyticsShown - first];
         const std::string line = event.ToJsonLine();
@@ -482,6 +485,13 @@ EMSCRIPTEN_KEEPALIVE int copters_gl_restored() {
 // For the page's test: frames run and game time so far.
 EMSCRIPTEN_KEEPALIVE double copters_game_frames() { return ThePage().app ? static_cast<double>(ThePage().app->framesRun()) : 0; }
 EMSCRIPTEN_KEEPALIVE double copters_game_time() { return ThePage().app ? ThePage().app->engine().time().time : 0; }
+
+// For the page's test: the steered mover's sideways offset, to see a touch answered.
+EMSCRIPTEN_KEEPALIVE double copters_mover_x() {
+    Page& page = ThePage();
+    auto* controller = page.app ? page.app->engine().FindObjectOfType<Controllers::Controller>() : nullptr;
+    return controller && controller->_bottomMover ? controller->_bottomMover->localPosition().x : 0.0;
+}
 
 // The session so far as JSON for a link (malloc'd; the page frees it).
 EMSCRIPTEN_KEEPALIVE char* copters_share_run() {

@@ -35,6 +35,25 @@ Page& P() {
     return page;
 }
 
+// 1 when the canvas's box or the pixel ratio may have changed since asked
+// last: a resize observer marks the box, and the ratio is compared (some
+// browsers change it, zooming or on another screen, without a resize event).
+// Asking the box itself every frame would make the browser lay the page out.
+EM_JS(int, copters_canvas_changed, (), {
+    var c = Module.canvas;
+    if (!c) return 1;
+    if (!Module.coptersCanvasWatch) {
+        Module.coptersCanvasWatch = {dirty: true, ratio: 0};
+        if (window.ResizeObserver) new ResizeObserver(function() { Module.coptersCanvasWatch.dirty = true; }).observe(c);
+        else Module.coptersCanvasWatch.always = true;
+    }
+    var w = Module.coptersCanvasWatch;
+    var changed = w.dirty || w.always || w.ratio !== window.devicePixelRatio;
+    w.dirty = false;
+    w.ratio = window.devicePixelRatio;
+    return changed ? 1 : 0;
+});
+
 // Sizes the canvas's backing store to its CSS box times the pixel ratio.
 void FitCanvas() {
     Page& p = P();
@@ -196,8 +215,7 @@ Window::~Window() {
 
 std::vector<WindowEvent> Window::PollEvents() {
     Page& p = P();
-    // Some browsers change the pixel ratio (zoom, another screen) without a resize event.
-    FitCanvas();
+    if (copters_canvas_changed()) FitCanvas();
     std::vector<WindowEvent> out;
     if (p.resized) {
         p.resized = false;
