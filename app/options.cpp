@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/number_text.h"
+#include "engine/input/input_script.h"
 #include "engine/services/data_paths.h"
 
 namespace {
@@ -64,11 +65,14 @@ bool TakeSeed(Options& o, const std::string* v, std::string& error) {
 
 bool TakeFrames(Options& o, const std::string* v, std::string& error) {
     long long n = 0;
-    if (!ParseInt(*v, 1, kMaxFrames, n)) {
-        error = "--frames needs a number of frames from 1, not '" + *v + "'";
+    // The bound an input script's frames have too.
+    if (!ParseInt(*v, 1, engine::InputScript::kMaxFrames, n)) {
+        error = "--frames needs a number of frames from 1 to " + std::to_string(engine::InputScript::kMaxFrames) +
+                ", not '" + *v + "'";
         return false;
     }
     o.frames = static_cast<int>(n);
+    o.framesGiven = true;
     return true;
 }
 
@@ -111,7 +115,7 @@ const std::vector<OptionRow>& Rows() {
         {"--screenshot", "FILE", "render off screen and write a PNG after --frames N frames", "",
          TakeText<&Options::screenshot>},
         {"--frames", "N", "frames to run before the screenshot or before quitting",
-         "60 with --screenshot; otherwise until the window closes", TakeFrames},
+         "to the end of an --input record, else 60 for a screenshot, else until the window closes", TakeFrames},
         {"--input", "FILE", "scripted taps and drags to replay", "", TakeText<&Options::inputScript>},
         {"--record", "FILE", "write every input of the session to FILE, for --input to replay", "",
          TakeText<&Options::recordFile>},

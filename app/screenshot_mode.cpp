@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/frame_digest.h"
 #include "app/game_app.h"
 #include "app/render_host.h"
 #include "app/run_modes.h"
+#include "engine/input/input_system.h"
 
 using namespace engine;
 
@@ -16,6 +18,13 @@ int RunScreenshot(GameApp& app, const Options& options) {
     WindowOptions wo;
     wo.vsync = false;
     wo.msaaSamples = 0;
+    // A replay pictures the screen its record was made on: the screen's own
+    // elements (laid out to its size) then stand where they stood, frame for frame.
+    if (std::optional<Vec2> screen = app.input().scripted().playedScriptScreen()) {
+        wo.width = static_cast<int>(screen->x);
+        wo.height = static_cast<int>(screen->y);
+        wo.highDpi = false;
+    }
     std::string error;
     std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &error);
     if (!host && !chosen) {
@@ -27,11 +36,16 @@ int RunScreenshot(GameApp& app, const Options& options) {
         std::fprintf(stderr, "copters: cannot render off screen: %s\n", error.c_str());
         return 1;
     }
+    // A replay without --frames pictures the frame its record ended on, as headless runs to it.
+    int frames = options.frames > 0 ? options.frames : 60;
+    if (!options.framesGiven)
+        if (std::optional<int64_t> end = app.input().scripted().playedScriptEnd(); end && *end > 0)
+            frames = static_cast<int>(*end);
     double renderMs = 0;
-    for (int i = 0; i < options.frames; ++i) {
+    for (int i = 0; i < frames; ++i) {
         app.Frame(1.0f / 60.0f);
         renderMs += host->renderer().lastFrame().cpuMilliseconds;
-        if (i + 1 < options.frames) host->Present();
+        if (i + 1 < frames) host->Present();
     }
     std::string why;
     if (!host->SaveScreenshot(options.screenshot, &why)) {
@@ -39,11 +53,15 @@ int RunScreenshot(GameApp& app, const Options& options) {
         return 1;
     }
     const glm::ivec2 size = host->window().DrawableSize();
-    std::printf("copters: wrote %s (%dx%d, frame %d)\n", options.screenshot.c_str(), size.x, size.y, options.frames);
+    std::printf("copters: wrote %s (%dx%d, frame %d)\n", options.screenshot.c_str(), size.x, size.y, frames);
+    // The same line a headless replay ends with: the two can be compared.
+    if (!options.recordFile.empty() || !options.inputScript.empty())
+        std::printf("copters: the last frame, %d, has digest %016llx\n", frames,
+                    static_cast<unsigned long long>(FrameDigest()));
     if (options.stats) {
         const SceneFrameStats& s = host->renderer().lastFrame();
         std::printf("stats: render CPU %.3f ms per frame on average, last frame %d draw calls, %d instances\n",
-                    renderMs / options.frames, s.device.drawCalls, s.device.instances);
+                    renderMs / frames, s.device.drawCalls, s.device.instances);
     }
     return 0;
 }

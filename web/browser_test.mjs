@@ -9,10 +9,10 @@
 // the bot playing a level for the shared run and its replays.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
+import { serve } from './static_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { chromium } = await import(path.join(here, 'node_modules', 'playwright-core', 'index.mjs'));
@@ -31,35 +31,12 @@ function check(ok, what, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
 }
 
-// A static server on 127.0.0.1 only, with the types a host would send.
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
-};
 // serving.rename, when set, is [from, to]: the page and its worker then name
 // another build, as a host would serve the next build of the game.
 const serving = { rename: null };
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    const file = path.join(root, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (err, data) => {
-      if (err) {
-        res.writeHead(404).end();
-        return;
-      }
-      if (serving.rename && (file.endsWith('index.html') || file.endsWith('sw.js'))) {
-        data = Buffer.from(data.toString('utf8').split(serving.rename[0]).join(serving.rename[1]));
-      }
-      res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+function renameBuild(file, data) {
+  if (!serving.rename || !(file.endsWith('index.html') || file.endsWith('sw.js'))) return data;
+  return Buffer.from(data.toString('utf8').split(serving.rename[0]).join(serving.rename[1]));
 }
 
 function chromiumPath() {
@@ -448,7 +425,7 @@ async function main() {
   if (!executablePath) throw new Error('chromium is not installed (scripts/setup.sh web installs it)');
   const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
-  const server = await serve(site);
+  const server = await serve(site, { rewrite: renameBuild });
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({ executablePath, args, headless: true, timeout: WAIT_MS });
   try {

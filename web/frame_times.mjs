@@ -12,10 +12,9 @@
 // software GL of a headless browser is slow itself, so compare rates and
 // builds on one machine in one sitting.
 import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { serve } from './static_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { chromium } = await import(path.join(here, 'node_modules', 'playwright-core', 'index.mjs'));
@@ -25,17 +24,7 @@ const rates = process.argv.slice(3).map(Number).filter((r) => r >= 1);
 if (rates.length === 0) rates.push(1, 4);
 const LEVEL_LIMIT_MS = 300000;
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-  const file = path.join(site, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(site + path.sep)) return res.writeHead(403).end();
-  fs.readFile(file, (err, data) => {
-    if (err) return res.writeHead(404).end();
-    res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' }).end(data);
-  });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const server = await serve(site);
 const url = `http://127.0.0.1:${server.address().port}/?autoplay`;
 
 const quantile = (values, q) => {

@@ -28,7 +28,7 @@ World::World(const WorldOptions& options) {
 
 World::~World() {
     if (storesOpen_) {
-        AnalyticsReporter::Flush();
+        AnalyticsReporter::FlushAtExit();
         Stores::Close();
     }
     if (choseFolder_) DataFolder::Reset();
@@ -41,6 +41,7 @@ World::~World() {
 
 void World::SetAudioOutput(AudioOutput* output) {
     engine_.facilities().Replace<AudioOutput>(output ? output : &silentAudio_);
+    AudioOutput::Current().ApplyMute(AudioOutput::Muted());
 }
 
 void World::OpenStores() {

@@ -11,6 +11,7 @@
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
+#include "game/ui/lose_reason.h"
 // The wallet's header needs the panels it refers to complete.
 #include "game/ui/offline_panel.h"
 #include "game/ui/upgradable_ui.h"
@@ -61,9 +62,9 @@ engine::Routine EnemySpawner::Waves(int32_t maxAliveForNext, bool bossLevel) {
             ++phase;
             spawnersInRaw += phase;
             _phaseDelay = (enemiesData ? enemiesData->_phaseDelay : 0.0f) + static_cast<float>(phase);
-            // A boss level sends two waves, then the boss enemy.
+            // A boss level sends two waves, then the boss enemy (none to a run already lost).
             if (bossLevel && phase == 3) {
-                SpawnBoss();
+                if (!RunDecided()) SpawnBoss();
                 co_return;
             }
         }
@@ -86,7 +87,8 @@ Enemy* EnemySpawner::SpawnEnemy(int32_t i) {
 
 Enemy* EnemySpawner::SpawnBoss() {
     if (_bossText && UIInstance::instance)
-        SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
+        _bossTitle =
+            SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
     Enemy* enemy = nullptr;
     if (_BossEnemy) {
         engine::GameObject* copy = engine::Instantiate(*_BossEnemy->gameObject(), nullptr);
@@ -94,7 +96,8 @@ Enemy* EnemySpawner::SpawnBoss() {
         enemy = copy ? copy->GetComponentInChildren<Enemy>() : nullptr;
     }
     if (enemy) {
-        enemy->SetSpline(_spline.Get(), kBossMultiplier, kBossSpeed);
+        const float speed = spawnData ? spawnData->_bossEnemySpeed : SpawnData::kBossEnemySpeed;
+        enemy->SetSpline(_spline.Get(), kBossMultiplier, speed);
         const int32_t damageLevel = enemy->playerdata ? enemy->playerdata->DamageIncrementer : 1;
         enemy->Health = static_cast<int32_t>(
             std::clamp<int64_t>(static_cast<int64_t>(damageLevel) * kBossHealthPerDamageLevel, 1, INT32_MAX));
@@ -114,26 +117,51 @@ CopterStacking* EnemySpawner::Squad() const {
     return parent ? parent->gameObject()->GetComponentInChildren<CopterStacking>(true) : nullptr;
 }
 
+bool EnemySpawner::RunDecided() {
+    return UIInstance::instance && UIInstance::instance->Result() != UIInstance::RunResult::None;
+}
+
+void EnemySpawner::EndBossFight() {
+    if (_bossTitle) SceneExtensionMethods::Destroy(_bossTitle);
+    _bossTitle = nullptr;
+}
+
+bool EnemySpawner::InReach(const Enemy& enemy) const {
+    return std::abs(enemy.transform()->position().z - transform()->position().z) < kBossReach;
+}
+
 engine::Routine EnemySpawner::WaitForBossDie() {
     while (true) {
         co_await engine::Seconds(0.5f);
+        // Lost some other way meanwhile (the last copter rammed): nothing left to decide.
+        if (RunDecided()) {
+            EndBossFight();
+            co_return;
+        }
         std::erase_if(_aliveEnemies, [](const engine::Ref<Enemy>& e) { return !e; });
         CopterStacking* squad = Squad();
         // A copy: a dying copter makes the squad collect its list again.
         std::vector<engine::Ref<Copter>> copters;
         if (squad) copters = squad->targets;
         if (_aliveEnemies.empty()) {
+            EndBossFight();
             if (engine::SplineFollower* mover = SquadMover()) mover->followSpeed = 0.0f;
             for (auto& c : copters)
                 if (c) c->StopShoot();
             if (UIInstance::instance) UIInstance::instance->Win(0.5f);
             co_return;
         }
-        if (std::abs(_aliveEnemies.front()->transform()->position().z - transform()->position().z) < kBossReach) {
+        // The boss enemy counts too: while a straggler of the waves is the first
+        // in the list the squad could pass right under it.
+        const bool bossInReach = std::any_of(_aliveEnemies.begin(), _aliveEnemies.end(),
+                                             [this](const engine::Ref<Enemy>& e) { return e->boss && InReach(*e); });
+        if (InReach(*_aliveEnemies.front()) || bossInReach) {
+            EndBossFight();
+            LoseReason::Note(LoseReason::kBoss);
             if (UIInstance::instance) UIInstance::instance->StartRoutine(UIInstance::instance->LooseRoutine(0.5f));
             if (engine::SplineFollower* mover = SquadMover()) mover->followSpeed = 0.0f;
             for (auto& c : copters)
-                if (c) c->DestroyCopter(0.15f);
+                if (c) c->Crash(LoseReason::kBoss);
             co_return;
         }
     }

@@ -46,6 +46,8 @@ public:
     // Made and not yet dead or spent, in order of creation.
     std::vector<engine::Ref<Enemy>> _aliveEnemies;
     engine::Ref<engine::GameObject> _bossText;
+    // The boss title on the screen while the boss enemy is out.
+    engine::Ref<engine::GameObject> _bossTitle;
 
     template <class V>
     void Fields(V& v) {
@@ -55,9 +57,8 @@ public:
         v("_bossText", _bossText);
     }
 
-    // The boss enemy's health multiplier, speed and health per damage level.
+    // The boss enemy's health multiplier and health per damage level (its speed is in the record).
     static constexpr int32_t kBossMultiplier = 75;
-    static constexpr float kBossSpeed = 5.7f;
     static constexpr int32_t kBossHealthPerDamageLevel = 1000;
     // Closer than this along the run (world z) the boss enemy has reached the squad.
     static constexpr float kBossReach = 4.0f;
@@ -83,6 +84,12 @@ public:
 private:
     // Shared body of both wave routines; maxAliveForNext: 5 regular, 2 on a boss level.
     engine::Routine Waves(int32_t maxAliveForNext, bool bossLevel);
+    // The run has its result already (a boss level can be lost to the waves).
+    static bool RunDecided();
+    // The run is decided: the boss title goes.
+    void EndBossFight();
+    // Within reach of the squad: closer than kBossReach along the run (world z).
+    bool InReach(const Enemy& enemy) const;
     engine::SplineFollower* SquadMover() const;
     CopterStacking* Squad() const;
     engine::RoutineHandle _waves{};

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -37,6 +38,9 @@ const std::vector<engine::Ref<Copter>>& FinishTrigger::AllCopters() const {
 }
 
 void FinishTrigger::OnTriggerEnter(engine::Collider& other) {
+    // On a boss-enemy level the spawner alone decides the run: waves ended here
+    // would take the boss enemy's health, and a second fight a second result.
+    if (EnemySpawner::IsBossLevel(LevelManager::_passedLevel)) return;
     auto* squad = other.gameObject()->GetComponent<CopterStacking>();
     // The volume and body go at the end of this step; until then a second report is ignored here.
     if (!squad || _copterStacking) return;
@@ -64,7 +68,8 @@ void FinishTrigger::StartBossFight() {
     SpawnBoss();
     if (gameCamera) gameCamera->MoveBackCam();
     if (_bossText && UIInstance::instance)
-        SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
+        _bossTitle =
+            SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
     if (_playercontroller) SceneExtensionMethods::DestroyComponent(_playercontroller.Get());
     if (_copterStacking && _copterStacking->parent())
         engine::Tween::LocalMove(_copterStacking->parent(), {0, 0, 0}, 0.2f);
@@ -108,8 +113,29 @@ void FinishTrigger::SpawnBoss() {
     StartRoutine(WaitForBossDie());
 }
 
+bool FinishTrigger::RunLost() {
+    return UIInstance::instance && UIInstance::instance->Result() == UIInstance::RunResult::Lost;
+}
+
+engine::Until FinishTrigger::SecondsUnlessLost(float seconds) {
+    const double until = engine::Time::timeAsDouble() + static_cast<double>(seconds);
+    return engine::Until([until] { return RunLost() || engine::Time::timeAsDouble() >= until; });
+}
+
+void FinishTrigger::EndFight() {
+    StopCoptersShoot();
+    if (_bossTitle) SceneExtensionMethods::Destroy(_bossTitle);
+    _bossTitle = nullptr;
+}
+
 engine::Routine FinishTrigger::WaitForBossDie() {
-    co_await engine::Seconds(1.0f);
+    co_await SecondsUnlessLost(1.0f);
+    // A boss that has reached the squad has lost the run: the copters shoot no
+    // more, so the bosses left cannot be shot down to a win after it.
+    if (RunLost()) {
+        EndFight();
+        co_return;
+    }
     for (const auto& c : std::vector<engine::Ref<Copter>>(AllCopters())) {
         if (!c) continue;
         c->DisableAll();
@@ -117,10 +143,14 @@ engine::Routine FinishTrigger::WaitForBossDie() {
     }
     while (true) {
         RotateCopterToClosestEnemy();
-        co_await engine::Seconds(0.5f);
+        co_await SecondsUnlessLost(0.5f);
+        if (RunLost()) {
+            EndFight();
+            co_return;
+        }
         std::erase_if(enemyBosses, [](const engine::Ref<EnemyBoss>& b) { return !b; });
         if (enemyBosses.empty()) {
-            StopCoptersShoot();
+            EndFight();
             if (UIInstance::instance) {
                 if (LevelManager::_numberOfLevel != 0) {
                     UIInstance::instance->CheckLevel();

@@ -33,6 +33,8 @@ public:
     // The squad, whose live copter list the fight reads.
     engine::Ref<CopterStacking> _squad;
     engine::Ref<engine::GameObject> _bossText;
+    // The boss title on the screen while the fight lasts.
+    engine::Ref<engine::GameObject> _bossTitle;
     engine::Ref<GameCamera> gameCamera;
     engine::Ref<engine::Transform> _copterStacking;
     engine::Ref<EnemySpawner> spawner;
@@ -64,4 +66,12 @@ public:
 
     // The squad's copters (its live list); empty before the squad arrives.
     const std::vector<engine::Ref<Copter>>& AllCopters() const;
+
+private:
+    // A boss has reached the squad (or the run was lost some other way).
+    static bool RunLost();
+    // Seconds of game time, cut short when the run is lost.
+    static engine::Until SecondsUnlessLost(float seconds);
+    // The fight is over, either way: the copters stop and the title goes.
+    void EndFight();
 };

@@ -50,11 +50,17 @@ public:
     std::vector<SpawnEnemiesData> _spawnData;
     // One per layout number.
     std::vector<SpawnBossData> _bossesOnLevel;
+    // Track speed of the boss enemy of every tenth level. Slower than the squad
+    // (both run the same way), it is caught up on the track and must be shot
+    // down before it is within reach.
+    static constexpr float kBossEnemySpeed = 5.7f;
+    float _bossEnemySpeed = kBossEnemySpeed;
 
     template <class V>
     void Fields(V& v) {
         v("_spawnData", _spawnData);
         v("_bossesOnLevel", _bossesOnLevel);
+        v("_bossEnemySpeed", _bossEnemySpeed);
     }
 
     // The boss record of a layout; past the end of the table, the last one. nullptr when empty.

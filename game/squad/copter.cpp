@@ -1,14 +1,18 @@
 #include "game/squad/copter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/tween/sequence.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/bullet.h"
 #include "game/squad/copter_stacking.h"
 #include "game/squad/stack_visual_ui.h"
+#include "game/ui/lose_reason.h"
 
 using engine::Ease;
 using engine::Transform;
@@ -18,7 +22,12 @@ using engine::Vec3;
 int32_t Copter::DamageLevel() const { return _statsData ? _statsData->DamageIncrementer : 1; }
 int32_t Copter::FireRateLevel() const { return _statsData ? _statsData->FireRateIncrementer : 0; }
 
-int32_t Copter::Attack() const { return copterBase._attack * DamageLevel(); }
+int32_t Copter::Attack() const {
+    // Held at the 32-bit limits: a strong template times many bought steps must not wrap into healing.
+    const int64_t attack = static_cast<int64_t>(copterBase._attack) * DamageLevel();
+    return static_cast<int32_t>(std::clamp<int64_t>(attack, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
 
 float Copter::Firerate() const {
     return copterBase._fireRate + static_cast<float>(FireRateLevel()) * -kLevelFireRateStep;
@@ -121,6 +130,13 @@ void Copter::DestroyCopter(float time) {
     if (_copterStacking && _copterStacking->OnCopterDie.HasSubscribers()) _copterStacking->OnCopterDie.Invoke();
 }
 
+void Copter::Crash(const char* reason) {
+    if (_dying) return;
+    LoseReason::Note(reason);
+    EventFeedback::Play(FeedbackEvent::CopterLost, transform()->position());
+    DestroyCopter(0.15f);
+}
+
 void Copter::DestroyVisual() {
     static const engine::Color kBlink[] = {
         {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}, {1, 0.92156863f, 0.015686275f, 1}, {0, 1, 1, 1}, {1, 0, 1, 1},
@@ -137,6 +153,9 @@ void Copter::DestroyVisual() {
 }
 
 void Copter::MoveToMergePoint(Transform* startPoint, float delay, bool v, Tween tween) {
+    // The copter has left the run. Its way to the base may cross the track, where
+    // an obstacle not yet taken would destroy it in flight (and the carrier with it).
+    for (engine::Collider* c : GetComponentsInChildren<engine::Collider>()) c->SetEnabled(false);
     Tween::LocalRotate(transform(), {0, 0, 0}, 0.2f);
     if (!startPoint) return;
     Tween::Move(transform(), startPoint->position() + Vec3(0, 2, 0), 1.3f)

@@ -9,6 +9,7 @@
 #include "engine/render/scene/material.h"
 #include "engine/tween/tween.h"
 #include "game/flow/scene_extension_methods.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/copter_stacking.h"
 #include "game/squad/detector.h"
 
@@ -116,6 +117,9 @@ void GatesBase::VisualizeBonus() {
             Tween::Fade(text, 0.0f, 0.43f).SetDelay(0.5f).SetEase(Ease::InSine);
         }
         Tween::LocalMoveY(t, 2.0f, 1.0f).SetRelative().SetEase(Ease::InSine);
+        // The gate's panel flashes as it goes and its number pops.
+        EventFeedback::Play(_gatesType == GatesType::Bad ? FeedbackEvent::BadGate : FeedbackEvent::GoodGate,
+                            t->position(), gameObject(), popup);
     }
     Hide();
 }

@@ -64,13 +64,25 @@ public:
     int32_t LevelGettedMoney() const;
     void CheckInteractable();
 
+    // How the run has ended. The first result holds: a lost run can no longer
+    // be won, nor a won one lost, so one run opens one result panel.
+    enum class RunResult { None, Won, Lost };
+    RunResult Result() const { return _result; }
+
     void Win(float seconds);
     void Lose(float seconds);
     engine::Routine WinRoutine(float seconds);
     engine::Routine LooseRoutine(float seconds);
     void CheckLevel();
+    // The win's confetti, jingle and buzz, for the win and the choose panel alike.
+    void Celebrate();
     void DisaleUpgradePanel();
     void ShowOfflineMessage(int32_t offlineBonus);
     // The offline offer is on the screen, opening, waiting or shrinking away.
     bool OfflinePanelOpen() const;
+
+private:
+    // Takes the run's result unless it has one; whether the run ends this way.
+    bool Decide(RunResult result);
+    RunResult _result = RunResult::None;
 };

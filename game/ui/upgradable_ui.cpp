@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/base/zone_progress.h"
+#include "game/fx/event_feedback.h"
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
 
@@ -18,6 +19,17 @@ int32_t UpgradableUI::Price(UpgradeType type, int32_t level) {
         if (price >= kLimit) return std::numeric_limits<int32_t>::max();
     }
     return static_cast<int32_t>(price);
+}
+
+int32_t UpgradableUI::MaxStep(UpgradeType type) {
+    // Prices never fall as steps rise: the first step priced at the limit by bisection.
+    int32_t lo = 1, hi = std::numeric_limits<int32_t>::max() - 1;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (Price(type, mid) == std::numeric_limits<int32_t>::max()) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo + 1;
 }
 
 void UpgradableUI::Start() {
@@ -53,4 +65,5 @@ void UpgradableUI::Upgrade() {
     }
     UpdateCost();
     UpdateUpgradeVisual();
+    EventFeedback::PlayOnScreen(FeedbackEvent::UpgradeBought, transform());
 }

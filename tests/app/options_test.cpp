@@ -36,7 +36,7 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--record"}, "--record needs a file"},
         {{"--check-content", ""}, "--check-content needs a folder or nothing"},
         {{"--screenshot"}, "--screenshot needs a file name"},
-        {{"--frames", "0"}, "--frames needs a number of frames from 1, not '0'"},
+        {{"--frames", "0"}, "--frames needs a number of frames from 1 to 100000000, not '0'"},
         {{"--autoplay", "3x"}, "--autoplay needs a number of levels from 1, not '3x'"},
         {{"--seed", "-1"}, "--seed needs a whole number from 0, not '-1'"},
         {{"--fast"}, "unknown option '--fast'"},

@@ -77,6 +77,16 @@ Pieces Build(std::string_view name) {
         add(Box({-0.02f, -0.28f}, {0.02f, -0.2f}));
         add(Box({0.19f, 0.31f}, {0.45f, 0.39f}));
         add(Box({0.28f, 0.22f}, {0.36f, 0.48f}));
+    } else if (name == "IconGear") {
+        // A toothed wheel with a hole: the settings.
+        const int n = 32;
+        const auto o = Ellipse({0, 0}, {0.36f, 0.36f}, n), i = Ellipse({0, 0}, {0.16f, 0.16f}, n);
+        for (int k = 0; k < n; ++k) {
+            const auto a = static_cast<std::size_t>(k), b = static_cast<std::size_t>((k + 1) % n);
+            add({i[a], o[a], o[b], i[b]});
+        }
+        for (int tooth = 0; tooth < 8; ++tooth)
+            add(Turned({{-0.075f, 0.3f}, {0.075f, 0.3f}, {0.06f, 0.48f}, {-0.06f, 0.48f}}, {0, 0}, 45.0f * float(tooth)));
     }
     return out;
 }
@@ -87,7 +97,7 @@ const std::vector<ShapePiece>* SpriteShapes::Find(std::string_view name) {
     static const std::map<std::string, Pieces, std::less<>> shapes = [] {
         std::map<std::string, Pieces, std::less<>> m;
         for (const char* n : {"Circle", "Ring", "RoundedRect", "IconDoubleShot", "IconSpreadShot", "IconCopterCount",
-                              "IconCopterRank"})
+                              "IconCopterRank", "IconGear"})
             m[n] = Build(n);
         return m;
     }();
@@ -98,7 +108,8 @@ const std::vector<ShapePiece>* SpriteShapes::Find(std::string_view name) {
 bool SpriteShapes::KeepsSquare(std::string_view name) { return name.rfind("Icon", 0) == 0 && Find(name); }
 
 std::vector<std::string> SpriteShapes::Names() {
-    return {"Circle", "Ring", "RoundedRect", "IconDoubleShot", "IconSpreadShot", "IconCopterCount", "IconCopterRank"};
+    return {"Circle",          "Ring",           "RoundedRect", "IconDoubleShot", "IconSpreadShot",
+            "IconCopterCount", "IconCopterRank", "IconGear"};
 }
 
 MeshData SpriteShapes::ToMesh(const std::vector<ShapePiece>& pieces, bool twoSided) {

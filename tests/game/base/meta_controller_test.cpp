@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/base/upgrade_start_point.h"
+#include "game/track/obstacle_detector.h"
 #include "tests/game/base/base_world.h"
 
 using namespace engine;
@@ -138,6 +139,28 @@ TEST(MetaControllerTest, ALoneCopterLandsAloneAndIsHandedOverAfterOneAndAThirdSe
     ASSERT_NE(a.carrier(), nullptr);
     EXPECT_EQ(a.carrier()->multiplier, 16);
     EXPECT_NEAR(kept->transform()->localScale().x, 1.0f, 1e-5f) << "nothing to grow by";
+}
+
+TEST(MetaControllerTest, AnObstacleLeftOnTheWayToTheBaseTakesNoCopter) {
+    // The flight from the track's end to the base crosses the track, here an
+    // obstacle no copter has flown into yet.
+    Arrival a({2, 0});
+    GameObject* go = a.b.w.Create("Obstacle");
+    go->SetLayer(PhysicsLayers::NameToLayer("Obstacle"));
+    go->transform()->SetPosition({0, 1.5f, 15});
+    auto* box = go->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {8, 4, 3};
+    auto* obstacle = go->AddComponent<ObstacleDetector>();
+    a.b.w.Step();
+    a.meta->StartMoving();
+    Ref<Copter> kept = a.meta->_copters[0];
+    a.b.w.StepSeconds(2.0f);
+    EXPECT_FALSE(obstacle->enter);
+    ASSERT_TRUE(kept) << "the kept copter reached the base";
+    ASSERT_NE(a.carrier(), nullptr);
+    EXPECT_EQ(a.carrier()->multiplier, 8 + 2);
+    EXPECT_FALSE(a.winPanel->activeSelf()) << "the base, not straight on to the reward";
 }
 
 TEST(MetaControllerTest, WithNoBodyToTakeOverTheRunGoesOnToTheWinPanel) {

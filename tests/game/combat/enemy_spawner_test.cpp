@@ -150,6 +150,8 @@ struct BossLevel : Waves {
     void BuildBossLevel(int damageLevel) {
         s.stats.DamageIncrementer = damageLevel;
         Build(10);
+        // Slow, so the boss enemy comes within reach only when a test brings it there.
+        s.spawnData._bossEnemySpeed = 0.5f;
         bossTemplate = s.MakeEnemyTemplate("BossRider", true);
         s.spawner->_BossEnemy = bossTemplate;
         GameObject* title = s.templates().CreateGameObject("BossTitle");
@@ -164,6 +166,7 @@ struct BossLevel : Waves {
 
 TEST_F(BossLevel, TwoWavesThenTheBossWithHealthFromTheDamageLevelAlone) {
     BuildBossLevel(5);
+    s.spawnData._bossEnemySpeed = 3.25f;
     LevelManager::_numberOfLevel = 0;
     Start();
     // Nobody shoots: both waves run their countdowns out (6, then 6 + 2).
@@ -173,7 +176,7 @@ TEST_F(BossLevel, TwoWavesThenTheBossWithHealthFromTheDamageLevelAlone) {
     EXPECT_NEAR(madeAt.back() - madeAt[7], 3.0, 3.0 / 60) << "the boss comes when wave 2's countdown runs out";
     EXPECT_EQ(madeAt.size(), 3u + 5u + 1u) << "no enemies of wave 3";
     EXPECT_EQ(boss->Health, 5000);
-    EXPECT_FLOAT_EQ(boss->_spline->followSpeed, EnemySpawner::kBossSpeed);
+    EXPECT_FLOAT_EQ(boss->_spline->followSpeed, 3.25f) << "the record's speed";
     EXPECT_FLOAT_EQ(boss->_spline->GetDistance(), s.playerFollower->GetDistance() + 20.0f);
     EXPECT_TRUE(s.w.scene().Find("UI/BossTitle(Clone)")) << "the boss title is shown";
 }
@@ -184,15 +187,61 @@ TEST_F(BossLevel, NoEnemyLeftWinsAndStopsTheSquad) {
     Start();
     Run(13.0f);
     ASSERT_TRUE(Boss());
+    ASSERT_TRUE(s.w.scene().Find("UI/BossTitle(Clone)"));
     while (s.spawner->_aliveEnemies.size() > 1) KillOldest(1);
     s.w.StepSeconds(0.55f);
     EXPECT_FLOAT_EQ(s.playerFollower->followSpeed, 2.0f) << "the boss is left: the run goes on";
     KillOldest(1);
     s.w.StepSeconds(0.55f);
     EXPECT_FLOAT_EQ(s.playerFollower->followSpeed, 0.0f);
+    EXPECT_FALSE(s.w.scene().Find("UI/BossTitle(Clone)")) << "decided: the title goes";
     s.w.StepSeconds(0.55f);
     EXPECT_TRUE(s.winPanel->activeSelf());
     EXPECT_FALSE(s.losePanel->activeSelf());
+}
+
+TEST_F(BossLevel, TheBossEnemyInReachLosesEvenBehindAStragglerOfTheWaves) {
+    BuildBossLevel(1);
+    Copter* copter = s.JoinAt(0, 0);
+    Ref<Copter> ref = copter;
+    s.w.StepSeconds(0.3f);
+    copter->StopShoot();
+    Start();
+    Run(13.0f);
+    Enemy* boss = Boss();
+    ASSERT_TRUE(boss);
+    ASSERT_GE(s.spawner->_aliveEnemies.size(), 2u);
+    ASSERT_FALSE(s.spawner->_aliveEnemies.front()->boss);
+    const Vec3 at = s.spawner->transform()->position();
+    // A straggler of the waves, first in the list, far ahead; the boss enemy
+    // right over the squad, where the squad would otherwise fly on under it.
+    for (auto& e : s.spawner->_aliveEnemies) {
+        e->_spline->followSpeed = 0;
+        e->transform()->SetParent(nullptr, true);
+        e->transform()->SetPosition({at.x, at.y, at.z + (e->boss ? 1.0f : 30.0f)});
+    }
+    s.w.StepSeconds(0.55f);
+    EXPECT_TRUE(!ref || ref->Dying()) << "every copter is destroyed";
+    EXPECT_FALSE(s.w.scene().Find("UI/BossTitle(Clone)")) << "decided: the title goes";
+    s.w.StepSeconds(0.55f);
+    EXPECT_TRUE(s.losePanel->activeSelf());
+    EXPECT_FALSE(s.winPanel->activeSelf());
+}
+
+TEST_F(BossLevel, ARunLostAnotherWayEndsTheBossFightAndCannotBeWonAfter) {
+    BuildBossLevel(1);
+    Start();
+    Run(13.0f);
+    ASSERT_TRUE(Boss());
+    ASSERT_TRUE(s.w.scene().Find("UI/BossTitle(Clone)"));
+    // The last copter rammed: the squad's own loss.
+    s.wallet->Lose(0.1f);
+    s.w.StepSeconds(0.6f);
+    EXPECT_FALSE(s.w.scene().Find("UI/BossTitle(Clone)"));
+    while (!s.spawner->_aliveEnemies.empty()) KillOldest(1);
+    s.w.StepSeconds(2.0f);
+    EXPECT_TRUE(s.losePanel->activeSelf());
+    EXPECT_FALSE(s.winPanel->activeSelf());
 }
 
 TEST_F(BossLevel, AFirstLivingEnemyWithinFourUnitsAlongZLosesEvenFarToTheSide) {
@@ -214,6 +263,17 @@ TEST_F(BossLevel, AFirstLivingEnemyWithinFourUnitsAlongZLosesEvenFarToTheSide) {
     EXPECT_TRUE(!ref || ref->Dying()) << "every copter is destroyed";
     EXPECT_FLOAT_EQ(s.playerFollower->followSpeed, 0.0f);
     s.w.StepSeconds(0.55f);
+    EXPECT_TRUE(s.losePanel->activeSelf());
+}
+
+TEST_F(BossLevel, ARunLostToTheWavesGetsNoBossEnemy) {
+    BuildBossLevel(1);
+    Start();
+    Run(1.0f);
+    s.wallet->Lose(0.1f);
+    Run(13.0f);
+    EXPECT_FALSE(Boss());
+    EXPECT_FALSE(s.w.scene().Find("UI/BossTitle(Clone)")) << "no title over the lose panel";
     EXPECT_TRUE(s.losePanel->activeSelf());
 }
 

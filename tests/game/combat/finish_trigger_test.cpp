@@ -229,6 +229,8 @@ TEST(FinishResult, TheLastBossDyingWinsAtTheNextCheck) {
         EXPECT_EQ(shakes, 2) << "every boss death shakes the boss fight's view";
         EXPECT_TRUE(f.Bosses().empty());
         ASSERT_TRUE(f.s.w.StepUntil([&] { return f.copter->_stopShooting; }, 31));
+        f.s.w.Step();
+        EXPECT_FALSE(f.s.w.scene().Find("UI/BossTitle(Clone)")) << "the fight is over: its title goes";
         if (layout == 0) {
             EXPECT_FALSE(f.s.winPanel->activeSelf());
             f.s.w.StepSeconds(0.45f);
@@ -262,6 +264,48 @@ TEST_F(Finish, ABossReachingTheSquadLosesWhileTheOthersWalkOn) {
     s.w.StepSeconds(0.5f);
     EXPECT_LT(bosses[1]->transform()->position().z, before) << "the other boss walks on";
     EXPECT_GT(glm::dot(bosses[1]->transform()->forward(), {0, 0, -1}), 0.99f) << "facing the squad";
+}
+
+TEST_F(Finish, ALostFightStaysLostTheCoptersStopAndTheBossesLeftCannotWinIt) {
+    Build(1, 2);
+    Arrive();
+    s.w.StepSeconds(1.2f);
+    ASSERT_FALSE(copter->_stopShooting) << "the copters fire on the bosses";
+    std::vector<EnemyBoss*> bosses = Bosses();
+    ASSERT_EQ(bosses.size(), 2u);
+    ASSERT_TRUE(s.w.scene().Find("UI/BossTitle(Clone)"));
+    // One boss steps up to the squad (at the boss's own height): the run is lost.
+    const Vec3 squadAt = s.player->transform()->position();
+    bosses[0]->transform()->SetPosition({squadAt.x + 0.2f, 3.0f, squadAt.z});
+    ASSERT_TRUE(s.w.StepUntil([&] { return s.wallet->Result() == UIInstance::RunResult::Lost; }, 60));
+    s.w.Step();
+    EXPECT_TRUE(copter->_stopShooting) << "the copters stop at once";
+    EXPECT_FALSE(s.w.scene().Find("UI/BossTitle(Clone)")) << "the fight is over: its title goes";
+    // Shot down after the loss, the bosses still open no win.
+    for (EnemyBoss* b : bosses) b->TakeDamage(b->Health);
+    s.w.StepSeconds(2.0f);
+    EXPECT_TRUE(s.losePanel->activeSelf());
+    EXPECT_FALSE(s.choosePanel->activeSelf());
+    EXPECT_FALSE(s.winPanel->activeSelf());
+}
+
+TEST_F(Finish, OnABossEnemyLevelTheFinishLineLeavesTheRunToTheSpawner) {
+    LevelManager::_passedLevel = 20;
+    Build(1, 2);
+    s.spawner->StartSpawn();
+    s.w.StepSeconds(0.5f);
+    ASSERT_EQ(s.spawner->_aliveEnemies.size(), 3u);
+    s.playerFollower->followSpeed = 10.0f;
+    s.playerFollower->Play();
+    ASSERT_TRUE(s.w.StepUntil([&] { return s.player->transform()->position().z > 33.0f; }, 120));
+    s.playerFollower->Stop();
+    s.w.StepSeconds(2.0f);
+    EXPECT_FALSE(finish->spawner) << "the waves are not ended here";
+    for (auto& e : s.spawner->_aliveEnemies) EXPECT_GT(e->Health, 0);
+    EXPECT_TRUE(Bosses().empty());
+    EXPECT_TRUE(s.w.scene().FindObjectOfType<Controllers::Controller>()) << "the steering stays";
+    EXPECT_FALSE(bossCam->gameObject()->activeSelf());
+    EXPECT_FALSE(s.choosePanel->activeSelf());
 }
 
 TEST_F(Finish, TheCoptersTurnOnTheBossNearestTheFinish) {

@@ -137,11 +137,14 @@ TEST(UIInstanceTest, PanelsOpenAfterTheirDelaysOfGameTime) {
         float win;   // delay of Win, or < 0
         float loseAt, winAt;  // seconds of real frame time until each panel is on
     };
+    // One request each: a run takes one result (the next test asks for both).
     const Case cases[] = {
-        {1.0f, 0.1f, 0.5f, 0.1f, 0.5f},
+        {1.0f, 0.1f, -1.0f, 0.1f, -1.0f},
         {1.0f, -1.0f, 0.5f, -1.0f, 0.5f},
         {1.0f, 1.0f, -1.0f, 1.0f, -1.0f},
-        {3.0f, 0.3f, 1.5f, 0.1f, 0.5f},  // triple speed: game time runs three times faster
+        // Triple speed: game time runs three times faster.
+        {3.0f, 0.3f, -1.0f, 0.1f, -1.0f},
+        {3.0f, -1.0f, 1.5f, -1.0f, 0.5f},
     };
     for (const Case& c : cases) {
         GameFixture g;
@@ -161,6 +164,54 @@ TEST(UIInstanceTest, PanelsOpenAfterTheirDelaysOfGameTime) {
         EXPECT_NEAR(loseSeen, c.loseAt, frame + 1e-4f) << "scale " << c.timeScale;
         EXPECT_NEAR(winSeen, c.winAt, frame + 1e-4f) << "scale " << c.timeScale;
         Time::SetTimeScale(1.0f);
+    }
+}
+
+TEST(UIInstanceTest, TheFirstResultOfARunHoldsWhicheverPanelWouldOpenFirst) {
+    // Two requests, the second `after` seconds after the first. Each request is
+    // named by the panel it opens: "win" Win(delay), "lose" the lose routine
+    // (as a boss or the boss enemy starts it), "empty" Lose(delay) (an emptied
+    // squad), "choose" CheckLevel() (its delay unused).
+    struct Request {
+        const char* kind;
+        float delay;
+    };
+    struct Case {
+        Request first, second;
+        float after;
+        const char* opens;  // the one panel that opens
+        UIInstance::RunResult result;
+    };
+    using R = UIInstance::RunResult;
+    const Case cases[] = {
+        {{"empty", 0.1f}, {"win", 0.5f}, 0.0f, "lose", R::Lost},
+        {{"lose", 0.1f}, {"choose", 0}, 0.3f, "lose", R::Lost},
+        // A loss asked for later would open its panel before the win's: the win holds.
+        {{"win", 0.5f}, {"lose", 0.1f}, 0.1f, "win", R::Won},
+        {{"choose", 0}, {"empty", 0.1f}, 0.2f, "choose", R::Won},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first.kind) + " then " + c.second.kind);
+        GameFixture g;
+        Start(g, 0);
+        UIInstance* ui = g.wallet();
+        EXPECT_EQ(ui->Result(), R::None);
+        auto ask = [&](const Request& r) {
+            const std::string kind = r.kind;
+            if (kind == "win") ui->Win(r.delay);
+            if (kind == "lose") ui->StartRoutine(ui->LooseRoutine(r.delay));
+            if (kind == "empty") ui->Lose(r.delay);
+            if (kind == "choose") ui->CheckLevel();
+        };
+        ask(c.first);
+        g.world.StepSeconds(c.after);
+        ask(c.second);
+        g.world.StepSeconds(2.0f);
+        EXPECT_EQ(ui->Result(), c.result);
+        const std::string opens = c.opens;
+        EXPECT_EQ(g.winPanel()->activeSelf(), opens == "win");
+        EXPECT_EQ(g.losePanel()->activeSelf(), opens == "lose");
+        EXPECT_EQ(g.choosePanel()->activeSelf(), opens == "choose");
     }
 }
 
