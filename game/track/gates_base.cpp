@@ -92,7 +92,7 @@ std::string GatesBase::PopupText() const {
     switch (_increaceType) {
         case IncreaceType::ShootSpeed: return "+ " + std::to_string(multiply) + " Fire Rate";
         case IncreaceType::DoubleShot: return "Double Shot";
-        case IncreaceType::IncrementCopterCount: return "+ " + std::to_string(multiply) + "Copters";
+        case IncreaceType::IncrementCopterCount: return "+ " + std::to_string(multiply) + " Copters";
         case IncreaceType::IncrementCopterRank: return "Rank X2";
         case IncreaceType::SpreadShot: return "Spread Shot";
     }
@@ -113,6 +113,7 @@ void GatesBase::VisualizeBonus() {
         t->SetLocalPosition({0, 5, 0});
         if (auto* text = popup->GetComponent<engine::WorldText>()) {
             text->SetText(PopupText());
+            text->wrapWidth = 0.0f;  // the name wraps over the gate; its pop-up reads on one line
             text->SetColor(_gatesType == GatesType::Bad ? engine::Color(1, 0, 0, 1) : engine::Color(0, 1, 1, 1));
             Tween::Fade(text, 0.0f, 0.43f).SetDelay(0.5f).SetEase(Ease::InSine);
         }

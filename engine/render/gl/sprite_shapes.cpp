@@ -53,6 +53,15 @@ Pieces Build(std::string_view name) {
                 p.push_back(centres[corner] + Vec2(std::cos(a), std::sin(a)) * r);
             }
         add(std::move(p));
+    } else if (name == "Pill") {
+        // Round ends; on screen the painter keeps them round at any length.
+        add(Ellipse({0, 0}, {0.5f, 0.5f}, 48));
+    } else if (name == "IconCoin") {
+        // The road's coin seen face on: a darker rim, a bright face, a slot.
+        out.push_back({Ellipse({0, 0}, {0.5f, 0.5f}, 40), Color(0.75f, 0.52f, 0.0f, 1.0f)});
+        out.push_back({Ellipse({0, 0}, {0.4f, 0.4f}, 40), Color(1.0f, 0.82f, 0.12f, 1.0f)});
+        out.push_back({Ellipse({-0.1f, 0.12f}, {0.14f, 0.1f}, 16), Color(1.0f, 0.93f, 0.55f, 1.0f)});
+        out.push_back({Box({-0.06f, -0.22f}, {0.06f, 0.22f}), Color(0.8f, 0.56f, 0.0f, 1.0f)});
     } else if (name == "IconDoubleShot") {
         add(Turned(Bullet(), {0, 0}, 0, {-0.15f, -0.3f}));
         add(Turned(Bullet(), {0, 0}, 0, {0.15f, -0.3f}));
@@ -96,8 +105,8 @@ Pieces Build(std::string_view name) {
 const std::vector<ShapePiece>* SpriteShapes::Find(std::string_view name) {
     static const std::map<std::string, Pieces, std::less<>> shapes = [] {
         std::map<std::string, Pieces, std::less<>> m;
-        for (const char* n : {"Circle", "Ring", "RoundedRect", "IconDoubleShot", "IconSpreadShot", "IconCopterCount",
-                              "IconCopterRank", "IconGear"})
+        for (const char* n : {"Circle", "Ring", "RoundedRect", "Pill", "IconCoin", "IconDoubleShot", "IconSpreadShot",
+                              "IconCopterCount", "IconCopterRank", "IconGear"})
             m[n] = Build(n);
         return m;
     }();
@@ -108,8 +117,8 @@ const std::vector<ShapePiece>* SpriteShapes::Find(std::string_view name) {
 bool SpriteShapes::KeepsSquare(std::string_view name) { return name.rfind("Icon", 0) == 0 && Find(name); }
 
 std::vector<std::string> SpriteShapes::Names() {
-    return {"Circle",          "Ring",           "RoundedRect", "IconDoubleShot", "IconSpreadShot",
-            "IconCopterCount", "IconCopterRank", "IconGear"};
+    return {"Circle",         "Ring",           "RoundedRect",     "Pill",          "IconCoin",
+            "IconDoubleShot", "IconSpreadShot", "IconCopterCount", "IconCopterRank", "IconGear"};
 }
 
 MeshData SpriteShapes::ToMesh(const std::vector<ShapePiece>& pieces, bool twoSided) {
