@@ -305,7 +305,8 @@ async function aPhonesLife(browser, url) {
 }
 
 // A phone on its side shows the portrait column and asks for it upright;
-// the insets of a notch keep the picture clear of it.
+// under a notch the page's own bars keep clear of it (the game keeps its own
+// interface clear, from the insets the window reads).
 async function landscapeAndNotch(browser, url) {
   const { context, page } = await openPage(browser, url, { viewport: { width: 844, height: 390 } });
   await firstFrame(page);
@@ -322,8 +323,10 @@ async function landscapeAndNotch(browser, url) {
   if (inset) {
     await upright.page.waitForTimeout(300);
     const b = await upright.page.locator('#canvas').boundingBox();
-    check(Math.round(b.y) === 44 && Math.round(640 - b.y - b.height) === 34, 'the picture keeps out of a notch and the rounded corners (safe-area insets)',
-      `canvas from ${Math.round(b.y)} to ${Math.round(b.y + b.height)} of 640`);
+    const bars = await upright.page.evaluate(() => ['banner', 'notice'].map((id) => getComputedStyle(document.getElementById(id))).map((c) => [parseFloat(c.paddingTop), parseFloat(c.paddingBottom)]));
+    check(Math.round(b.y) === 0 && Math.round(b.height) === 640 && bars[0][0] >= 44 && bars[1][1] >= 34,
+      'under a notch the picture fills the screen and the page\'s own bars keep clear of the insets',
+      `canvas ${Math.round(b.y)} to ${Math.round(b.y + b.height)} of 640; banner top padding ${bars[0][0]} px, notice bottom padding ${bars[1][1]} px`);
   } else {
     console.log('     (this chromium cannot emulate safe-area insets; the notch check is skipped)');
   }
