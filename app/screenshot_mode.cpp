@@ -1,12 +1,24 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "app/game_app.h"
 #include "app/render_host.h"
 #include "app/run_modes.h"
 
 using namespace engine;
+
+namespace {
+// shot.png at frame 120 -> shot-120.png, beside it.
+std::string ShotName(const std::string& path, int frame) {
+    const std::filesystem::path p(path);
+    std::filesystem::path named = p;
+    named.replace_filename(p.stem().string() + "-" + std::to_string(frame) + p.extension().string());
+    return named.string();
+}
+}  // namespace
 
 int RunScreenshot(GameApp& app, const Options& options) {
     // Off screen unless the caller chose a driver: no window pops up, and no
@@ -28,9 +40,19 @@ int RunScreenshot(GameApp& app, const Options& options) {
         return 1;
     }
     double renderMs = 0;
+    size_t nextShot = 0;
     for (int i = 0; i < options.frames; ++i) {
         app.Frame(1.0f / 60.0f);
         renderMs += host->renderer().lastFrame().cpuMilliseconds;
+        // A series from one run: a recorded session need not be replayed per picture.
+        if (nextShot < options.shotsAt.size() && options.shotsAt[nextShot] == i + 1) {
+            std::string why;
+            if (!host->SaveScreenshot(ShotName(options.screenshot, i + 1), &why)) {
+                std::fprintf(stderr, "copters: %s\n", why.c_str());
+                return 1;
+            }
+            ++nextShot;
+        }
         if (i + 1 < options.frames) host->Present();
     }
     std::string why;
