@@ -73,6 +73,19 @@ bool TakeFrames(Options& o, const std::string* v, std::string& error) {
     return true;
 }
 
+bool TakeWindow(Options& o, const std::string* v, std::string& error) {
+    const size_t x = v->find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(v->substr(0, x), 64, 8192, w) ||
+        !ParseInt(v->substr(x + 1), 64, 8192, h)) {
+        error = "--window needs a size like 390x844, from 64 to 8192 points each way, not '" + *v + "'";
+        return false;
+    }
+    o.windowWidth = static_cast<int>(w);
+    o.windowHeight = static_cast<int>(h);
+    return true;
+}
+
 // "120,600,1800": frames in rising order, each within --frames' range.
 bool TakeShotsAt(Options& o, const std::string* v, std::string& error) {
     o.shotsAt.clear();
@@ -131,6 +144,7 @@ const std::vector<OptionRow>& Rows() {
          TakeText<&Options::screenshot>},
         {"--frames", "N", "frames to run before the screenshot or before quitting",
          "60 with --screenshot; otherwise until the window closes", TakeFrames},
+        {"--window", "WxH", "the window's size in points (and the screenshot's in pixels)", "540x960", TakeWindow},
         {"--shots-at", "F1,F2,...",
          "with --screenshot FILE.png: also write FILE-F.png after each of these frames, on the way to --frames", "",
          TakeShotsAt},
@@ -158,6 +172,7 @@ std::string ArgumentWords(const OptionRow& row) {
     if (a == "N" && std::string(row.name) == "--autoplay") return "a number of levels";
     if (a == "N") return "a number of frames";
     if (a == "F1,F2,...") return "a list of frames";
+    if (a == "WxH") return "a size like 390x844";
     if (a == "S" && std::string(row.name) == "--bot-skill") return "a skill from 0 to 1";
     if (a == "S") return "a number";
     if (a == "DIR") return "a folder";

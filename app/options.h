@@ -20,6 +20,8 @@ struct Options {
     bool demo = false;       // the renderer's demo scene instead of the game; needs no content
     std::string screenshot;  // write a PNG after `frames` frames and quit
     int frames = 0;
+    int windowWidth = 0;  // --window WxH in points; 0: the window's portrait default
+    int windowHeight = 0;
     std::vector<int> shotsAt;  // with a screenshot: frames also written on the way, as NAME-FRAME.png
     std::string inputScript;  // scripted taps and drags
     std::string recordFile;   // where every input of the session is written, in the --input form

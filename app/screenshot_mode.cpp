@@ -26,6 +26,10 @@ int RunScreenshot(GameApp& app, const Options& options) {
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!chosen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowOptions wo;
+    if (options.windowWidth > 0) {
+        wo.width = options.windowWidth;
+        wo.height = options.windowHeight;
+    }
     wo.vsync = false;
     wo.msaaSamples = 0;
     std::string error;

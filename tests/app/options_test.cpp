@@ -17,8 +17,11 @@ TEST(Options, ReadsTheModesAndTheirValues) {
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->recordFile, "in.txt");
 
-    o = ParseOptions({"--screenshot", "a.png", "--frames", "900", "--shots-at", "1,300,900"}, error);
+    o = ParseOptions({"--screenshot", "a.png", "--frames", "900", "--shots-at", "1,300,900", "--window", "390x844"},
+                     error);
     ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->windowWidth, 390);
+    EXPECT_EQ(o->windowHeight, 844);
     EXPECT_EQ(o->shotsAt, (std::vector<int>{1, 300, 900}));
 
     o = ParseOptions({"--check-content", "--stats"}, error);
@@ -59,6 +62,8 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--screenshot", "a.png", "--shots-at", "30,,40"}, "--shots-at needs rising frame numbers from 1"},
         {{"--screenshot", "a.png", "--shots-at", "0"}, "--shots-at needs rising frame numbers from 1"},
         {{"--screenshot", "a.png", "--shots-at", "30,"}, "--shots-at needs rising frame numbers from 1"},
+        {{"--window", "390"}, "--window needs a size like 390x844"},
+        {{"--window", "390x20"}, "--window needs a size like 390x844, from 64 to 8192 points each way, not '390x20'"},
         {{"--shots-at", "30"}, "--shots-at needs --screenshot FILE"},
         {{"--screenshot", "a.png", "--shots-at", "61"}, "--shots-at asks for frame 61, past --frames 60"},
     };
@@ -115,7 +120,7 @@ TEST(Options, TheLogShowsWarningsUnlessAskedForMore) {
 TEST(Options, TheHelpListsEveryOptionTheParserTakes) {
     const std::string help = UsageText();
     for (const char* option : {"--headless", "--autoplay", "--bot-skill", "--report", "--seed", "--data-dir",
-                               "--content", "--demo", "--screenshot", "--frames", "--shots-at", "--input", "--record",
+                               "--content", "--demo", "--screenshot", "--frames", "--window", "--shots-at", "--input", "--record",
                                "--check-content", "--stats", "--log-level", "--verbose", "--help"}) {
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
         // Each one the help names is one the parser knows.
