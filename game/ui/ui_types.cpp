@@ -2,6 +2,7 @@
 
 #include "engine/content/content_rules.h"
 #include "engine/core/type_registry.h"
+#include "game/ui/level_pay_label.h"
 #include "game/ui/money_routine.h"
 #include "game/ui/money_show.h"
 #include "game/ui/moving_button.h"
@@ -18,6 +19,7 @@ void RegisterUiGameTypes() {
     engine::TypeRegistry::RegisterComponent<MovingButton>("MovingButton");
     engine::TypeRegistry::RegisterComponent<UpgradableUI>("UpgradableUI");
     engine::TypeRegistry::RegisterComponent<OpenWinPanelButton>("OpenWinPanelButton");
+    engine::TypeRegistry::RegisterComponent<LevelPayLabel>("LevelPayLabel");
 
     using engine::ContentRules;
     ContentRules::For("UIInstance").Required("_moneyText").Required("_upgradeButtons");

@@ -8,6 +8,7 @@
 //   Circle, Ring, RoundedRect                    plain forms
 //   IconDoubleShot, IconSpreadShot,              the gates' upgrades
 //   IconCopterCount, IconCopterRank
+//   IconHand, IconStar                           the start hint's hand, the win screen's stars
 #include <string>
 #include <string_view>
 #include <vector>
