@@ -85,7 +85,7 @@ fresh="$(save_folder fresh)"
 record first 1 3 1 "$fresh"
 shoot first 1 "$fresh" 50:01_start 420:02_gate_pass 940:05_barrel 1290:04_wave 1628:03_merge \
   2480:07_boss_fight 2610:08_win 2720:10_reward 5600:11_choose 5800:12_base_arrival 5900:13_paying_a_zone \
-  9380:14_zone_opening
+  9392:14_zone_opening
 
 echo "gallery: a level the random bot loses (layout 3, seed 1)"
 losing="$(save_folder losing settings:Level=3 settings:LevelPassed=4)"
