@@ -43,7 +43,7 @@ GameApp::~GameApp() {
     world_.render().SetBackend(nullptr);
     if (audioOutput_) world_.SetAudioOutput(nullptr);
     if (font_) UiPainter::InstallTextMeasure(nullptr);  // the measure holds the font
-    AnalyticsReporter::Flush();
+    AnalyticsReporter::FlushAtExit();
 }
 
 void GameApp::RegisterAllTypes() {
@@ -70,7 +70,7 @@ int GameApp::Start() {
     world_.OpenStores();
 
     // Nobody sees a headless run: what only changes the picture is left out.
-    if (options_.headless && options_.screenshot.empty()) engine().SetDrawsFrames(false);
+    if (options_.headless && options_.screenshot.empty()) SkipDrawingOnlyWorkUnlessReplaying();
     engine().LoadScene(0);
     return 0;
 }
@@ -133,6 +133,10 @@ void GameApp::LoadFont() {
     if (!font_) std::fprintf(stderr, "copters: %s; texts will not show\n", why.c_str());
     // Headless runs lay texts out with the same font the window draws.
     UiPainter::InstallTextMeasure(font_.get());
+}
+
+void GameApp::SkipDrawingOnlyWorkUnlessReplaying() {
+    engine().SetDrawsFrames(!options_.inputScript.empty() || !options_.recordFile.empty());
 }
 
 void GameApp::Frame(float seconds) {

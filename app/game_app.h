@@ -69,6 +69,13 @@ public:
     // Registers every engine module's and the game's types (and the toy meshes).
     static void RegisterAllTypes();
 
+    // Whether a run without a picture still makes the per-frame changes that only
+    // show in one (a gate's lights, a label turning to the camera). A session that
+    // records or replays input does, so its last frame is the same whether it is
+    // replayed headless, for a screenshot or in a window; other headless runs
+    // (the bot's) leave them out.
+    void SkipDrawingOnlyWorkUnlessReplaying();
+
 private:
     int LoadGameContent();
     void LoadFont();

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/core/number_text.h"
+#include "engine/input/input_script.h"
 #include "engine/services/data_paths.h"
 
 namespace {
@@ -65,11 +66,14 @@ bool TakeSeed(Options& o, const std::string* v, std::string& error) {
 
 bool TakeFrames(Options& o, const std::string* v, std::string& error) {
     long long n = 0;
-    if (!ParseInt(*v, 1, kMaxFrames, n)) {
-        error = "--frames needs a number of frames from 1, not '" + *v + "'";
+    // The bound an input script's frames have too.
+    if (!ParseInt(*v, 1, engine::InputScript::kMaxFrames, n)) {
+        error = "--frames needs a number of frames from 1 to " + std::to_string(engine::InputScript::kMaxFrames) +
+                ", not '" + *v + "'";
         return false;
     }
     o.frames = static_cast<int>(n);
+    o.framesGiven = true;
     return true;
 }
 
@@ -93,7 +97,7 @@ bool TakeShotsAt(Options& o, const std::string* v, std::string& error) {
     while (from <= v->size()) {
         const size_t comma = std::min(v->find(',', from), v->size());
         long long n = 0;
-        if (!ParseInt(v->substr(from, comma - from), 1, kMaxFrames, n) ||
+        if (!ParseInt(v->substr(from, comma - from), 1, engine::InputScript::kMaxFrames, n) ||
             (!o.shotsAt.empty() && n <= o.shotsAt.back())) {
             error = "--shots-at needs rising frame numbers from 1 split by commas, not '" + *v + "'";
             return false;
@@ -143,7 +147,7 @@ const std::vector<OptionRow>& Rows() {
         {"--screenshot", "FILE", "render off screen and write a PNG after --frames N frames", "",
          TakeText<&Options::screenshot>},
         {"--frames", "N", "frames to run before the screenshot or before quitting",
-         "60 with --screenshot; otherwise until the window closes", TakeFrames},
+         "to the end of an --input record, else 60 for a screenshot, else until the window closes", TakeFrames},
         {"--window", "WxH", "the window's size in points (and the screenshot's in pixels)", "540x960", TakeWindow},
         {"--shots-at", "F1,F2,...",
          "with --screenshot FILE.png: also write FILE-F.png after each of these frames, on the way to --frames", "",
@@ -238,16 +242,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         if (!row->take(o, value, error)) return std::nullopt;
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
-    // Both describe the bot's levels: without it they would be silently ignored.
     if (!o.shotsAt.empty() && o.screenshot.empty()) {
         error = "--shots-at needs --screenshot FILE: it names the pictures after that file";
         return std::nullopt;
     }
-    if (!o.shotsAt.empty() && o.shotsAt.back() > o.frames) {
+    if (!o.shotsAt.empty() && o.framesGiven && o.shotsAt.back() > o.frames) {
         error = "--shots-at asks for frame " + std::to_string(o.shotsAt.back()) + ", past --frames " +
                 std::to_string(o.frames);
         return std::nullopt;
     }
+    // Both describe the bot's levels: without it they would be silently ignored.
     if (o.autoplayLevels == 0 && !o.reportFile.empty()) {
         error = "--report needs --autoplay N: it reports the levels the bot plays";
         return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
     bool demo = false;       // the renderer's demo scene instead of the game; needs no content
     std::string screenshot;  // write a PNG after `frames` frames and quit
     int frames = 0;
+    bool framesGiven = false;  // without --frames a replay runs to its record's end
     int windowWidth = 0;  // --window WxH in points; 0: the window's portrait default
     int windowHeight = 0;
     std::vector<int> shotsAt;  // with a screenshot: frames also written on the way, as NAME-FRAME.png
@@ -31,8 +32,6 @@ struct Options {
     engine::LogLevel logLevel = engine::LogLevel::Warning;  // the lightest log lines shown
 };
 
-// The most frames a run or a replay's end may ask for (about 19 days at 60 a second).
-inline constexpr long long kMaxFrames = 100000000;
 
 // Parses argv; on a bad argument returns nothing and sets error to a one-line message.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

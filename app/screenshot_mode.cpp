@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/frame_digest.h"
 #include "app/game_app.h"
 #include "app/render_host.h"
 #include "app/run_modes.h"
+#include "engine/input/input_system.h"
 
 using namespace engine;
 
@@ -26,12 +28,20 @@ int RunScreenshot(GameApp& app, const Options& options) {
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!chosen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowOptions wo;
+    wo.vsync = false;
+    wo.msaaSamples = 0;
+    // A replay pictures the screen its record was made on: the screen's own
+    // elements (laid out to its size) then stand where they stood, frame for frame.
+    if (std::optional<Vec2> screen = app.input().scripted().playedScriptScreen()) {
+        wo.width = static_cast<int>(screen->x);
+        wo.height = static_cast<int>(screen->y);
+        wo.highDpi = false;
+    }
+    // Asked for by size, the positions scale to it instead.
     if (options.windowWidth > 0) {
         wo.width = options.windowWidth;
         wo.height = options.windowHeight;
     }
-    wo.vsync = false;
-    wo.msaaSamples = 0;
     std::string error;
     std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &error);
     if (!host && !chosen) {
@@ -43,9 +53,14 @@ int RunScreenshot(GameApp& app, const Options& options) {
         std::fprintf(stderr, "copters: cannot render off screen: %s\n", error.c_str());
         return 1;
     }
+    // A replay without --frames pictures the frame its record ended on, as headless runs to it.
+    int frames = options.frames > 0 ? options.frames : 60;
+    if (!options.framesGiven)
+        if (std::optional<int64_t> end = app.input().scripted().playedScriptEnd(); end && *end > 0)
+            frames = static_cast<int>(*end);
     double renderMs = 0;
     size_t nextShot = 0;
-    for (int i = 0; i < options.frames; ++i) {
+    for (int i = 0; i < frames; ++i) {
         app.Frame(1.0f / 60.0f);
         renderMs += host->renderer().lastFrame().cpuMilliseconds;
         // A series from one run: a recorded session need not be replayed per picture.
@@ -57,7 +72,12 @@ int RunScreenshot(GameApp& app, const Options& options) {
             }
             ++nextShot;
         }
-        if (i + 1 < options.frames) host->Present();
+        if (i + 1 < frames) host->Present();
+    }
+    if (nextShot < options.shotsAt.size()) {
+        std::fprintf(stderr, "copters: --shots-at asks for frame %d, past the %d frames run\n",
+                     options.shotsAt[nextShot], frames);
+        return 1;
     }
     std::string why;
     if (!host->SaveScreenshot(options.screenshot, &why)) {
@@ -65,11 +85,15 @@ int RunScreenshot(GameApp& app, const Options& options) {
         return 1;
     }
     const glm::ivec2 size = host->window().DrawableSize();
-    std::printf("copters: wrote %s (%dx%d, frame %d)\n", options.screenshot.c_str(), size.x, size.y, options.frames);
+    std::printf("copters: wrote %s (%dx%d, frame %d)\n", options.screenshot.c_str(), size.x, size.y, frames);
+    // The same line a headless replay ends with: the two can be compared.
+    if (!options.recordFile.empty() || !options.inputScript.empty())
+        std::printf("copters: the last frame, %d, has digest %016llx\n", frames,
+                    static_cast<unsigned long long>(FrameDigest()));
     if (options.stats) {
         const SceneFrameStats& s = host->renderer().lastFrame();
         std::printf("stats: render CPU %.3f ms per frame on average, last frame %d draw calls, %d instances\n",
-                    renderMs / options.frames, s.device.drawCalls, s.device.instances);
+                    renderMs / frames, s.device.drawCalls, s.device.instances);
     }
     return 0;
 }

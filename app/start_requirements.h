@@ -6,7 +6,8 @@
 
 #include "engine/content/content_loader.h"
 
-// Adds an error to result when build.json is missing or lists fewer than the
-// two scenes the game runs: 0, the loading screen started first, and 1, the
-// game scene that the loading screen and every level load.
+// Adds an error to result when build.json is missing, lists fewer than the
+// two scenes the game runs, or lists them in another order: 0, the loading
+// screen started first (it has the LoadingCS), and 1, the game scene that the
+// loading screen and every level load (it has the LevelController).
 void CheckStartRequirements(const std::filesystem::path& contentDir, engine::ContentCheckResult& result);

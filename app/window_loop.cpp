@@ -143,7 +143,7 @@ namespace {
 // size already), nothing ticked only for the picture. A record made here replays there.
 int FallBackToHeadless(GameApp& app, const Options& options, const std::string& why) {
     Screen::Reset();
-    app.engine().SetDrawsFrames(false);
+    app.SkipDrawingOnlyWorkUnlessReplaying();
     // Nothing asked for frames or a replay: rather than ten silent seconds of an
     // untouched level, the bot shows that the game runs.
     const bool asked = options.frames > 0 || !options.inputScript.empty() || !options.recordFile.empty();

@@ -7,6 +7,9 @@
 #
 #   scripts/gallery.sh [OUT]      # default docs/gallery; about five minutes
 #
+# The bot plays on a 1080 x 1920 screen and its record says so; the replays
+# are pictured at 540 x 960, where every position halves exactly.
+#
 # The frames below belong to these seeds and saves: play is deterministic, so
 # they hold as long as the bot's balance reports do not change. When a change
 # is meant to move play, look at the pictures and pick the frames again.
@@ -23,15 +26,6 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.gif
-
-# The bot plays on a 1080 x 1920 screen; the pictures are taken in a 540 x 960
-# window. Halving every position keeps each touch at the same place on the
-# screen (and exactly: halving is exact in floating point).
-halve() {
-  awk '/^f=/ && ($2 == "press" || $2 == "drag" || $2 == "move" || $2 == "release") && NF >= 4 && $3 ~ /^[0-9.]+$/ {
-         $3 = $3 / 2; $4 = $4 / 2 }
-       { print }' "$1"
-}
 
 # A data folder with a save: settings and save rows as key=value (integers,
 # or text in single quotes).
@@ -56,9 +50,8 @@ record() {
   [[ -n "$data" ]] || data="$(save_folder "$name-record")"
   local copy="$work/$name-record-data"
   cp -r "$data" "$copy"
-  "$game" --headless --autoplay "$levels" --bot-skill "$skill" --seed "$seed" --record "$work/$name-full.txt" \
+  "$game" --headless --autoplay "$levels" --bot-skill "$skill" --seed "$seed" --record "$work/$name.txt" \
     --data-dir "$copy" >"$work/$name-bot.txt"
-  halve "$work/$name-full.txt" >"$work/$name.txt"
 }
 
 # shoot NAME SEED DATA FRAME:PICTURE...: replays NAME's session from a copy of
@@ -72,7 +65,7 @@ shoot() {
   rm -rf "$copy"; cp -r "$data" "$copy"
   local input=()
   [[ -f "$work/$name.txt" ]] && input=(--input "$work/$name.txt")
-  "$game" --screenshot "$work/$name.png" --frames "$last" --shots-at "$(IFS=,; echo "${frames[*]}")" \
+  "$game" --screenshot "$work/$name.png" --window 540x960 --frames "$last" --shots-at "$(IFS=,; echo "${frames[*]}")" \
     "${input[@]}" --seed "$seed" --data-dir "$copy" >/dev/null
   for pair in "$@"; do
     # Phone size: small files, and what a phone held upright shows.
@@ -152,7 +145,7 @@ montage "${sheet[@]}" -font DejaVu-Sans -pointsize 14 -tile 6x -geometry 180x320
 # Five seconds from the tap that starts the first level, at 12 pictures a second.
 frames="$(seq -s, 50 5 350)"
 copy="$work/gif-data"; cp -r "$fresh" "$copy"
-"$game" --screenshot "$work/gif.png" --frames 350 --shots-at "$frames" --input "$work/first.txt" --seed 1 \
+"$game" --screenshot "$work/gif.png" --window 540x960 --frames 350 --shots-at "$frames" --input "$work/first.txt" --seed 1 \
   --data-dir "$copy" >/dev/null
 gif=()
 for f in ${frames//,/ }; do gif+=("$work/gif-$f.png"); done

@@ -10,10 +10,14 @@ if ! "$root/scripts/setup.sh" web; then
   exit 0
 fi
 export NODE_PATH=/usr/share/nodejs
+# The page's own server first: it needs no build, and a server that dies on a bad request fails everything after.
+node "$root/web/static_server_test.mjs"
 echo "test: building the web page (build/web)" >&2
 # The build's own status decides: a page left from an earlier build must not pass for this one.
+tty=0
+[[ -t 2 ]] && tty=1
 set +e
-cmake --build "$root/build/web" --target copters_web | grep -v "^\[[0-9]*/[0-9]*\] \|^ninja: no work"
+cmake --build "$root/build/web" --target copters_web 2>&1 | awk -v tty="$tty" -v label=test -f "$root/scripts/build_progress.awk"
 build_status=${PIPESTATUS[0]}
 set -e
 if ((build_status != 0)) || [[ ! -f "$root/build/web/site/copters.wasm" ]]; then

@@ -8,6 +8,7 @@
 #include "engine/content/internal/library.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 
@@ -88,6 +89,25 @@ ContentFiles ContentFiles::Read(const fs::path& dir, std::vector<ContentError>& 
     return out;
 }
 
+namespace {
+// What a program may ask of the scenes it starts from, kept past the build.
+void NoteScenes(const BuildOutput& out, ContentCheckResult& result) {
+    result.scenes = out.buildList;
+    for (const content::StagedScene& s : out.scenes) {
+        std::set<std::string>& types = result.sceneComponents[s.name];
+        std::vector<GameObject*> stack(s.roots.begin(), s.roots.end());
+        while (!stack.empty()) {
+            GameObject* go = stack.back();
+            stack.pop_back();
+            if (!go) continue;
+            for (const auto& c : go->components())
+                if (const TypeInfo* t = c->Type()) types.insert(t->name);
+            for (Transform* child : go->transform()->children()) stack.push_back(child->gameObject());
+        }
+    }
+}
+}  // namespace
+
 ContentCheckResult CheckContentFiles(const ContentFiles& files) {
     {
         Scene templates("Checked templates", -1, false);
@@ -95,7 +115,7 @@ ContentCheckResult CheckContentFiles(const ContentFiles& files) {
         BuildOutput out;
         if (content::BuildContentReusingTemplates(files, templates, staged, out)) {
             ContentCheckResult result;
-            result.scenes = out.buildList;
+            NoteScenes(out, result);
             return result;
         }
     }
@@ -109,7 +129,7 @@ ContentCheckResult CheckContentFiles(const ContentFiles& files) {
     content::BuildContent(files, templates, staged, out, errors);
     ContentCheckResult result;
     result.errors = errors.Take();
-    result.scenes = out.buildList;
+    NoteScenes(out, result);
     return result;
 }
 
@@ -161,7 +181,10 @@ ContentCheckResult LoadContentFiles(const ContentFiles& files) {
         ErrorList errors;
         content::BuildContent(files, templates, *staged, out, errors);
         if (!errors.empty()) {
-            // Nothing of a failed load stays behind.
+            // The list read is reported with the errors, as the check reports it, so
+            // nothing after this says build.json lists no scenes. Nothing of a failed
+            // load stays behind.
+            NoteScenes(out, result);
             dropNew();
             result.errors = errors.Take();
             return result;
@@ -184,7 +207,7 @@ ContentCheckResult LoadContentFiles(const ContentFiles& files) {
                 engine->SetScene(static_cast<int>(i), StagedEntry(s));
                 break;
             }
-    result.scenes = out.buildList;
+    NoteScenes(out, result);
     lib.stagedScenes = std::move(staged);
     if (lib.physicsHandler) lib.physicsHandler(lib.layers);
     return result;

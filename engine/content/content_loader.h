@@ -10,6 +10,7 @@
 // "file: json path: what was expected".
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct ContentCheckResult {
     std::vector<ContentError> errors;
     // Scene names by build index as build.json lists them (empty without one).
     std::vector<std::string> scenes;
+    // The registered component types each scene's objects carry (placed templates
+    // included), by scene name: what a program asks of its scenes beyond the rules.
+    std::map<std::string, std::set<std::string>> sceneComponents;
     bool ok() const { return errors.empty(); }
     // All error lines, each ending in a newline.
     std::string Report() const;

@@ -31,6 +31,17 @@ TypeRules& TypeRules::TargetHas(std::string field, std::string componentType, bo
     return *this;
 }
 
+TypeRules& TypeRules::NameFrom(std::string field, std::string recordType, std::string recordField) {
+    fields_[std::move(field)].namedIn.push_back({std::move(recordType), std::move(recordField)});
+    return *this;
+}
+
+bool TypeRules::ChecksFinishedObjects() const {
+    for (const auto& [field, r] : fields_)
+        if (r.required || r.minEntries > 0 || !r.targetNeeds.empty() || !r.namedIn.empty()) return true;
+    return false;
+}
+
 const FieldRule* TypeRules::Find(std::string_view fieldPath) const {
     auto it = fields_.find(fieldPath);
     return it == fields_.end() ? nullptr : &it->second;

@@ -3,10 +3,11 @@
 // next to the type's registration and enforced by the content checks:
 //
 //   ContentRules::For("EnemySpawner").PerLevel("_levels").TargetHas("_enemy", "Enemy");
+//   ContentRules::For("MeshRenderer").NameFrom("materials", "MaterialCatalog", "materials.name");
 //
 // Fields of nested structs are named by their path from the registered type
 // ("upgradeLevels.UpgradeCost"); list indices are left out. A rule on a list
-// applies to every element (Range, Required, TargetHas) or to the list itself
+// applies to every element (Range, Required, TargetHas, NameFrom) or to the list itself
 // (PerLevel). The content checks report a rule that names no field of its type,
 // or a field of the wrong kind, so a misspelt rule cannot switch a check off.
 #include <cstddef>
@@ -33,6 +34,14 @@ struct FieldRule {
         bool inChildren = false;
     };
     std::vector<Needs> targetNeeds;
+    // A text (or every text of a list) that must be a name some record lists:
+    // a record of type `recordType` holds it at `recordField` ("materials.name").
+    // An empty text names nothing and passes.
+    struct NamedIn {
+        std::string recordType;
+        std::string recordField;
+    };
+    std::vector<NamedIn> namedIn;
 };
 
 class TypeRules {
@@ -47,12 +56,18 @@ public:
     // reference) must carry a component of that registered type, on itself or,
     // with inChildren, anywhere below it.
     TypeRules& TargetHas(std::string field, std::string componentType, bool inChildren = false);
+    // A text must be one of the names that records of recordType list at
+    // recordField: NameFrom("materials", "MaterialCatalog", "materials.name").
+    TypeRules& NameFrom(std::string field, std::string recordType, std::string recordField);
 
     const FieldRule* Find(std::string_view fieldPath) const;
     const std::map<std::string, FieldRule, std::less<>>& fields() const { return fields_; }
     // Whether a rule names this field or a field nested in it.
     bool Covers(std::string_view fieldPath) const;
     bool empty() const { return fields_.empty(); }
+    // Whether any rule asks for more than a range, which is checked as the value
+    // is read: the others look at the finished objects.
+    bool ChecksFinishedObjects() const;
 
 private:
     std::map<std::string, FieldRule, std::less<>> fields_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/number_text.h"
+#include "engine/input/screen.h"
 
 namespace engine {
 namespace {
@@ -33,6 +34,7 @@ bool InputRecorder::Open(const std::string& path, const std::string& header, std
     Close();
     started_ = false;
     lastFrame_ = 0;
+    screenWidth_ = screenHeight_ = 0;
     path_ = path;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
@@ -65,6 +67,14 @@ void InputRecorder::Record(const InputFrameInfo& frame, const std::vector<InputE
     if (events.empty()) return;
     char when[64];
     std::snprintf(when, sizeof when, "f=%lld", static_cast<long long>(lastFrame_));
+    // Positions are this screen's pixels: name it whenever it changes, so a
+    // replay on another screen puts them at the same places.
+    const int width = Screen::width(), height = Screen::height();
+    if (width != screenWidth_ || height != screenHeight_) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+        std::fprintf(file_, "%s screen %d %d\n", when, width, height);
+    }
     for (const InputEvent& e : events)
         std::fprintf(file_, "%s %s  # t=%.4f\n", when, InputEventScriptText(e).c_str(), frame.time);
     if (std::fflush(file_) != 0) Fail();

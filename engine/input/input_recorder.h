@@ -3,8 +3,9 @@
 // input script (input_script.h), so that --input plays the session back. Lines
 // are keyed to frames (f=N; the first frame recorded is f=1), which a replay at
 // the same fixed step meets exactly; each notes its game time as a comment.
-// The file is flushed after every frame that had input, so a session that is
-// killed keeps what it did up to then.
+// Before the first event, and whenever the screen's size changes, a "screen W H"
+// line names the screen the positions are on. The file is flushed after every
+// frame that had input, so a session that is killed keeps what it did up to then.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -43,6 +44,7 @@ private:
     bool started_ = false;
     int64_t firstFrame_ = 0;
     int64_t lastFrame_ = 0;
+    int screenWidth_ = 0, screenHeight_ = 0;  // the screen last named in the file
 };
 
 // One event as a line of the input script, without its time: "press 12 34.5".

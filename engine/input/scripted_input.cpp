@@ -1,5 +1,7 @@
 #include "engine/input/scripted_input.h"
 
+#include "engine/input/screen.h"
+
 namespace engine {
 
 void ScriptedInput::Press(Vec2 p) {
@@ -29,7 +31,9 @@ void ScriptedInput::ReleaseKey(Key key) { Queue(InputEvent::KeyUp(key)); }
 
 void ScriptedInput::Play(InputScript script) {
     playedEnd_ = script.endFrame();
+    playedScreen_ = script.screen();
     script_ = std::move(script);
+    scriptScreen_.reset();
     nextLine_ = 0;
     started_ = false;
 }
@@ -40,16 +44,27 @@ void ScriptedInput::Clear() {
     script_.reset();
 }
 
+Vec2 ScriptedInput::OnThisScreen(Vec2 p) const {
+    if (!scriptScreen_) return p;
+    const Vec2 now = Screen::size();
+    if (now == *scriptScreen_) return p;
+    // In double: the same fraction of the screen, so halving a screen halves a
+    // position exactly and the game steers the same.
+    return Vec2(static_cast<float>(static_cast<double>(p.x) * now.x / scriptScreen_->x),
+                static_cast<float>(static_cast<double>(p.y) * now.y / scriptScreen_->y));
+}
+
 void ScriptedInput::Run(const InputScriptLine& l) {
     using A = InputScriptLine::Action;
     switch (l.action) {
-        case A::Press: Press(l.position); break;
-        case A::Move: MoveTo(l.position); break;
+        case A::Press: Press(OnThisScreen(l.position)); break;
+        case A::Move: MoveTo(OnThisScreen(l.position)); break;
         case A::Release:
-            if (l.hasPosition) MoveTo(l.position);
+            if (l.hasPosition) MoveTo(OnThisScreen(l.position));
             Release();
             break;
-        case A::Tap: Tap(l.position); break;
+        case A::Tap: Tap(OnThisScreen(l.position)); break;
+        case A::Screen: scriptScreen_ = l.position; break;
         case A::KeyTap: TapKey(l.key); break;
         case A::KeyDown: HoldKey(l.key); break;
         case A::KeyUp: ReleaseKey(l.key); break;

@@ -35,6 +35,8 @@ public:
     bool IsPlaying() const { return script_.has_value(); }
     // The "f=N end" of the last script played, kept after it has run out.
     std::optional<int64_t> playedScriptEnd() const { return playedEnd_; }
+    // The screen the last script played names (InputScript::screen), kept likewise.
+    std::optional<Vec2> playedScriptScreen() const { return playedScreen_; }
     void StopScript() { script_.reset(); }
     // Drops everything not yet delivered.
     void Clear();
@@ -44,11 +46,15 @@ public:
 private:
     void Queue(const InputEvent& e) { queued_.push_back(e); }
     void Run(const InputScriptLine& line);
+    // A script's position on the screen the game has now.
+    Vec2 OnThisScreen(Vec2 scriptPosition) const;
 
     std::vector<InputEvent> queued_;     // for the next frame
     std::vector<InputEvent> afterNext_;  // for the frame after that (the up of a tap)
     std::optional<InputScript> script_;
     std::optional<int64_t> playedEnd_;
+    std::optional<Vec2> playedScreen_;
+    std::optional<Vec2> scriptScreen_;  // the screen the script's positions are on, once it says
     size_t nextLine_ = 0;
     bool started_ = false;  // the start time is taken at the first frame after Play
     double startTime_ = 0;

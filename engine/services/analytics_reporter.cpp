@@ -155,6 +155,20 @@ bool AppendToFile(const std::filesystem::path& file, const std::string& text, st
     return true;
 }
 
+// A file that the new lines would take past the bound becomes the older file.
+// If it cannot be moved the lines are appended anyway: losing events is worse
+// than a file past its bound, and the append says what is wrong.
+void MoveAsideWhenFull(const std::filesystem::path& file, std::size_t adding) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size == 0 || size + adding <= AnalyticsReporter::kMaxFileBytes) return;
+    const std::filesystem::path older = file.parent_path() / AnalyticsReporter::kOlderFileName;
+    std::filesystem::rename(file, older, ec);
+    if (ec) return;
+    Log::Info("Analytics: " + file.string() + " reached " + std::to_string(size) + " bytes; moved it to " +
+              older.string());
+}
+
 }  // namespace
 
 std::string AnalyticsEvent::ToJsonLine() const {
@@ -199,6 +213,7 @@ bool AnalyticsReporter::Flush() {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::string error;
+    if (!ec) MoveAsideWhenFull(file, text.size());
     if (ec) {
         error = ec.message();
     } else if (AppendToFile(file, text, error)) {
@@ -218,6 +233,18 @@ bool AnalyticsReporter::Flush() {
         s.failing = true;
     }
     return false;
+}
+
+std::size_t AnalyticsReporter::FlushAtExit() {
+    if (Flush()) return 0;
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    const std::size_t lost = s.pending.size() + s.dropped;
+    Log::Error("Analytics: could not write " + (FolderLocked(s) / kFileName).string() + " at exit; " +
+               std::to_string(lost) + " unsent events were lost");
+    s.pending.clear();
+    s.dropped = 0;
+    return lost;
 }
 
 std::size_t AnalyticsReporter::PendingCount() {

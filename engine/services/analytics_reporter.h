@@ -2,6 +2,7 @@
 // Analytics events: reported during play, buffered, and appended as JSON lines
 // to analytics.jsonl in the data folder when the game asks for a flush.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -52,6 +53,12 @@ public:
     // that stays unwritable must not cost memory without end.
     static constexpr std::size_t kMaxPending = 1000;
 
+    // The file is kept below about this size: a flush that would take it past
+    // moves it aside first to analytics.jsonl.1, replacing the older one, so
+    // the two files never hold much more than twice this.
+    static constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+    static constexpr const char* kOlderFileName = "analytics.jsonl.1";
+
     static void Report(std::string_view event, const AnalyticsParams& params = {});
 
     // Sends the buffered events now: appends them to the file. On failure they
@@ -60,6 +67,10 @@ public:
     // how many events were lost meanwhile.
     static bool Flush();
     static std::size_t PendingCount();
+    // The last flush of the process: when it cannot write, logs how many
+    // events are lost (the unsent ones and those let go before) and forgets
+    // them. Returns that number.
+    static std::size_t FlushAtExit();
 
     // The folder holding analytics.jsonl; the default is DefaultDataFolder().
     static void SetFolder(const std::filesystem::path& folder);

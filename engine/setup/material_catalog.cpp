@@ -1,8 +1,14 @@
 #include "engine/setup/material_catalog.h"
 
+#include "engine/content/content_rules.h"
+
 namespace engine {
 
-void RegisterMaterialCatalogType() { RegisterRecordType<MaterialCatalog>("MaterialCatalog"); }
+void RegisterMaterialCatalogType() {
+    RegisterRecordType<MaterialCatalog>("MaterialCatalog");
+    // A renderer naming a material no catalog defines would draw plain white.
+    ContentRules::For("MeshRenderer").NameFrom("materials", "MaterialCatalog", "materials.name");
+}
 
 void DefineCatalogMaterials() {
     for (Record* r : Records::All())

@@ -1,5 +1,7 @@
 #include "engine/store/settings_store.h"
 
+#include <limits>
+
 #include "engine/store/store_database.h"
 
 namespace engine {
@@ -19,6 +21,12 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view def)
 void SettingsStore::SetString(std::string_view key, std::string_view value) { WriteText(Table::Settings, key, value); }
 
 bool SettingsStore::HasKey(std::string_view key) { return Has(Table::Settings, key); }
+
+bool SettingsStore::HoldsInt(std::string_view key) {
+    const Stored s = Read(Table::Settings, key);
+    return s.kind == Stored::Kind::Integer && s.integer >= std::numeric_limits<int>::min() &&
+           s.integer <= std::numeric_limits<int>::max();
+}
 
 void SettingsStore::DeleteKey(std::string_view key) { Erase(Table::Settings, key); }
 

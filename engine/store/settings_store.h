@@ -13,6 +13,9 @@ public:
     static std::string GetString(std::string_view key, std::string_view def = "");
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
+    // True when key holds a whole number in the 32-bit range: a key that is
+    // there but false holds something GetInt cannot give back.
+    static bool HoldsInt(std::string_view key);
     static void DeleteKey(std::string_view key);
 };
 

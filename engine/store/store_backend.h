@@ -7,7 +7,8 @@
 // A backend holds two tables of values by text key; a value is a 64-bit
 // integer or a text (booleans are integers 0 and 1, as the facades store
 // them). Writes are durable when they return: on storage, or, when the
-// storage refuses, kept in memory for the session with one error in the log.
+// storage refuses, kept in memory for the session with one error in the log
+// and written to the storage once it takes them again.
 // Calls come one at a time (Stores serialises them), so a backend needs no
 // locking of its own.
 #include <cstdint>
@@ -30,7 +31,9 @@ struct StoredValue {
 enum class StoreOpenResult {
     Opened,               // the storage is in use (it may have just been created)
     RecoveredFromDamage,  // damaged storage was kept aside; a new one is in use
-    InMemory,             // no usable storage: changes last until the process ends
+    ReadOnly,             // the storage was read but refuses writes: changes are kept in
+                          // memory over what it holds, and written once it takes them again
+    InMemory,             // no readable storage: changes last until the process ends
 };
 
 class StoreBackend {

@@ -3,8 +3,9 @@
 // database, save.db in the data folder (sqlite_store_backend.h); another
 // backend can take its place (SetBackend) without the game changing. Every
 // write is durable when it returns. A damaged file is set aside (never
-// overwritten) and play starts from defaults; a folder that cannot be written
-// keeps the session's changes in memory so the game stays playable.
+// overwritten) and play starts from defaults; a file that can be read but not
+// written is played from, with the session's changes kept in memory and
+// written to it once it takes them again.
 #include <filesystem>
 #include <memory>
 

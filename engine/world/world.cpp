@@ -28,7 +28,7 @@ World::World(const WorldOptions& options) {
 
 World::~World() {
     if (storesOpen_) {
-        AnalyticsReporter::Flush();
+        AnalyticsReporter::FlushAtExit();
         Stores::Close();
     }
     if (choseFolder_) DataFolder::Reset();

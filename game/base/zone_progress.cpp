@@ -7,6 +7,7 @@
 #include "engine/store/settings_store.h"
 #include "game/flow/upgradable.h"
 #include "game/squad/copter_stats_data.h"
+#include "game/ui/upgradable_ui.h"
 
 using engine::SaveStore;
 using engine::SettingsStore;
@@ -48,8 +49,21 @@ void ZoneProgress::StoreZeroLevels() {
         for (int i = 1; i <= 2; ++i) StoreLevel(static_cast<UpgradeZoneType>(k), i, 0);
 }
 
+bool ZoneProgress::AnythingBought() {
+    for (int k = 0; k < kUpgradeZoneTypeCount; ++k) {
+        const auto t = static_cast<UpgradeZoneType>(k);
+        // Any integer but 0 (GetBool's reading) is a purchase or money paid.
+        if (SaveStore::GetBool(BoughtKey(t)) || SaveStore::GetBool(BuyKey(t))) return true;
+        for (int i = 1; i <= 2; ++i)
+            if (SaveStore::GetBool(UpdateKey(t, i)) || SaveStore::GetBool(LevelKey(t, i))) return true;
+    }
+    for (const char* key : {kDamageKey, kFireRateKey})
+        if (SettingsStore::HoldsInt(key) && SettingsStore::GetInt(key, 1) != 1) return true;
+    return false;
+}
+
 namespace {
-void LoadStep(const char* key, int32_t& step) {
+void LoadStep(const char* key, UpgradeType type, int32_t& step) {
     if (!SettingsStore::HasKey(key)) return;
     const int32_t stored = SettingsStore::GetInt(key, step);
     if (stored < 1) {
@@ -57,13 +71,21 @@ void LoadStep(const char* key, int32_t& step) {
                              ", not an upgrade step; keeping " + std::to_string(step));
         return;
     }
+    const int32_t top = UpgradableUI::MaxStep(type);
+    if (stored > top) {
+        engine::Log::Warning(std::string("Settings store: \"") + key + "\" holds " + std::to_string(stored) +
+                             ", past the last step the shop sells; reading it as " + std::to_string(top));
+        step = top;
+        SettingsStore::SetInt(key, top);
+        return;
+    }
     step = stored;
 }
 }  // namespace
 
 void ZoneProgress::LoadCopterStats(CopterStatsData& stats) {
-    LoadStep(kDamageKey, stats.DamageIncrementer);
-    LoadStep(kFireRateKey, stats.FireRateIncrementer);
+    LoadStep(kDamageKey, UpgradeType::Damage, stats.DamageIncrementer);
+    LoadStep(kFireRateKey, UpgradeType::FireRate, stats.FireRateIncrementer);
 }
 
 void ZoneProgress::StoreCopterStats(const CopterStatsData& stats) {

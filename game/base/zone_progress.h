@@ -38,6 +38,10 @@ struct ZoneProgress {
     // The first-level reset: every kind's levels stored as 0.
     static void StoreZeroLevels();
 
+    // Whether the save shows anything bought or paid for: a zone, a zone
+    // upgrade or a copter step. Reads quietly; a damaged value counts as bought.
+    static bool AnythingBought();
+
     static void LoadCopterStats(CopterStatsData& stats);
     static void StoreCopterStats(const CopterStatsData& stats);
 };

@@ -37,7 +37,15 @@ void RegisterCombatTypes() {
 
     // A health table and a boss record for every layout; lists the code reads
     // by index hold what it reads. "PerLevel(field, n)" asks for at least n entries.
-    ContentRules::For("EnemyStats").PerLevel("HealthOnLevel").PerLevel("moveSpeed", 2).PerLevel("HealthOnLevel._health", 1);
+    // An enemy that does not move never arrives and one without health is dead on arrival:
+    // either way the waves never end. Health stays far from the 32-bit end that the
+    // wave and damage multipliers climb towards.
+    ContentRules::For("EnemyStats")
+        .PerLevel("HealthOnLevel")
+        .PerLevel("moveSpeed", 2)
+        .PerLevel("HealthOnLevel._health", 1)
+        .Range("moveSpeed", 0.01, 1000)
+        .Range("HealthOnLevel._health", 1, 1000000);
     ContentRules::For("SpawnData")
         .PerLevel("_bossesOnLevel")
         .PerLevel("_spawnData", 1)
@@ -47,6 +55,10 @@ void RegisterCombatTypes() {
         .PerLevel("_bossesOnLevel._enemiesToSpawn", 1)
         .Required("_bossesOnLevel._enemiesToSpawn")
         .PerLevel("_bossesOnLevel._maxMinHealth", 2)
+        .Range("_bossesOnLevel._maxMinHealth", 1, 1000000)
+        // The first wave's size: each wave adds its number to it, one enemy every 0.05 s.
+        .Range("_spawnData._spawnersInRow", 1, 100)
+        .Range("_spawnData._phaseDelay", 0, 3600)
         // Every finish line has kMaxBosses points to stand them on.
         .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses)
         // A boss enemy that stands still would be placed as a regular enemy.

@@ -30,6 +30,8 @@ void RegisterFlowTypes() {
         .Required("spline")
         .Required("levels")
         .TargetHas("levels", "Spline")
+        // A layout without a finish line can only end in a loss.
+        .TargetHas("levels", "FinishTrigger", true)
         .Required("player")
         .Required("meta")
         .Required("progress")
@@ -37,5 +39,13 @@ void RegisterFlowTypes() {
     ContentRules::For("LevelManager").Required("copterStats").Required("upgradables");
     ContentRules::For("LevelProgress").Required("fillImage").Required("leveltext");
     ContentRules::For("EnviromentController").Required("_water").Required("BUILDINGS");
-    ContentRules::For("Upgradable").Range("upgradeLevels.Level", 0, 2147483647);
+    // Prices and values are paid from and into a 32-bit wallet: none is negative,
+    // and a billion stays clear of its end.
+    ContentRules::For("Upgradable")
+        .Range("upgradeLevels.Level", 0, 2147483647)
+        .Range("ZoneCost", 0, 1000000000)
+        .Range("upgradeLevels.UpgradeCost", 0, 1000000000)
+        .Range("upgradeLevels.IncrementUpgradeCost", 0, 1000000000)
+        .Range("upgradeLevels.LevelShow", 0, 1000000000)
+        .Range("upgradeLevels.LevelAdd", 0, 1000000000);
 }

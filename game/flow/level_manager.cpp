@@ -27,6 +27,48 @@ std::string FloatText(float v) {
     return engine::ShortestText(v);
 }
 
+// The lowest level number the rest of the save allows, for a "LevelPassed"
+// that cannot be read. Taking such a counter as the first level would reset
+// everything bought, so anything bought means level 2 at least, and a stored
+// layout means at least the first level that shows it.
+int32_t MendedPassedLevel() {
+    int32_t level = 1;
+    if (SettingsStore::HoldsInt("Level")) {
+        const int32_t layout = SettingsStore::GetInt("Level", 0);
+        // Layouts 1 to 8 come first at levels 2 to 9; layout 9 only by a draw, from level 11.
+        if (layout >= 1 && layout <= 8) level = layout + 1;
+        else if (layout == 9) level = 11;
+    }
+    if (level < 2 && ZoneProgress::AnythingBought()) level = 2;
+    return level;
+}
+
+int32_t ReadPassedLevel() {
+    constexpr const char* kKey = "LevelPassed";
+    if (SettingsStore::HasKey(kKey) && !SettingsStore::HoldsInt(kKey)) {
+        // Text or past 32 bits: the store says what it holds and takes the mended number.
+        const int32_t level = SettingsStore::GetInt(kKey, MendedPassedLevel());
+        SettingsStore::SetInt(kKey, level);
+        return level;
+    }
+    const int32_t stored = SettingsStore::GetInt(kKey, 1);
+    if (stored < 1) {
+        const int32_t level = MendedPassedLevel();
+        engine::Log::Warning("Settings store: \"LevelPassed\" holds " + std::to_string(stored) +
+                             ", not a level number; mended to level " + std::to_string(level) +
+                             " from the rest of the save");
+        SettingsStore::SetInt(kKey, level);
+        return level;
+    }
+    if (stored > LevelManager::kMaxPassedLevel) {
+        engine::Log::Warning("Settings store: \"LevelPassed\" holds " + std::to_string(stored) +
+                             ", past the last level number; playing level " +
+                             std::to_string(LevelManager::kMaxPassedLevel));
+        return LevelManager::kMaxPassedLevel;
+    }
+    return stored;
+}
+
 }  // namespace
 
 std::string LevelManager::LevelName(int32_t passedLevel) { return "Level " + std::to_string(passedLevel); }
@@ -49,16 +91,7 @@ void LevelManager::Awake() {
     engine::Time::SetTimeScale(1.0f);
     engine::Application::SetTargetFrameRate(100000);
 
-    _passedLevel = SettingsStore::GetInt("LevelPassed", 1);
-    if (_passedLevel < 1) {
-        engine::Log::Warning("Settings store: \"LevelPassed\" holds " + std::to_string(_passedLevel) +
-                             ", not a level number; starting from level 1");
-        _passedLevel = 1;
-    } else if (_passedLevel > kMaxPassedLevel) {
-        engine::Log::Warning("Settings store: \"LevelPassed\" holds " + std::to_string(_passedLevel) +
-                             ", past the last level number; playing level " + std::to_string(kMaxPassedLevel));
-        _passedLevel = kMaxPassedLevel;
-    }
+    _passedLevel = ReadPassedLevel();
     _numberOfLevel = SettingsStore::GetInt("Level", 0);
     if (_numberOfLevel < 0 || _numberOfLevel >= kLayoutCount) {
         // Only a damaged or edited store gets here; the layout is kept so a

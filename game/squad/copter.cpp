@@ -1,6 +1,7 @@
 #include "game/squad/copter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -19,7 +20,12 @@ using engine::Vec3;
 int32_t Copter::DamageLevel() const { return _statsData ? _statsData->DamageIncrementer : 1; }
 int32_t Copter::FireRateLevel() const { return _statsData ? _statsData->FireRateIncrementer : 0; }
 
-int32_t Copter::Attack() const { return copterBase._attack * DamageLevel(); }
+int32_t Copter::Attack() const {
+    // Held at the 32-bit limits: a strong template times many bought steps must not wrap into healing.
+    const int64_t attack = static_cast<int64_t>(copterBase._attack) * DamageLevel();
+    return static_cast<int32_t>(std::clamp<int64_t>(attack, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
 
 float Copter::Firerate() const {
     return copterBase._fireRate + static_cast<float>(FireRateLevel()) * -kLevelFireRateStep;

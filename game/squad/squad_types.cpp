@@ -31,7 +31,10 @@ void RegisterSquadTypes() {
         .Required("copterBase._firePoint")
         .Required("BulletTemplate")
         .Required("_source")
-        .Required("_statsData");
+        .Required("_statsData")
+        // A million is far past any authored copter; its product with the
+        // bought damage steps is held at the 32-bit limit in Copter::Attack.
+        .Range("copterBase._attack", 0, 1000000);
     ContentRules::For("Bullet").Required("_rigidbody").Required("_collider").Required("hitFX");
     ContentRules::For("CopterStacking").Required("mover").Required("_copters");
     ContentRules::For("Detector").Required("copterStacking");

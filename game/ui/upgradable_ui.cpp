@@ -20,6 +20,17 @@ int32_t UpgradableUI::Price(UpgradeType type, int32_t level) {
     return static_cast<int32_t>(price);
 }
 
+int32_t UpgradableUI::MaxStep(UpgradeType type) {
+    // Prices never fall as steps rise: the first step priced at the limit by bisection.
+    int32_t lo = 1, hi = std::numeric_limits<int32_t>::max() - 1;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (Price(type, mid) == std::numeric_limits<int32_t>::max()) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo + 1;
+}
+
 void UpgradableUI::Start() {
     UpdateCost();
     UpdateUpgradeVisual();

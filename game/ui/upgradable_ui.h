@@ -48,4 +48,7 @@ public:
 
     // What the step `level` costs.
     static int32_t Price(UpgradeType type, int32_t level);
+    // The highest step the shop sells: the one bought at the first price that
+    // takes a whole 32-bit wallet. A stored step past it never came from the shop.
+    static int32_t MaxStep(UpgradeType type);
 };

@@ -116,7 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
                     UnstartableCase{"NoBuildList", nullptr, 2, "build.json: missing"},
                     UnstartableCase{"OnlyTheLoadingScreen", "{\"scenes\": [\"Loading\"]}", 2,
                                     "build.json: scenes: lists 1 scene;"},
-                    UnstartableCase{"NoScenes", "{\"scenes\": []}", 2, "build.json: scenes: lists 0 scenes"}),
+                    UnstartableCase{"NoScenes", "{\"scenes\": []}", 2, "build.json: scenes: lists 0 scenes"},
+                    // The loading screen would be played as the game and the game as the loading screen.
+                    UnstartableCase{"ScenesSwapped", "{\"scenes\": [\"Game\", \"Loading\"]}", 2,
+                                    "build.json: scenes[0]: scene Game has no LoadingCS; index 0 is the loading screen"},
+                    UnstartableCase{"GameTwice", "{\"scenes\": [\"Game\", \"Game\"]}", 2,
+                                    "build.json: scenes[0]: scene Game has no LoadingCS"},
+                    UnstartableCase{"LoadingTwice", "{\"scenes\": [\"Loading\", \"Loading\"]}", 2,
+                                    "build.json: scenes[1]: scene Loading has no LevelController; index 1 is the game "
+                                    "scene"}),
     [](const testing::TestParamInfo<UnstartableCase>& info) { return std::string(info.param.name); });
 
 TEST(ScreenshotMode, WritesAPortraitPngAfterTheFrames) {

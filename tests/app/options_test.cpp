@@ -43,7 +43,7 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--record"}, "--record needs a file"},
         {{"--check-content", ""}, "--check-content needs a folder or nothing"},
         {{"--screenshot"}, "--screenshot needs a file name"},
-        {{"--frames", "0"}, "--frames needs a number of frames from 1, not '0'"},
+        {{"--frames", "0"}, "--frames needs a number of frames from 1 to 100000000, not '0'"},
         {{"--autoplay", "3x"}, "--autoplay needs a number of levels from 1, not '3x'"},
         {{"--seed", "-1"}, "--seed needs a whole number from 0, not '-1'"},
         {{"--fast"}, "unknown option '--fast'"},
@@ -65,7 +65,7 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--window", "390"}, "--window needs a size like 390x844"},
         {{"--window", "390x20"}, "--window needs a size like 390x844, from 64 to 8192 points each way, not '390x20'"},
         {{"--shots-at", "30"}, "--shots-at needs --screenshot FILE"},
-        {{"--screenshot", "a.png", "--shots-at", "61"}, "--shots-at asks for frame 61, past --frames 60"},
+        {{"--screenshot", "a.png", "--frames", "60", "--shots-at", "61"}, "--shots-at asks for frame 61, past --frames 60"},
     };
     for (const auto& c : cases) {
         std::string error;

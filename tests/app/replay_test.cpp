@@ -179,11 +179,14 @@ TEST(InputRecord, EventsBecomeScriptLinesThatParseBackToThemselves) {
     std::string error;
     auto script = engine::InputScript::Load(file, &error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->lines().size(), events.size() + 1);
+    ASSERT_EQ(script->lines().size(), events.size() + 2);
+    const auto& screen = script->lines().front();
+    EXPECT_EQ(screen.action, engine::InputScriptLine::Action::Screen) << "the screen its positions are on comes first";
+    EXPECT_EQ(screen.position, engine::Screen::size());
     EXPECT_EQ(script->lines().back().action, engine::InputScriptLine::Action::End);
     EXPECT_EQ(script->endFrame(), 3) << "the record ends on the last frame it saw";
     for (size_t i = 0; i < events.size(); ++i) {
-        const auto& l = script->lines()[i];
+        const auto& l = script->lines()[i + 1];
         EXPECT_EQ(l.clock, engine::InputScriptLine::Clock::Frame);
         EXPECT_EQ(l.at, 2.0) << "frames count from the first one recorded";
         if (events[i].type <= engine::InputEventType::PointerUp) {
@@ -193,6 +196,57 @@ TEST(InputRecord, EventsBecomeScriptLinesThatParseBackToThemselves) {
             EXPECT_EQ(l.key, events[i].key);
         }
     }
+}
+
+// The record of a headless session (its 1080 x 1920 screen) replayed for a
+// screenshot, whose surface is 540 x 960 without a record: the screenshot takes
+// the screen the record names, so the drags land on the same places of the
+// road and the screen's own elements stand where they stood, to the last frame.
+TEST_F(ReplayTest, AHeadlessRecordReplayedForAScreenshotEndsOnTheSameFrame) {
+    const auto record = root.Path() / "headless.txt";
+    Options played;
+    played.seed = 3;
+    played.frames = 10 * 60;
+    played.recordFile = record.string();
+    engine::InputScript session;
+    const float w = static_cast<float>(engine::Screen::kDefaultWidth);
+    const float h = static_cast<float>(engine::Screen::kDefaultHeight);
+    session.PressAt(1.0, {0.5f * w, 0.3f * h});
+    for (double t = 1.1; t < 9.5; t += 0.1)
+        session.MoveAt(t, {w * (0.5f + 0.4f * static_cast<float>(std::sin(2.3 * t))), 0.3f * h});
+    session.ReleaseAt(9.5);
+    const Outcome headless = RunProgram(played, root.Path() / "played", session);
+    ASSERT_EQ(headless.frames, 10 * 60);
+
+    Options shot;
+    shot.seed = 3;
+    shot.inputScript = record.string();
+    shot.screenshot = (root.Path() / "last.png").string();
+    shot.dataDir = (root.Path() / "shot").string();
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    uint64_t digest = 0;
+    std::vector<std::string> lastFrame;
+    glm::ivec2 screen{0, 0};
+    {
+        GameApp app(shot);
+        ASSERT_TRUE(PlayInputScript(app, shot));
+        ASSERT_EQ(app.Start(), 0);
+        testing::internal::CaptureStderr();
+        const int status = RunScreenshot(app, shot);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (status != 0 && err.find("cannot render off screen") != std::string::npos)
+            GTEST_SKIP() << "no OpenGL ES 3 context here: " << err;
+        ASSERT_EQ(status, 0) << err;
+        EXPECT_EQ(app.framesRun(), headless.frames) << "without --frames the replay runs to its record's end";
+        screen = {engine::Screen::width(), engine::Screen::height()};
+        digest = FrameDigest();
+        lastFrame = DescribeFrame();
+    }
+    engine::Stores::Close();
+    EXPECT_EQ(screen, glm::ivec2(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight))
+        << "the picture has the record's screen";
+    EXPECT_EQ(digest, headless.digest) << "on a " << screen.x << " x " << screen.y << " screen";
+    EXPECT_EQ(lastFrame, headless.lastFrame) << FirstDifference(headless.lastFrame, lastFrame);
 }
 
 TEST(InputRecord, APathItCannotOrMustNotWriteIsRefusedNamingIt) {

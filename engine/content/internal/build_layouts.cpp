@@ -2,11 +2,20 @@
 #include "engine/content/internal/build_state.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/content/internal/library.h"
 #include "engine/core/transform.h"
 
 namespace engine::content::build {
+
+namespace {
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+}  // namespace
 
 GameObject* Builder::BuildLayout(TemplateDef& def, TreeContext& ctx, Scene& scene, Transform* parent) {
     const std::string& file = def.file->name;
@@ -67,15 +76,30 @@ bool Builder::ReadTrack(const Json& t, const std::string& file, GameObject& root
                 ok = false;
                 continue;
             }
+            if (v.size() > kMaxTrackPoints) {
+                Err(file, p,
+                    "a track of " + std::to_string(v.size()) + " points is longer than the limit of " +
+                        std::to_string(kMaxTrackPoints) + "; refused");
+                ok = false;
+                continue;
+            }
             for (size_t i = 0; i < v.size(); ++i) {
                 Vec3 pt;
                 std::string why;
-                if (ReadVec3(v[i], pt, why)) {
-                    points.push_back(pt);
-                } else {
+                if (!ReadVec3(v[i], pt, why)) {
                     Err(file, IndexPath(p, i), why);
                     ok = false;
+                    continue;
                 }
+                for (int c = 0; c < 3; ++c)
+                    if (std::fabs(pt[c]) > kMaxTrackCoordinate) {
+                        Err(file, IndexPath(IndexPath(p, i), static_cast<size_t>(c)),
+                            "a track point lies within " + Number(kMaxTrackCoordinate) +
+                                " of the layout's origin on each axis; this one is at " + Number(pt[c]));
+                        ok = false;
+                        break;
+                    }
+                points.push_back(pt);
             }
         } else if (key == "closed") {
             if (v.is_boolean()) {
@@ -92,13 +116,24 @@ bool Builder::ReadTrack(const Json& t, const std::string& file, GameObject& root
         Err(file, "track.points", "a track needs at least 2 control points, has " + std::to_string(points.size()));
         return false;
     }
+    // The road is built along the whole track: its length is bounded before anything is built.
+    double span = 0;
+    for (size_t i = 1; i < points.size(); ++i) span += glm::length(glm::dvec3(points[i]) - glm::dvec3(points[i - 1]));
+    if (closed) span += glm::length(glm::dvec3(points.front()) - glm::dvec3(points.back()));
+    if (span > kMaxTrackLength) {
+        Err(file, "track.points",
+            "the points span " + Number(span) + " units, longer than the limit of " + Number(kMaxTrackLength) +
+                " for a track; refused");
+        return false;
+    }
     const TrackBuilder& builder = TheLibrary().trackBuilder;
     if (!builder) {
         Err(file, "track", "no track builder is registered; the track module registers one at start-up");
         return false;
     }
     shape = builder(root, points, closed);
-    if (!shape.placeAt || !std::isfinite(shape.length) || shape.length < 0) {
+    // A curve through the points is longer than the lines between them, but not by much.
+    if (!shape.placeAt || !std::isfinite(shape.length) || shape.length < 0 || shape.length > 2 * kMaxTrackLength) {
         Err(file, "track", "the track builder could not build this track");
         return false;
     }

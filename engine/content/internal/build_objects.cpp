@@ -83,6 +83,7 @@ GameObject* Builder::BuildObject(const Json& j, const std::string& path, TreeCon
             Err(file, p, "no prefab named " + Quote(prefabName));
             return nullptr;
         }
+        NotePlacement(file, prefabName);
         go = ExpandTemplate(def->second, scene, parent, file, p);
         if (!go) return nullptr;
     } else {
@@ -97,6 +98,10 @@ GameObject* Builder::BuildObject(const Json& j, const std::string& path, TreeCon
         } else if (it->get_ref<const std::string&>().find_first_of("/#") != std::string::npos) {
             Err(file, p,
                 "a name cannot hold '/' or '#' (they separate paths and types): " + Quote(it->get_ref<const std::string&>()));
+        } else if (it->get_ref<const std::string&>().size() > kMaxStringBytes) {
+            Err(file, p,
+                "a name of " + std::to_string(it->get_ref<const std::string&>().size()) +
+                    " bytes is longer than the limit of " + std::to_string(kMaxStringBytes) + "; refused");
         } else {
             go->SetName(it->get<std::string>());
         }

@@ -14,7 +14,7 @@ namespace {
 // so rules can be checked against the fields they name.
 class FieldKinds final : public FieldVisitor {
 public:
-    enum : unsigned { kNumber = 1, kList = 2, kRef = 4, kOther = 8 };
+    enum : unsigned { kNumber = 1, kList = 2, kRef = 4, kOther = 8, kText = 16 };
     using Map = std::map<std::string, unsigned, std::less<>>;
 
     FieldKinds(Map& kinds, std::string prefix, bool element, int depth)
@@ -23,7 +23,7 @@ public:
     void Bool(const char* n, bool&) override { Mark(n, kOther); }
     void Int(const char* n, int32_t&) override { Mark(n, kNumber); }
     void Float(const char* n, float&) override { Mark(n, kNumber); }
-    void String(const char* n, std::string&) override { Mark(n, kOther); }
+    void String(const char* n, std::string&) override { Mark(n, kText); }
     void Vector2(const char* n, Vec2&) override { Mark(n, kOther); }
     void Vector3(const char* n, Vec3&) override { Mark(n, kOther); }
     void Vector4(const char* n, Vec4&) override { Mark(n, kOther); }
@@ -83,6 +83,24 @@ void Builder::CheckRules() {
                 Err("content rules", where, "a per-level rule needs a list field");
             if ((rule.required || !rule.targetNeeds.empty()) && !(k & FieldKinds::kRef))
                 Err("content rules", where, "a reference rule needs a reference field");
+            if (!rule.namedIn.empty() && !(k & FieldKinds::kText))
+                Err("content rules", where, "a name rule needs a text field");
+            for (const FieldRule::NamedIn& n : rule.namedIn) {
+                const TypeInfo* record = TypeRegistry::Find(n.recordType);
+                if (!record || record->kind != TypeKind::Record) {
+                    Err("content rules", where, "the names come from an unknown record type " + Quote(n.recordType));
+                    continue;
+                }
+                if (!record->create || !record->visitFields) continue;
+                std::unique_ptr<Object> r = record->create();
+                FieldKinds::Map recordKinds;
+                FieldKinds collectRecord(recordKinds, "", false, 0);
+                record->visitFields(*r, collectRecord);
+                auto named = recordKinds.find(n.recordField);
+                if (named == recordKinds.end() || !(named->second & FieldKinds::kText))
+                    Err("content rules", where,
+                        n.recordType + " has no text field " + Quote(n.recordField) + " to take the names from");
+            }
         }
     }
 }

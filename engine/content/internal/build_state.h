@@ -11,10 +11,12 @@
 //   build_scenes.cpp      scenes/*.json and build.json
 //   build_rules.cpp       the content rules against the fields they name
 //   build_validation.cpp  the per-field checks on the finished objects
+//   build_reach.cpp       layouts that no scene the game runs reaches
 #include <cstddef>
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -165,6 +167,10 @@ private:
     // build_validation.cpp
     void Validate();
 
+    // build_reach.cpp
+    void NotePlacement(const std::string& file, const std::string& templateName);
+    void CheckLayoutsReached();
+
     ErrorList& errors_;
     Scene& templateScene_;
     Scene& staged_;
@@ -178,6 +184,7 @@ private:
     LoadNames names_;
     std::unordered_map<const GameObject*, std::string> templateNames_;
     std::vector<std::string> expanding_;
+    std::map<std::string, std::set<std::string>> placedIn_;  // file -> templates placed in it
     size_t objectCount_ = 0;
     bool tooMany_ = false;
     int treeDepth_ = 0;

@@ -1,6 +1,9 @@
 // The per-field checks that need the finished objects.
 #include "engine/content/internal/build_state.h"
 
+#include <map>
+#include <set>
+
 #include "engine/content/content_rules.h"
 #include "engine/core/transform.h"
 
@@ -21,15 +24,92 @@ bool HasComponent(GameObject* go, const TypeInfo& t, bool inChildren) {
     return false;
 }
 
+// The names records list at one field path ("materials.name"), for name rules.
+struct NameTable {
+    bool anyRecord = false;
+    std::set<std::string, std::less<>> names;
+    bool reportedNone = false;  // a missing record is said once, at its first use
+};
+using NameTables = std::map<std::pair<std::string, std::string>, NameTable>;
+
+class NameCollector final : public ReferenceVisitor {
+public:
+    NameCollector(std::set<std::string, std::less<>>& out, std::string_view wanted, std::string prefix, bool element)
+        : out_(out), wanted_(wanted), prefix_(std::move(prefix)), element_(element) {}
+    void String(const char* name, std::string& v) override {
+        if (PathOf(name) == wanted_) out_.insert(v);
+    }
+    void Reference(const char*, RefBase&) override {}
+    void List(const char* name, ListAccess& l) override {
+        const std::string p = PathOf(name);
+        if (!Leads(p)) return;
+        for (size_t i = 0; i < l.Size(); ++i) {
+            NameCollector element(out_, wanted_, p, true);
+            l.VisitElement(i, "", element);
+        }
+    }
+    void Struct(const char* name, StructAccess& s) override {
+        const std::string p = PathOf(name);
+        if (!Leads(p)) return;
+        NameCollector inner(out_, wanted_, p, false);
+        s.VisitFields(inner);
+    }
+
+private:
+    std::string PathOf(const char* name) const {
+        if (element_) return prefix_;
+        return prefix_.empty() ? std::string(name) : prefix_ + "." + name;
+    }
+    bool Leads(std::string_view p) const {
+        return wanted_.substr(0, p.size()) == p && (wanted_.size() == p.size() || wanted_[p.size()] == '.');
+    }
+    std::set<std::string, std::less<>>& out_;
+    std::string_view wanted_;
+    std::string prefix_;
+    bool element_;
+};
+
 // The per-field checks that need the finished objects: set references, list
-// lengths, what a referenced template carries.
+// lengths, what a referenced template carries, names that records list.
 class Validator final : public ReferenceVisitor {
 public:
     struct Env {
         ErrorList& errors;
         const TypeRules& rules;
         const std::unordered_map<const GameObject*, std::string>& templateNames;
+        NameTables& names;
     };
+
+    void String(const char* name, std::string& value) override {
+        const FieldRule* rule = env_.rules.Find(FieldPathOf(name));
+        if (!rule || rule->namedIn.empty() || value.empty()) return;
+        Location at = Locate(name);
+        if (env_.errors.HasAt(*at.file, at.path)) return;
+        for (const FieldRule::NamedIn& n : rule->namedIn) {
+            NameTable& table = env_.names[{n.recordType, n.recordField}];
+            if (!table.anyRecord) {
+                if (!table.reportedNone)
+                    env_.errors.Add(*at.file, at.path,
+                                    "names " + Quote(value) + ", but no " + n.recordType +
+                                        " record in records/ lists any names (" + n.recordField +
+                                        "); later uses are not reported");
+                table.reportedNone = true;
+            } else if (!table.names.count(value)) {
+                std::string known;
+                size_t shown = 0;
+                for (const std::string& k : table.names) {
+                    if (shown++ == 8) {
+                        known += ", ...";
+                        break;
+                    }
+                    known += (known.empty() ? "" : ", ") + k;
+                }
+                env_.errors.Add(*at.file, at.path,
+                                "no " + n.recordType + " record lists a name " + Quote(value) + " (" + n.recordField +
+                                    " has: " + known + ")");
+            }
+        }
+    }
 
     // Top level: each field is reported where content last set it, else at the component.
     Validator(Env& env, const std::vector<FieldSource>* sources) : env_(env), sources_(sources) {}
@@ -137,18 +217,31 @@ private:
 
 void Builder::Validate() {
     CheckRules();
+    // The names each name rule accepts, from every record of the type that lists them.
+    NameTables names;
+    for (const std::string& typeName : ContentRules::TypeNames())
+        if (const TypeRules* rules = ContentRules::Of(typeName))
+            for (const auto& [field, rule] : rules->fields())
+                for (const FieldRule::NamedIn& n : rule.namedIn) names[{n.recordType, n.recordField}];
+    for (auto& [key, table] : names)
+        for (const RecordDef& r : recordDefs_) {
+            if (r.type->name != key.first || !r.type->visitFields) continue;
+            table.anyRecord = true;
+            NameCollector collect(table.names, key.second, "", false);
+            r.type->visitFields(*r.record, collect);
+        }
     for (const RecordDef& r : recordDefs_) {
         const TypeRules* rules = ContentRules::Of(r.type->name);
-        if (!rules || rules->empty() || !r.type->visitFields) continue;
+        if (!rules || !rules->ChecksFinishedObjects() || !r.type->visitFields) continue;
         std::vector<FieldSource> sources{{&*r.file->doc, r.ctx, "", true}};
-        Validator::Env env{errors_, *rules, templateNames_};
+        Validator::Env env{errors_, *rules, templateNames_, names};
         Validator v(env, &sources);
         r.type->visitFields(*r.record, v);
     }
     for (const BuiltComponent& b : built_) {
         const TypeRules* rules = ContentRules::Of(b.type->name);
-        if (!rules || rules->empty() || !b.type->visitFields || b.sources.empty()) continue;
-        Validator::Env env{errors_, *rules, templateNames_};
+        if (!rules || !rules->ChecksFinishedObjects() || !b.type->visitFields || b.sources.empty()) continue;
+        Validator::Env env{errors_, *rules, templateNames_, names};
         Validator v(env, &b.sources);
         b.type->visitFields(*b.component, v);
     }

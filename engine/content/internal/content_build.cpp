@@ -65,6 +65,7 @@ void Builder::Run(const ContentFiles& files) {
     }
 
     Validate();
+    CheckLayoutsReached();
 }
 
 void Builder::ReadSources(const BuiltComponent& b) {

@@ -33,6 +33,15 @@ struct BuildOutput {
 inline constexpr size_t kMaxObjects = 100000;
 inline constexpr int kMaxTreeDepth = 200;
 inline constexpr size_t kMaxTemplateNesting = 32;
+// A value read into a field is copied with every placement of its template, so
+// each is bounded on its own: a text, a list, a curve.
+inline constexpr size_t kMaxStringBytes = 1024;
+inline constexpr size_t kMaxListEntries = 1024;
+// A layout's track: the road is built along its whole length, so the points,
+// how far they lie from the layout's origin and the length they span are bounded.
+inline constexpr size_t kMaxTrackPoints = 1000;
+inline constexpr float kMaxTrackCoordinate = 10000.0f;
+inline constexpr float kMaxTrackLength = 20000.0f;
 
 void BuildContent(const ContentFiles& files, Scene& templates, Scene& staged, BuildOutput& out, ErrorList& errors);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/content/internal/content_build.h"
 #include "engine/core/transform.h"
 
 namespace engine::content {
@@ -59,11 +60,22 @@ bool ReadColor(const Json& v, Color& out, std::string& why) {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         float c[4] = {0, 0, 0, 1};
         if (!ReadFloats(v, v.size(), c, kShape, why)) return false;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!(c[i] >= 0.0f && c[i] <= 1.0f)) {
+                why = "a colour's parts run from 0 to 1; element " + std::to_string(i) + " is " + Num(c[i]);
+                return false;
+            }
         out = Color(c[0], c[1], c[2], c[3]);
         return true;
     }
     why = std::string("expected ") + kShape + ", got " + KindOf(v);
     return false;
+}
+
+// "a list of 5000 entries is longer than the limit of 1024; refused"
+std::string TooLong(size_t size, size_t limit, const char* what, const char* units) {
+    return std::string(what) + " of " + std::to_string(size) + " " + units + " is longer than the limit of " +
+           std::to_string(limit) + "; refused";
 }
 
 bool ReadKey(const Json& v, Keyframe& k, std::string& why) {
@@ -193,7 +205,9 @@ public:
         Slot s;
         if (!Take(name, s)) return;
         if (!s.v->is_string()) return Fail(s.path, std::string("expected a string, got ") + KindOf(*s.v));
-        out = s.v->get<std::string>();
+        const auto& text = s.v->get_ref<const std::string&>();
+        if (text.size() > kMaxStringBytes) return Fail(s.path, TooLong(text.size(), kMaxStringBytes, "a text", "bytes"));
+        out = text;
     }
 
     void Vector2(const char* name, Vec2& out) override { ReadWith(name, out, ReadVec2); }
@@ -213,6 +227,7 @@ public:
         Slot s;
         if (!Take(name, s)) return;
         if (!s.v->is_array()) return Fail(s.path, std::string("expected a curve: a list of keys, got ") + KindOf(*s.v));
+        if (s.v->size() > kMaxListEntries) return Fail(s.path, TooLong(s.v->size(), kMaxListEntries, "a curve", "keys"));
         std::vector<Keyframe> keys;
         keys.reserve(s.v->size());
         bool ok = true;
@@ -267,6 +282,7 @@ public:
         Slot s;
         if (!Take(name, s)) return;
         if (!s.v->is_array()) return Fail(s.path, std::string("expected a list, got ") + KindOf(*s.v));
+        if (s.v->size() > kMaxListEntries) return Fail(s.path, TooLong(s.v->size(), kMaxListEntries, "a list", "entries"));
         l.Resize(s.v->size());
         for (size_t i = 0; i < s.v->size(); ++i) {
             FieldReader element(errors_, names_, ctx_, typeName_, ownerName_, rules_, nullptr, &(*s.v)[i], IndexPath(s.path, i),

@@ -41,6 +41,13 @@ std::string SpawnerScene(const std::map<std::string, std::string>& changes) {
     return s + "}]}]}";
 }
 
+// n copies of item, comma separated.
+std::string Repeated(const std::string& item, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? ", " : "") + item;
+    return out;
+}
+
 std::string Thing(const std::string& fields) { return R"({"name": "T", "components": [{"type": "AllKinds", )" + fields + "}]}"; }
 
 struct Broken {
@@ -218,6 +225,52 @@ std::vector<Broken> Cases() {
         {"track of one point",
          {{"layouts/L.json", R"({"track": {"points": [[0, 0, 0]]}})"}},
          "layouts/L.json: track.points: a track needs at least 2 control points, has 1"},
+        // Colours run from 0 to 1; a value from a stray edit would wash the screen out.
+        {"colour part past 1",
+         {{"prefabs/A.json", Thing(R"("tint": [1.2e29, 0, 0])")}},
+         "prefabs/A.json: components[0].tint: a colour's parts run from 0 to 1; element 0 is 1.2e+29"},
+        {"negative colour part",
+         {{"prefabs/A.json", Thing(R"("tint": [0, 0, 0, -0.5])")}},
+         "prefabs/A.json: components[0].tint: a colour's parts run from 0 to 1; element 3 is -0.5"},
+        // Every size a file can ask for is bounded: each copy of a template repeats it.
+        {"text too long",
+         {{"prefabs/A.json", Thing("\"label\": \"" + std::string(1025, 'x') + "\"")}},
+         "prefabs/A.json: components[0].label: a text of 1025 bytes is longer than the limit of 1024; refused"},
+        {"name too long",
+         {{"prefabs/A.json", "{\"name\": \"" + std::string(2000, 'n') + "\"}"}},
+         "prefabs/A.json: name: a name of 2000 bytes is longer than the limit of 1024; refused"},
+        {"list too long",
+         {{"prefabs/A.json", Thing("\"ints\": [" + Repeated("0", 1025) + "]")}},
+         "prefabs/A.json: components[0].ints: a list of 1025 entries is longer than the limit of 1024; refused"},
+        {"list of lists too long",
+         {{"prefabs/A.json", Thing("\"grid\": [[], [" + Repeated("1", 1100) + "]]")}},
+         "prefabs/A.json: components[0].grid[1]: a list of 1100 entries is longer than the limit of 1024; refused"},
+        {"curve too long",
+         {{"prefabs/A.json", Thing("\"curve\": [" + Repeated("[0, 0]", 1025) + "]")}},
+         "prefabs/A.json: components[0].curve: a curve of 1025 keys is longer than the limit of 1024; refused"},
+        // The road is built along the track: a far point or a long track would take all memory.
+        {"track point far from the origin",
+         {{"layouts/L.json", R"({"track": {"points": [[0, 0, 0], [0, 0, 10], [0, 0, -2147483649]]}})"}},
+         "layouts/L.json: track.points[2][2]: a track point lies within 10000 of the layout's origin on each axis; "
+         "this one is at -2.14748e+09"},
+        {"track point a million away",
+         {{"layouts/L.json", R"({"track": {"points": [[0, 0, 0], [1e6, 0, 0]]}})"}},
+         "layouts/L.json: track.points[1][0]: a track point lies within 10000 of the layout's origin on each axis; "
+         "this one is at 1e+06"},
+        {"track longer than the limit",
+         {{"layouts/L.json",
+           R"({"track": {"points": [[0, 0, 0], [0, 0, 9000], [9000, 0, 9000], [9000, 0, 0], [100, 0, 0]]}})"}},
+         "layouts/L.json: track.points: the points span 35900 units, longer than the limit of 20000 for a track; refused"},
+        {"track of too many points",
+         {{"layouts/L.json", "{\"track\": {\"points\": [" + Repeated("[0, 0, 1]", 1001) + "]}}"}},
+         "layouts/L.json: track.points: a track of 1001 points is longer than the limit of 1000; refused"},
+        // A layout is played only when a scene the game runs refers to it.
+        {"layout no scene refers to",
+         {{"build.json", R"({"scenes": ["S"]})"},
+          {"scenes/S.json", SpawnerScene({})},
+          {"layouts/Level9.json", R"({"track": {"points": [[0, 0, 0], [0, 0, 10]]}})"}},
+         "layouts/Level9.json: no scene of build.json places or names layout 'Level9', so it is never played; refer "
+         "to it (e.g. in a level list, \"prefab:Level9\") or remove the file"},
         {"collision pair naming an unknown layer",
          {{"physics.json", R"({"layers": {"Squad": 8}, "collisions": [["Squad", "Gate"]]})"}},
          "physics.json: collisions[0][1]: unknown layer 'Gate'"},
@@ -248,6 +301,64 @@ TEST_F(BrokenContent, TheSupportingContentAloneIsValid) {
     ContentCheckResult r = CheckContentFiles(files);
     EXPECT_TRUE(r.ok()) << r.Report();
     EXPECT_EQ(r.ExitStatus(), 0);
+}
+
+// What is reached from a scene of the build is played: placed in it, named by
+// one of its fields, or by a record, through any number of templates.
+TEST_F(BrokenContent, LayoutsReachedFromTheBuildsScenesPass) {
+    const std::string layout = R"({"track": {"points": [[0, 0, 0], [0, 0, 10]]}})";
+    const struct {
+        const char* how;
+        std::map<std::string, std::string> files;
+    } cases[] = {
+        {"named by a field of a scene",
+         {{"scenes/S.json", R"({"objects": [{"name": "S", "components": [{"type": "Linker", "many": ["prefab:L"]}]}]})"}}},
+        {"placed in a template a scene places",
+         {{"scenes/S.json", R"({"objects": [{"prefab": "Holder"}]})"},
+          {"prefabs/Holder.json", R"({"children": [{"prefab": "L"}]})"}}},
+        {"named by a record",
+         {{"scenes/S.json", R"({"objects": [{"name": "S"}]})"},
+          {"records/Stats.json", R"({"type": "Tuning", "spawn": "prefab:L"})"}}},
+        // Without a build list nothing runs, and nothing is said of layouts.
+        {"no build list", {{"scenes/Other.json", R"({"objects": [{"name": "S"}]})"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ContentFiles files;
+        for (const auto& [name, text] : Support()) files.files[name] = text;
+        if (std::string(c.how) != "no build list") files.files["build.json"] = R"({"scenes": ["S"]})";
+        files.files["layouts/L.json"] = layout;
+        for (const auto& [name, text] : c.files) files.files[name] = text;
+        ContentCheckResult r = CheckContentFiles(files);
+        EXPECT_TRUE(r.ok()) << r.Report();
+    }
+}
+
+TEST_F(BrokenContent, ANameRuleTakesItsNamesFromTheRecordsThatListThem) {
+    ContentRules::For("AllKinds").NameFrom("names", "Tuning", "steps.title");
+    const std::string stats = R"({"type": "Tuning", "spawn": "prefab:Foe", "steps": [{"title": "Red"}, {"title": "Blue"}]})";
+    const struct {
+        const char* what;
+        bool withRecord;
+        std::string names;
+        std::string expected;
+    } cases[] = {
+        {"listed names and the empty name", true, R"(["Red", "", "Blue"])", ""},
+        {"a name no record lists", true, R"(["Red", "Green"])",
+         "prefabs/A.json: components[0].names[1]: no Tuning record lists a name 'Green' (steps.title has: Blue, Red)\n"},
+        {"no record at all, said once", false, R"(["Red", "Green"])",
+         "prefabs/A.json: components[0].names[0]: names 'Red', but no Tuning record in records/ lists any names "
+         "(steps.title); later uses are not reported\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentFiles files;
+        files.files["prefabs/Foe.json"] = Support().at("prefabs/Foe.json");
+        if (c.withRecord) files.files["records/Stats.json"] = stats;
+        files.files["prefabs/A.json"] = Thing("\"names\": " + c.names);
+        EXPECT_EQ(CheckContentFiles(files).Report(), c.expected);
+    }
+    ContentRules::For("AllKinds") = TypeRules();
 }
 
 TEST_F(BrokenContent, EveryProblemIsReportedNotOnlyTheFirst) {
@@ -386,14 +497,26 @@ public:
 TEST(ContentRulesCheck, ARuleThatNamesNoFieldOrTheWrongKindIsReported) {
     RegisterToyContentTypes();
     TypeRegistry::RegisterComponent<Ruled>("Ruled");
-    ContentRules::For("Ruled").PerLevel("level").Range("target", 0, 1).PerLevel("speed").Required("levels").Range("levels", 0, 9);
+    ContentRules::For("Ruled")
+        .PerLevel("level")
+        .Range("target", 0, 1)
+        .PerLevel("speed")
+        .Required("levels")
+        .Range("levels", 0, 9)
+        .NameFrom("speed", "Tuning", "steps.title")
+        .NameFrom("target", "Marker", "x")
+        .NameFrom("target", "Tuning", "damage");
     ContentCheckResult r = CheckContentFiles({});
     // Rules of the right kind ("levels" as numbers in a range) pass.
     EXPECT_EQ(r.Report(),
               "content rules: Ruled.level: Ruled has no field 'level'\n"
               "content rules: Ruled.levels: a reference rule needs a reference field\n"
               "content rules: Ruled.speed: a per-level rule needs a list field\n"
-              "content rules: Ruled.target: a range rule needs a number field\n");
+              "content rules: Ruled.speed: a name rule needs a text field\n"
+              "content rules: Ruled.target: a range rule needs a number field\n"
+              "content rules: Ruled.target: a name rule needs a text field\n"
+              "content rules: Ruled.target: the names come from an unknown record type 'Marker'\n"
+              "content rules: Ruled.target: Tuning has no text field 'damage' to take the names from\n");
     ContentRules::For("Ruled") = TypeRules();
 }
 

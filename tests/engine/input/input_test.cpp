@@ -6,6 +6,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "engine/input/screen.h"
 #include "engine/input/window_input.h"
 #include "engine/testing/test_world.h"
 
@@ -204,6 +205,20 @@ TEST(InputScriptParse, ErrorsNameTheFileAndLine) {
         {"t=nan press 1 1\n", "bad.txt:1: bad time 't=nan'"},
         {"t=inf press 1 1\n", "bad.txt:1: bad time 't=inf'"},
         {"f=inf tap 1 1\n", "bad.txt:1: bad time 'f=inf'"},
+        // Frames have the bound of --frames; past int64 is out of range too, not "not whole".
+        {"f=1000000000 end\n", "bad.txt:1: frame 'f=1000000000' is out of range; a script runs at most 100000000"},
+        {"f=9223372036854775808 tap 1 1\n", "bad.txt:1: frame 'f=9223372036854775808' is out of range"},
+        {"f=1e30 tap 1 1\n", "bad.txt:1: frame 'f=1e30' is out of range"},
+        // The end is on a frame, and nothing follows it.
+        {"t=2 end\n", "bad.txt:1: end needs a frame, f=N end"},
+        {"f=2 end\n\n# after\nf=3 press 1 1\n", "bad.txt:4: a line after the end on line 1"},
+        {"f=2 end\nf=2 end\n", "bad.txt:2: a line after the end on line 1"},
+        {"f=1 screen 0 1920\n", "bad.txt:1: screen needs the screen's size"},
+        {"f=1 screen 1080.5 1920\n", "bad.txt:1: screen needs the screen's size"},
+        // CR alone and CR LF end lines as LF does.
+        {"t=0 press 1 1\rt=0.5 jump\r", "bad.txt:2: unknown action 'jump'"},
+        {"t=0 press 1 1\r\n\r\nt=0.5 jump\r\n", "bad.txt:3: unknown action 'jump'"},
+        {"t=0 press 1 1\r\rt=0.5 jump\n", "bad.txt:3: unknown action 'jump'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -257,11 +272,16 @@ TEST(InputScriptParse, ReadsEveryActionWithCommentsAndBlankLines) {
     EXPECT_EQ(l[7].action, A::KeyUp);
     EXPECT_EQ(l[8].action, A::End);
     EXPECT_EQ(s->endFrame(), 40);
-    // Only a last end line on a frame tells where a session stopped.
-    EXPECT_FALSE(InputScript::Parse("t=2 end\n", "t.txt")->endFrame());
-    EXPECT_FALSE(InputScript::Parse("f=2 end\nf=3 press 1 1\n", "t.txt")->endFrame());
     EXPECT_FALSE(InputScript::Parse("f=2 end now\n", "t.txt", &error));
     EXPECT_NE(error.find("t.txt:1: end takes nothing after it"), std::string::npos) << error;
+    EXPECT_FALSE(InputScript::Parse("f=1 press 1 1\n", "t.txt")->endFrame()) << "no end: no length";
+
+    // A record saved with CR line ends replays every line.
+    auto cr = InputScript::Parse("t=0 press 1 2\rf=3 release\r# note\rf=9 end", "cr.txt", &error);
+    ASSERT_TRUE(cr) << error;
+    ASSERT_EQ(cr->lines().size(), 3u);
+    EXPECT_EQ(cr->lines()[1].sourceLine, 2);
+    EXPECT_EQ(cr->endFrame(), 9);
 }
 
 TEST(InputScriptLoad, MissingFileAndBadFileNameThePath) {
@@ -276,6 +296,65 @@ TEST(InputScriptLoad, MissingFileAndBadFileNameThePath) {
     }
     EXPECT_FALSE(InputScript::Load(path, &error));
     EXPECT_EQ(error.rfind(path + ":2: unknown action 'jump'", 0), 0u) << error;
+}
+
+TEST(InputScriptLoad, AFolderALongLineOrAnEndlessFileIsRefusedWithoutReadingItAll) {
+    std::string error;
+    const std::string dir = ::testing::TempDir();
+    EXPECT_FALSE(InputScript::Load(dir, &error));
+    EXPECT_EQ(error, dir + ": is a folder, not an input script");
+
+    // Nothing but zero bytes, for ever: refused at the line's bound, not at the end of memory.
+    EXPECT_FALSE(InputScript::Load("/dev/zero", &error));
+    EXPECT_EQ(error.rfind("/dev/zero:1: line longer than 4096 bytes", 0), 0u) << error;
+
+    const std::string path = dir + "/copters_input_long.txt";
+    std::ofstream(path, std::ios::binary) << "t=0 press 1 1\n" << std::string(5000, ' ') << "\n";
+    EXPECT_FALSE(InputScript::Load(path, &error));
+    EXPECT_EQ(error.rfind(path + ":2: line longer than 4096 bytes", 0), 0u) << error;
+}
+
+TEST(InputScriptLoad, LinesAcrossTheReadBufferKeepTheirNumbers) {
+    // Comment lines of CR LF, so that some CR LF falls across every boundary a
+    // chunked read could have; then a bad line, whose number must be exact.
+    std::string text;
+    int lines = 0;
+    while (text.size() < 70000) {
+        text += "# " + std::string(static_cast<size_t>(lines % 13), 'x') + "\r\n";
+        ++lines;
+    }
+    text += "t=1 jump\r\n";
+    const std::string path = ::testing::TempDir() + "/copters_input_chunks.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(path, &error));
+    EXPECT_EQ(error.rfind(path + ":" + std::to_string(lines + 1) + ": unknown action 'jump'", 0), 0u) << error;
+}
+
+TEST_F(InputTest, AScriptThatNamesItsScreenLandsOnTheSamePlacesOfAnother) {
+    struct Case {
+        const char* script;
+        Vec2 screen;
+        Vec2 seen;
+    };
+    const Case cases[] = {
+        {"f=1 screen 1080 1920\nf=1 press 540 480.5\n", {540, 960}, {270, 240.25f}},
+        {"f=1 screen 1080 1920\nf=1 press 540 480.5\n", {1080, 1920}, {540, 480.5f}},
+        {"f=1 screen 540 960\nf=1 press 100 200\n", {1080, 1920}, {200, 400}},
+        // Without a screen line the positions are taken as they are (records made before).
+        {"f=1 press 540 480.5\n", {540, 960}, {540, 480.5f}},
+    };
+    for (const Case& c : cases) {
+        Screen::SetSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+        std::string error;
+        auto script = InputScript::Parse(c.script, "s.txt", &error);
+        ASSERT_TRUE(script) << error;
+        input.scripted().Play(*script);
+        w.Step(1);
+        EXPECT_EQ(rec->seen.back().position, c.seen) << c.script << " on " << c.screen.x;
+        input.scripted().Release();
+        w.Step(2);
+    }
 }
 
 TEST(KeyNames, RoundTripAndAliases) {

@@ -202,6 +202,61 @@ TEST_F(AnalyticsTest, AnUnwritableFolderLogsOnceAndKeepsTheNewestEvents) {
     EXPECT_EQ(Log::Captured().size(), 1u);
 }
 
+// Past its bound the file moves aside to one older file: the two together stay
+// near twice the bound however long the game is played, and no line is cut.
+TEST_F(AnalyticsTest, TheFileStaysBoundedByMovingAsideToOneOlderFile) {
+    const fs::path older = dir.Path() / AnalyticsReporter::kOlderFileName;
+    const std::string pad(400, 'x');
+    int reported = 0;
+    std::size_t moves = 0;
+    // Enough for the file to pass its bound several times over.
+    while (reported < 12000) {
+        for (int i = 0; i < 10; ++i) AnalyticsReporter::Report("level_end", {{"n", ++reported}, {"pad", pad}});
+        ASSERT_TRUE(AnalyticsReporter::Flush());
+        EXPECT_LE(fs::file_size(File()), AnalyticsReporter::kMaxFileBytes);
+    }
+    for (const engine::LogLine& l : Log::Captured())
+        moves += l.text.find("moved it to " + older.string()) != std::string::npos;
+    EXPECT_GE(moves, 3u) << "one line each time it moves";
+    ASSERT_TRUE(fs::exists(older));
+    EXPECT_LE(fs::file_size(older), AnalyticsReporter::kMaxFileBytes);
+    // The older file ends where the current one begins, whole lines in both.
+    const auto olderLines = Lines(older);
+    const auto lines = Lines(File());
+    ASSERT_FALSE(olderLines.empty());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Json::parse(olderLines.back())["params"]["n"].get<int>() + 1,
+              Json::parse(lines.front())["params"]["n"].get<int>());
+    EXPECT_EQ(Json::parse(lines.back())["params"]["n"].get<int>(), reported);
+}
+
+// A full disk (writes to /dev/full fail with "No space left on device") at the
+// last flush: the player's log says how many events never reached the file.
+TEST_F(AnalyticsTest, AFullDiskAtExitSaysHowManyEventsWereLost) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    fs::create_symlink("/dev/full", File());
+    for (int i = 1; i <= 3; ++i) AnalyticsReporter::Report("level_start", {{"level_number", i}});
+    EXPECT_FALSE(AnalyticsReporter::Flush());
+    AnalyticsReporter::Report("level_end", {{"level_number", 3}});
+    Log::ClearCapture();
+
+    EXPECT_EQ(AnalyticsReporter::FlushAtExit(), 4u);
+    ASSERT_EQ(Log::Captured().size(), 1u);
+    EXPECT_EQ(Log::Captured()[0].level, LogLevel::Error);
+    EXPECT_NE(Log::Captured()[0].text.find(File().string() + " at exit; 4 unsent events were lost"), std::string::npos)
+        << Log::Captured()[0].text;
+    EXPECT_EQ(AnalyticsReporter::PendingCount(), 0u);
+
+    // With nothing left to send, or once the file can be written, no loss is said.
+    Log::ClearCapture();
+    fs::remove(File());
+    EXPECT_EQ(AnalyticsReporter::FlushAtExit(), 0u);
+    AnalyticsReporter::Report("level_start", {{"level_number", 4}});
+    EXPECT_EQ(AnalyticsReporter::FlushAtExit(), 0u);
+    EXPECT_EQ(Lines(File()).size(), 1u);
+    for (const engine::LogLine& l : Log::Captured()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
 TEST_F(AnalyticsTest, ALongSessionKeepsOnlyTheNewestReportedEventsInMemoryButWritesThemAll) {
     const std::size_t keep = AnalyticsReporter::kMaxReported;
     const int total = static_cast<int>(keep) * 2 + 5;

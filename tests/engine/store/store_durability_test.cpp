@@ -38,12 +38,13 @@ bool ReadAck(int fd, int32_t& value, int timeoutMs) {
     return read(fd, &value, sizeof value) == sizeof value;
 }
 
-TEST(StoreDurability, EveryAcknowledgedWriteSurvivesAKill) {
+// Kills the writer kRounds times, each after minAcks to maxAcks acknowledged
+// writes, checking what survived after each.
+void KillRounds(int kRounds, int minAcks, int maxAcks, unsigned seed) {
     engine::Log::SetEcho(false);
     engine::TempFolder dir;
     Stores::Close();
-    std::mt19937 rng(20240611);
-    constexpr int kRounds = 30;
+    std::mt19937 rng(seed);
     int32_t lastAck = 0;
 
     for (int round = 0; round < kRounds; ++round) {
@@ -60,7 +61,7 @@ TEST(StoreDurability, EveryAcknowledgedWriteSurvivesAKill) {
 
         // Kill after a random number of acknowledged writes, then a random
         // spin so the kill lands anywhere inside the next write.
-        const int killAfter = std::uniform_int_distribution<int>(1, 12)(rng);
+        const int killAfter = std::uniform_int_distribution<int>(minAcks, maxAcks)(rng);
         const int spin = std::uniform_int_distribution<int>(0, 200000)(rng);
         bool stalled = false;
         for (int seen = 0; seen < killAfter; ++seen) {
@@ -101,9 +102,21 @@ TEST(StoreDurability, EveryAcknowledgedWriteSurvivesAKill) {
         if (echo == counter - 1) {
             EXPECT_EQ(odd, echo % 2 == 1);
         }
+        EXPECT_TRUE(fs::exists(dir.Path() / "save.db")) << "no log or copy was set aside";
+        for (const auto& e : fs::directory_iterator(dir.Path()))
+            EXPECT_EQ(e.path().filename().string().find(".foreign-"), std::string::npos) << e.path();
         Stores::Close();
         lastAck = counter;
     }
+}
+
+TEST(StoreDurability, EveryAcknowledgedWriteSurvivesAKill) { KillRounds(30, 1, 12, 20240611); }
+
+// Long enough sessions that the log is folded in and begun again, once or
+// several times, before the kill: each new log must still be taken as the
+// save's own.
+TEST(StoreDurability, EveryAcknowledgedWriteSurvivesAKillAfterTheLogWasBegunAgain) {
+    KillRounds(10, 300, 1500, 20270105);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Bought upgrades outlive a restart of the program, and level 1 still resets them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "engine/store/save_store.h"
 #include "engine/store/settings_store.h"
 #include "game/base/zone_progress.h"
+#include "game/ui/upgradable_ui.h"
 #include "tests/game/flow/game_fixture.h"
 
 using namespace engine;
@@ -58,6 +62,34 @@ TEST(KeptUpgradesTest, AStoredCopterStepBelowOneIsIgnoredWithAWarning) {
     EXPECT_EQ(g.records.copterStats->DamageIncrementer, 2);
     EXPECT_TRUE(Log::Contains(LogLevel::Warning,
                               "Settings store: \"DamageIncrementer\" holds 0, not an upgrade step; keeping 2"));
+}
+
+// A stored step the shop could never have sold (a hand edit, or a save from a
+// broken build) is held at the last one it sells, so no product of steps and
+// template values can run away.
+TEST(KeptUpgradesTest, AStoredCopterStepPastWhatTheShopSellsIsHeldAtTheLastOne) {
+    // The last step is bought at the first price that takes a whole 32-bit wallet.
+    for (UpgradeType type : {UpgradeType::Damage, UpgradeType::FireRate}) {
+        const int32_t top = UpgradableUI::MaxStep(type);
+        EXPECT_EQ(UpgradableUI::Price(type, top - 1), INT32_MAX);
+        EXPECT_LT(UpgradableUI::Price(type, top - 2), INT32_MAX);
+    }
+    const int32_t damageTop = UpgradableUI::MaxStep(UpgradeType::Damage);
+    const int32_t fireTop = UpgradableUI::MaxStep(UpgradeType::FireRate);
+    GameFixture g;
+    SettingsStore::SetInt("Level", 2);
+    SettingsStore::SetInt("LevelPassed", 3);
+    SettingsStore::SetInt(ZoneProgress::kDamageKey, 1073741824);
+    SettingsStore::SetInt(ZoneProgress::kFireRateKey, INT32_MAX);
+    g.LoadGame();
+    g.world.Step();
+    EXPECT_EQ(g.records.copterStats->DamageIncrementer, damageTop);
+    EXPECT_EQ(g.records.copterStats->FireRateIncrementer, fireTop);
+    EXPECT_EQ(SettingsStore::GetInt(ZoneProgress::kDamageKey), damageTop) << "written back";
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Settings store: \"DamageIncrementer\" holds 1073741824, past the "
+                                                 "last step the shop sells; reading it as " + std::to_string(damageTop)));
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Settings store: \"FireRateIncrementer\" holds 2147483647, past the "
+                                                 "last step the shop sells; reading it as " + std::to_string(fireTop)));
 }
 
 }  // namespace

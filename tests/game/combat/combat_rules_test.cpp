@@ -19,7 +19,7 @@ ContentFiles RealContent() {
     InstallContentSeams();
     std::vector<ContentError> errors;
     ContentFiles all = ContentFiles::Read(std::filesystem::path(COPTERS_SOURCE_DIR) / "content", errors);
-    EXPECT_TRUE(errors.empty()) << ContentCheckResult{errors, {}}.Report();
+    EXPECT_TRUE(errors.empty()) << ContentCheckResult{errors, {}, {}}.Report();
     return all;
 }
 
@@ -54,6 +54,10 @@ TEST(CombatContentRules, BrokenCombatContentIsRefusedNamingTheFileAndField) {
         {"more bosses than a finish line has points", "records/SpawnData.json", "\"_bossCOuntOnLevel\": 1",
          "\"_bossCOuntOnLevel\": 6", "_bossCOuntOnLevel"},
         {"a kill bonus without levels", "records/EnemyKillBonus.json", "", "", "upgradeLevels"},
+        // Times the bought damage steps it would run past any 32-bit attack.
+        {"a copter attack at the 32-bit limit", "prefabs/Copter5.json", "\"_attack\": 32", "\"_attack\": 2147483647",
+         "_attack"},
+        {"a copter attack that heals", "prefabs/Copter0.json", "\"_attack\": 1", "\"_attack\": -1", "_attack"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

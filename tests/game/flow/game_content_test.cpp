@@ -33,7 +33,7 @@ void RegisterTypes() {
 ContentFiles FlowContent() {
     std::vector<ContentError> errors;
     ContentFiles all = ContentFiles::Read(std::filesystem::path(COPTERS_SOURCE_DIR) / "content", errors);
-    EXPECT_TRUE(errors.empty()) << ContentCheckResult{errors, {}}.Report();
+    EXPECT_TRUE(errors.empty()) << ContentCheckResult{errors, {}, {}}.Report();
     return all;
 }
 

@@ -14,7 +14,9 @@
 #include "engine/services/device_info.h"
 #include "engine/store/settings_store.h"
 #include "engine/store/store_backend.h"
+#include "engine/store/store_database.h"
 #include "engine/store/stores.h"
+#include "game/base/zone_progress.h"
 #include "tests/game/flow/game_fixture.h"
 
 using namespace engine;
@@ -268,15 +270,61 @@ TEST(LevelManagerTest, AStoredLevelThatNamesNoLayoutIsReplacedByOneTheRuleCouldG
     }
 }
 
-TEST(LevelManagerTest, AStoredLevelNumberBelowOneStartsFromLevelOne) {
-    GameFixture g;
-    StoreCounters(4, 0);
-    g.LoadGame();
-    g.world.Step();
-    EXPECT_EQ(LevelManager::_passedLevel, 1);
-    EXPECT_EQ(LevelManager::_numberOfLevel, 4) << "a layout in range is used as stored";
-    EXPECT_TRUE(Log::Contains(LogLevel::Warning,
-                              "Settings store: \"LevelPassed\" holds 0, not a level number; starting from level 1"));
+// A "LevelPassed" that cannot be read is no first level: taking it as one
+// would reset everything bought, at every start. It is mended from the rest of
+// the save and written back; only a save with nothing bought and no later
+// layout starts (and resets) as the first level.
+TEST(LevelManagerTest, AnUnreadableLevelNumberIsMendedFromTheSaveAndKeepsWhatWasBought) {
+    struct Case {
+        const char* name;
+        void (*store)();
+        int layout;
+        bool bought;
+        int passed;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"text", [] { SettingsStore::SetString("LevelPassed", "five"); }, 0, true, 2, "holds the text 'five'"},
+        {"zero", [] { SettingsStore::SetInt("LevelPassed", 0); }, 0, true, 2,
+         "\"LevelPassed\" holds 0, not a level number; mended to level 2"},
+        {"past 32 bits", [] { store_detail::WriteInt(StoreTable::Settings, "LevelPassed", int64_t{1} << 40); }, 0, true,
+         2, "outside the 32-bit range; using 2"},
+        {"negative, on a later layout", [] { SettingsStore::SetInt("LevelPassed", -7); }, 4, false, 5,
+         "mended to level 5"},
+        {"text, on the drawn-only layout", [] { SettingsStore::SetString("LevelPassed", "x"); }, 9, false, 11,
+         "using 11"},
+        {"zero, nothing bought: a real first level", [] { SettingsStore::SetInt("LevelPassed", 0); }, 0, false, 1,
+         "mended to level 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFixture g;
+        Upgrade(g.records, 2, 4);
+        if (c.bought) {
+            CopterStatsData stats;
+            stats.DamageIncrementer = 4;
+            stats.FireRateIncrementer = 3;
+            ZoneProgress::StoreCopterStats(stats);
+        }
+        SettingsStore::SetInt("Level", c.layout);
+        c.store();
+        Log::ClearCapture();
+        g.LoadGame();
+        g.world.Step();
+        EXPECT_EQ(LevelManager::_passedLevel, c.passed);
+        EXPECT_EQ(LevelManager::_numberOfLevel, c.layout);
+        EXPECT_EQ(IsReset(g.records), c.passed == 1);
+        if (c.bought) {
+            EXPECT_EQ(g.records.copterStats->DamageIncrementer, 4);
+            EXPECT_EQ(g.records.copterStats->FireRateIncrementer, 3);
+        }
+        EXPECT_TRUE(SettingsStore::HoldsInt("LevelPassed"));
+        EXPECT_EQ(SettingsStore::GetInt("LevelPassed"), c.passed) << "written back mended";
+        bool said = false;
+        for (const LogLine& l : Log::Captured())
+            said = said || (l.level == LogLevel::Warning && l.text.find(c.says) != std::string::npos);
+        EXPECT_TRUE(said) << c.says;
+    }
 }
 
 TEST(LevelManagerTest, AStoredLevelNumberAtTheLimitIsHeldBelowItAndStillAdvances) {

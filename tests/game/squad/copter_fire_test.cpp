@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "tests/game/squad/squad_world.h"
@@ -73,6 +74,18 @@ TEST_F(Firing, DamageIsTakenAtTheFill) {
     ASSERT_TRUE(copter->bullets[50]);
     EXPECT_EQ(copter->bullets[50]->_damage, 21);
     EXPECT_EQ(copter->Attack(), 35);
+}
+
+TEST_F(Firing, TheAttackIsHeldAtThe32BitLimitNotWrapped) {
+    struct Case {
+        int32_t attack, steps, expected;
+    };
+    for (Case c : {Case{INT32_MAX, 2, INT32_MAX}, Case{1000, 214748366, INT32_MAX}, Case{4, 1073741824, INT32_MAX},
+                   Case{-5, 1073741824, INT32_MIN}, Case{46341, 46340, 2147441940}}) {
+        copter->copterBase._attack = c.attack;
+        s.stats.DamageIncrementer = c.steps;
+        EXPECT_EQ(copter->Attack(), c.expected) << c.attack << " x " << c.steps;
+    }
 }
 
 TEST_F(Firing, VolleyTimes) {

@@ -64,6 +64,8 @@ inline engine::ContentCheckResult LoadGameContent(const std::vector<std::string>
     files.files["physics.json"] = ReadContent("physics.json");
     for (const std::string& p : prefabs) files.files["prefabs/" + p + ".json"] = ReadContent("prefabs/" + p + ".json");
     for (const std::string& r : records) files.files["records/" + r + ".json"] = ReadContent("records/" + r + ".json");
+    // The templates name their materials, which the game's catalog defines.
+    files.files["records/Materials.json"] = ReadContent("records/Materials.json");
     return engine::LoadContentFiles(files);
 }
 
