@@ -76,7 +76,7 @@ shoot() {
 echo "gallery: a fresh save, the bot's first three levels (seed 1)"
 fresh="$(save_folder fresh)"
 record first 1 3 1 "$fresh"
-shoot first 1 "$fresh" 50:01_start 420:02_gate_pass 940:05_barrel 1290:04_wave 1628:03_merge \
+shoot first 1 "$fresh" 50:01_start 420:02_gate_pass 940:05_barrel 1290:04_wave 1634:03_merge \
   2480:07_boss_fight 2610:08_win 2720:10_reward 5600:11_choose 5800:12_base_arrival 5900:13_paying_a_zone \
   9392:14_zone_opening
 
@@ -140,7 +140,7 @@ echo "gallery: the contact sheet and the first seconds"
 sheet=()
 for f in "$out"/[0-9]*.png; do sheet+=(-label "$(basename "$f" .png | cut -c4- | tr _ ' ')" "$f"); done
 montage "${sheet[@]}" -font DejaVu-Sans -pointsize 14 -tile 6x -geometry 180x320+6+6 -background '#1d2733' \
-  -fill white -strip "$out/contact_sheet.png"
+  -fill white -strip -colors 256 "PNG8:$out/contact_sheet.png"
 
 # Five seconds from the tap that starts the first level, at 12 pictures a second.
 frames="$(seq -s, 50 5 350)"
