@@ -80,9 +80,8 @@ bool TakeFrames(Options& o, const std::string* v, std::string& error) {
 bool TakeWindow(Options& o, const std::string* v, std::string& error) {
     const size_t x = v->find('x');
     long long w = 0, h = 0;
-    if (x == std::string::npos || !ParseInt(v->substr(0, x), 64, 8192, w) ||
-        !ParseInt(v->substr(x + 1), 64, 8192, h)) {
-        error = "--window needs a size like 390x844, from 64 to 8192 points each way, not '" + *v + "'";
+    if (x == std::string::npos || !ParseInt(v->substr(0, x), 1, 16384, w) || !ParseInt(v->substr(x + 1), 1, 16384, h)) {
+        error = "--window needs a size such as 390x844, not '" + *v + "'";
         return false;
     }
     o.windowWidth = static_cast<int>(w);
@@ -148,7 +147,8 @@ const std::vector<OptionRow>& Rows() {
          TakeText<&Options::screenshot>},
         {"--frames", "N", "frames to run before the screenshot or before quitting",
          "to the end of an --input record, else 60 for a screenshot, else until the window closes", TakeFrames},
-        {"--window", "WxH", "the window's size in points (and the screenshot's in pixels)", "540x960", TakeWindow},
+        {"--window", "WxH", "the window's (or the off-screen picture's) size in screen points; 390x844 is a tall phone",
+         "540x960, or the screen an --input record was made on", TakeWindow},
         {"--shots-at", "F1,F2,...",
          "with --screenshot FILE.png: also write FILE-F.png after each of these frames, on the way to --frames", "",
          TakeShotsAt},
@@ -181,6 +181,7 @@ std::string ArgumentWords(const OptionRow& row) {
     if (a == "S") return "a number";
     if (a == "DIR") return "a folder";
     if (a == "LEVEL") return "a level name";
+    if (a == "WxH") return "a size WxH";
     if (a == "FILE" && std::string(row.name) == "--screenshot") return "a file name";
     return "a file";
 }

@@ -21,7 +21,7 @@ struct Options {
     std::string screenshot;  // write a PNG after `frames` frames and quit
     int frames = 0;
     bool framesGiven = false;  // without --frames a replay runs to its record's end
-    int windowWidth = 0;  // --window WxH in points; 0: the window's portrait default
+    int windowWidth = 0;   // screen points; 0: the window's own portrait size
     int windowHeight = 0;
     std::vector<int> shotsAt;  // with a screenshot: frames also written on the way, as NAME-FRAME.png
     std::string inputScript;  // scripted taps and drags

@@ -8,7 +8,9 @@ namespace {
 TEST(Options, ReadsTheModesAndTheirValues) {
     std::string error;
     auto o = ParseOptions(
-        {"--demo", "--content", "mods/c", "--screenshot", "a.png", "--seed", "7", "--record", "in.txt"}, error);
+        {"--demo", "--content", "mods/c", "--screenshot", "a.png", "--seed", "7", "--record", "in.txt", "--window",
+         "390x844"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->demo);
     EXPECT_EQ(o->contentDir, "mods/c");
@@ -16,6 +18,8 @@ TEST(Options, ReadsTheModesAndTheirValues) {
     EXPECT_EQ(o->frames, 60) << "a screenshot without --frames waits a second";
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->recordFile, "in.txt");
+    EXPECT_EQ(o->windowWidth, 390);
+    EXPECT_EQ(o->windowHeight, 844);
 
     o = ParseOptions({"--screenshot", "a.png", "--frames", "900", "--shots-at", "1,300,900", "--window", "390x844"},
                      error);
@@ -47,6 +51,8 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--autoplay", "3x"}, "--autoplay needs a number of levels from 1, not '3x'"},
         {{"--seed", "-1"}, "--seed needs a whole number from 0, not '-1'"},
         {{"--fast"}, "unknown option '--fast'"},
+        {{"--window", "390"}, "--window needs a size such as 390x844, not '390'"},
+        {{"--window", "0x844"}, "--window needs a size such as 390x844, not '0x844'"},
         {{"--autoplay", "2", "--bot-skill", "1.5"}, "--bot-skill needs a skill from 0 to 1, not '1.5'"},
         {{"--autoplay", "2", "--bot-skill", "-0.1"}, "--bot-skill needs a skill from 0 to 1, not '-0.1'"},
         {{"--autoplay", "2", "--bot-skill", "nan"}, "--bot-skill needs a skill from 0 to 1, not 'nan'"},
