@@ -41,11 +41,6 @@ int RunScreenshot(GameApp& app, const Options& options) {
         wo.height = static_cast<int>(screen->y);
         wo.highDpi = false;
     }
-    // Asked for by size, the positions scale to it instead.
-    if (options.windowWidth > 0) {
-        wo.width = options.windowWidth;
-        wo.height = options.windowHeight;
-    }
     std::string error;
     std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &error);
     if (!host && !chosen) {

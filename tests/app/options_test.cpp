@@ -21,11 +21,8 @@ TEST(Options, ReadsTheModesAndTheirValues) {
     EXPECT_EQ(o->windowWidth, 390);
     EXPECT_EQ(o->windowHeight, 844);
 
-    o = ParseOptions({"--screenshot", "a.png", "--frames", "900", "--shots-at", "1,300,900", "--window", "390x844"},
-                     error);
+    o = ParseOptions({"--screenshot", "a.png", "--frames", "900", "--shots-at", "1,300,900"}, error);
     ASSERT_TRUE(o) << error;
-    EXPECT_EQ(o->windowWidth, 390);
-    EXPECT_EQ(o->windowHeight, 844);
     EXPECT_EQ(o->shotsAt, (std::vector<int>{1, 300, 900}));
 
     o = ParseOptions({"--check-content", "--stats"}, error);
@@ -68,8 +65,6 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--screenshot", "a.png", "--shots-at", "30,,40"}, "--shots-at needs rising frame numbers from 1"},
         {{"--screenshot", "a.png", "--shots-at", "0"}, "--shots-at needs rising frame numbers from 1"},
         {{"--screenshot", "a.png", "--shots-at", "30,"}, "--shots-at needs rising frame numbers from 1"},
-        {{"--window", "390"}, "--window needs a size like 390x844"},
-        {{"--window", "390x20"}, "--window needs a size like 390x844, from 64 to 8192 points each way, not '390x20'"},
         {{"--shots-at", "30"}, "--shots-at needs --screenshot FILE"},
         {{"--screenshot", "a.png", "--frames", "60", "--shots-at", "61"}, "--shots-at asks for frame 61, past --frames 60"},
     };
