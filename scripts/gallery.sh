@@ -140,7 +140,9 @@ echo "gallery: the contact sheet and the first seconds"
 sheet=()
 for f in "$out"/[0-9]*.png; do sheet+=(-label "$(basename "$f" .png | cut -c4- | tr _ ' ')" "$f"); done
 montage "${sheet[@]}" -font DejaVu-Sans -pointsize 14 -tile 6x -geometry 180x320+6+6 -background '#1d2733' \
-  -fill white -strip -colors 256 "PNG8:$out/contact_sheet.png"
+  -fill white "$work/sheet.png"
+# Quantised apart from the montage, whose own palette shifts the colours.
+convert "$work/sheet.png" -strip -colors 256 "PNG8:$out/contact_sheet.png"
 
 # Five seconds from the tap that starts the first level, at 12 pictures a second.
 frames="$(seq -s, 50 5 350)"
