@@ -45,8 +45,6 @@ namespace copters_test {
 
 // The process-wide values of the game as at program start.
 inline void ResetGameStatics() {
-    LevelManager::_numberOfLevel = 0;
-    LevelManager::_passedLevel = 1;
     AnalyticsEvents::_isInitialized = false;
     UIInstance::instance = nullptr;
     StoredTime::SetNowForTests(std::nullopt);

@@ -25,7 +25,6 @@ struct Barrels : ::testing::Test {
         RegisterTrackTypes();
         Haptics::ResetForTests();
     }
-    void TearDown() override { LevelManager::_numberOfLevel = 0; }
 
     Upgradable killBonus;
 
