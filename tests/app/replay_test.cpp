@@ -74,6 +74,8 @@ Outcome RunProgram(Options o, const std::filesystem::path& data,
     engine::InputRecorder recorder;
     {
         GameApp app(o);
+        // The stored "Time" is the wall clock; every run sees the same moment.
+        StoredTime::SetNowForTests(StoredTime::Moment{std::chrono::seconds{1798000000}});
         if (script) app.input().scripted().Play(std::move(*script));
         EXPECT_TRUE(PlayInputScript(app, o));
         EXPECT_TRUE(StartInputRecord(app, recorder, o));
@@ -98,12 +100,7 @@ std::string FirstDifference(const std::vector<std::string>& a, const std::vector
 
 class ReplayTest : public testing::Test {
 protected:
-    // The stored "Time" is the wall clock; both runs see the same moment.
-    ReplayTest() { StoredTime::SetNowForTests(StoredTime::Moment{std::chrono::seconds{1798000000}}); }
-    ~ReplayTest() override {
-        StoredTime::SetNowForTests(std::nullopt);
-        engine::Stores::Close();
-    }
+    ~ReplayTest() override { engine::Stores::Close(); }
     TempFolder root{"copters-replay"};
 };
 
