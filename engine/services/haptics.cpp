@@ -1,5 +1,6 @@
 #include "engine/services/haptics.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/haptics_motor.h"
 
@@ -14,10 +15,8 @@ struct State {
     int medium = 0;
     bool logging = false;
 };
-State& S() {
-    static State state;
-    return state;
-}
+// The running world's counts: a new world has felt nothing yet.
+State& S() { return Engine::State<State>(); }
 }  // namespace
 
 void Haptics::Light() {
@@ -36,6 +35,5 @@ int Haptics::LightCount() { return S().light; }
 int Haptics::MediumCount() { return S().medium; }
 void Haptics::SetLogging(bool on) { S().logging = on; }
 bool Haptics::Logging() { return S().logging; }
-void Haptics::ResetForTests() { S() = State{}; }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Vibration pulses: through the phone's motor where there is one (a browser's
 // vibration interface), and always counted (and logged on request) to show
-// when the game buzzes, since the desktop has no motor.
+// when the game buzzes, since the desktop has no motor. The counts and the
+// logging switch are the running world's.
 namespace engine {
 
 class Haptics {
@@ -14,8 +15,6 @@ public:
     // One log line per pulse while on; off by default since pulses are frequent.
     static void SetLogging(bool on);
     static bool Logging();
-    // Zero counts, logging off.
-    static void ResetForTests();
 };
 
 }  // namespace engine

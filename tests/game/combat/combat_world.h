@@ -33,7 +33,6 @@ class CombatWorld : public squadtest::SquadWorld {
 public:
     explicit CombatWorld(uint64_t seed = 1234) : SquadWorld(1.0f / 60.0f, seed) {
         RegisterCombatTypes();
-        engine::Haptics::ResetForTests();
         MakeTable(1, false);
         enemyStats.moveSpeed = {4, 4};
         enemyStats.HealthOnLevel = {{{10}}};

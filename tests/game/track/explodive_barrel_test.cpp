@@ -21,10 +21,7 @@ namespace {
 struct Barrels : ::testing::Test {
     SquadWorld s;
 
-    void SetUp() override {
-        RegisterTrackTypes();
-        Haptics::ResetForTests();
-    }
+    void SetUp() override { RegisterTrackTypes(); }
 
     Upgradable killBonus;
 
