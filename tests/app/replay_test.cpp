@@ -85,8 +85,7 @@ Outcome RunProgram(Options o, const std::filesystem::path& data,
         out.lastFrame = DescribeFrame();
         out.digest = FrameDigest();
     }
-    engine::AnalyticsReporter::Flush();
-    engine::Stores::Close();
+    // The program's world has flushed and closed its stores as it ended.
     out.store = DumpStore(data / engine::Stores::kFileName);
     out.analytics = ReadFile(data / engine::AnalyticsReporter::kFileName);
     return out;
@@ -100,7 +99,6 @@ std::string FirstDifference(const std::vector<std::string>& a, const std::vector
 
 class ReplayTest : public testing::Test {
 protected:
-    ~ReplayTest() override { engine::Stores::Close(); }
     TempFolder root{"copters-replay"};
 };
 
@@ -239,7 +237,6 @@ TEST_F(ReplayTest, AHeadlessRecordReplayedForAScreenshotEndsOnTheSameFrame) {
         digest = FrameDigest();
         lastFrame = DescribeFrame();
     }
-    engine::Stores::Close();
     EXPECT_EQ(screen, glm::ivec2(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight))
         << "the picture has the record's screen";
     EXPECT_EQ(digest, headless.digest) << "on a " << screen.x << " x " << screen.y << " screen";
