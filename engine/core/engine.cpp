@@ -226,7 +226,19 @@ void Engine::RunPendingStarts() {
 
 // ---------------------------------------------------------------- frame
 
+void Engine::RequestHitStop(int frames) {
+    if (!hitStopsAllowed_ || !drawsFrames_) return;
+    hitStopFrames_ = std::max(hitStopFrames_, frames);
+}
+
 void Engine::Frame(float realDeltaSeconds) {
+    if (hitStopFrames_ > 0) {
+        --hitStopFrames_;
+        inFrame_ = true;
+        for (EngineSystem* s : systems_) s->OnRender();
+        inFrame_ = false;
+        return;
+    }
     inFrame_ = true;
     for (EngineSystem* s : systems_) s->OnFrameBegin();
 

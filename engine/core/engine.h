@@ -106,6 +106,18 @@ public:
     void SetDrawsFrames(bool on);
     bool drawsFrames() const { return drawsFrames_; }
 
+    // A hit stop: the next frames only draw the picture again and run nothing
+    // else (no input, no time, no ticks), so the game stands still for a blink
+    // at a big moment. To the game those frames never happened, so play and
+    // recorded input are the same with stops or without. Stops apply only
+    // while frames are drawn and stops are allowed (the window and off-screen
+    // pictures allow them; tests and headless runs do not); a longer request
+    // than the one running extends it, a shorter one does nothing.
+    void RequestHitStop(int frames);
+    void SetHitStopsAllowed(bool on) { hitStopsAllowed_ = on; }
+    bool hitStopsAllowed() const { return hitStopsAllowed_; }
+    int hitStopFramesLeft() const { return hitStopFrames_; }
+
     // Objects created while building are switched on together by EndBuilding.
     void BeginBuilding() { ++building_; }
     void EndBuilding(const std::vector<GameObject*>& roots);
@@ -215,6 +227,8 @@ private:
     uint64_t nextCreation_ = 1;
     size_t allComponents_ = 0;
     bool drawsFrames_ = true;
+    bool hitStopsAllowed_ = false;
+    int hitStopFrames_ = 0;
     int building_ = 0;
     int pendingLoad_ = -1;
     int pendingAsync_ = -1;

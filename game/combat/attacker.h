@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/fx/event_feedback.h"
 
 class StackVisualUI;
 
@@ -28,6 +29,8 @@ public:
     void TakeDamage(int32_t damageData);
 
     virtual void OnTakeDamage(int32_t dam) {}
+    // How a hit on this kind answers the player.
+    virtual FeedbackEvent HitFeedback() const { return FeedbackEvent::BulletHit; }
     virtual void Die() {}
 
 private:

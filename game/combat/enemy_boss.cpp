@@ -9,7 +9,9 @@
 #include "engine/tween/tween.h"
 #include "game/combat/damage_showing.h"
 #include "game/flow/level_manager.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/controller.h"
+#include "game/ui/lose_reason.h"
 // The wallet's header needs the panels it refers to complete.
 #include "game/ui/offline_panel.h"
 #include "game/ui/upgradable_ui.h"
@@ -45,6 +47,7 @@ engine::Routine EnemyBoss::MoveToPlayer() {
         const Vec3 goal = moveTarget->position();
         const Vec3 target{goal.x, from.y, goal.z};
         if (engine::Vectors::Distance(from, target) < kReach) {
+            LoseReason::Note(LoseReason::kBoss);
             if (UIInstance::instance) UIInstance::instance->StartRoutine(UIInstance::instance->LooseRoutine(0.1f));
             co_return;
         }
@@ -68,6 +71,7 @@ void EnemyBoss::Die() {
 
 void EnemyBoss::SlowDie() {
     engine::Haptics::Light();
+    EventFeedback::Play(FeedbackEvent::BossDies, transform()->position());
     gameObject()->SetActive(false);
     if (dieVFX) {
         dieVFX->transform()->SetParent(nullptr, true);

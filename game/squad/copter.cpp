@@ -8,9 +8,11 @@
 #include "engine/physics/collider.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/tween/sequence.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/bullet.h"
 #include "game/squad/copter_stacking.h"
 #include "game/squad/stack_visual_ui.h"
+#include "game/ui/lose_reason.h"
 
 using engine::Ease;
 using engine::Transform;
@@ -126,6 +128,13 @@ void Copter::DestroyCopter(float time) {
     engine::Destroy(gameObject(), time);
     // A copter that never joined a squad has nobody to tell.
     if (_copterStacking && _copterStacking->OnCopterDie.HasSubscribers()) _copterStacking->OnCopterDie.Invoke();
+}
+
+void Copter::Crash(const char* reason) {
+    if (_dying) return;
+    LoseReason::Note(reason);
+    EventFeedback::Play(FeedbackEvent::CopterLost, transform()->position());
+    DestroyCopter(0.15f);
 }
 
 void Copter::DestroyVisual() {

@@ -68,6 +68,9 @@ public:
     void StopShoot() { _stopShooting = true; }
     void DisableAll();
     void DestroyCopter(float time);
+    // Lost in play (rammed, on a barrier, reached by a boss): notes why for the
+    // lose screen, answers the player, and goes as DestroyCopter(0.15) does.
+    void Crash(const char* reason);
     void DestroyVisual();
     // Flies to the base's landing point; v: destroyed on arrival; tween played on arrival.
     void MoveToMergePoint(engine::Transform* startPoint, float delay, bool v, engine::Tween tween = {});

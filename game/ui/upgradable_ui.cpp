@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/base/zone_progress.h"
+#include "game/fx/event_feedback.h"
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
 
@@ -64,4 +65,5 @@ void UpgradableUI::Upgrade() {
     }
     UpdateCost();
     UpdateUpgradeVisual();
+    EventFeedback::PlayOnScreen(FeedbackEvent::UpgradeBought, transform());
 }

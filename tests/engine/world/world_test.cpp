@@ -88,6 +88,7 @@ TEST(World, TheNextWorldStartsFromTheDefaults) {
         EXPECT_EQ(detail::SceneList<Camera>::Count(), 1u);
         Haptics::SetLogging(true);
         Haptics::Light();
+        Haptics::SetEnabled(false);
         Haptics::Medium();
         SocialSdk::Init();
         SocialSdk::ActivateApp();
@@ -118,6 +119,7 @@ TEST(World, TheNextWorldStartsFromTheDefaults) {
     EXPECT_EQ(Haptics::LightCount(), 0);
     EXPECT_EQ(Haptics::MediumCount(), 0);
     EXPECT_FALSE(Haptics::Logging());
+    EXPECT_TRUE(Haptics::Enabled());
     EXPECT_FALSE(SocialSdk::IsInitialized());
     EXPECT_EQ(SocialSdk::InitCount(), 0);
     EXPECT_EQ(SocialSdk::ActivateCount(), 0);
