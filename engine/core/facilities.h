@@ -17,6 +17,14 @@ namespace engine {
 
 class FacilityTable {
 public:
+    FacilityTable() = default;
+    // State goes in the reverse order it came, as the facilities do.
+    ~FacilityTable() {
+        while (!owned_.empty()) owned_.pop_back();
+    }
+    FacilityTable(const FacilityTable&) = delete;
+    FacilityTable& operator=(const FacilityTable&) = delete;
+
     template <class T>
     T* Find() const {
         size_t i = Slot<T>();
@@ -50,13 +58,14 @@ public:
     // The world's state of this kind, made (default-constructed) when first asked for.
     template <class T>
     T& State() {
-        void*& slot = At(Slot<T>());
-        if (!slot) {
-            auto made = std::make_unique<T>();
-            slot = made.get();
-            owned_.push_back(Owned(made.release(), [](void* p) { delete static_cast<T*>(p); }));
-        }
-        return *static_cast<T*>(slot);
+        return Made<T>(Slot<T>(), [] { return new T(); });
+    }
+    // A slot of its own for one variable (a WorldValue), numbered with the kinds.
+    static size_t NewSlot() { return NextSlot(); }
+    // The world's copy of that variable, made from initial when first asked for.
+    template <class T>
+    T& StateAt(size_t slot, const T& initial) {
+        return Made<T>(slot, [&initial] { return new T(initial); });
     }
 
 private:
@@ -69,6 +78,16 @@ private:
     static size_t Slot() {
         static const size_t slot = NextSlot();
         return slot;
+    }
+    template <class T, class Make>
+    T& Made(size_t i, Make make) {
+        void*& slot = At(i);
+        if (!slot) {
+            std::unique_ptr<T> made(make());
+            slot = made.get();
+            owned_.push_back(Owned(made.release(), [](void* p) { delete static_cast<T*>(p); }));
+        }
+        return *static_cast<T*>(slot);
     }
     void*& At(size_t i) {
         if (i >= slots_.size()) slots_.resize(i + 1, nullptr);

@@ -2,42 +2,32 @@
 
 #include <cmath>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 namespace {
 // xoshiro128** seeded through splitmix64: small, fast and identical on every platform.
-struct State {
-    uint32_t s[4];
-};
-State& Gen() {
-    static State st = [] {
-        State s{};
-        uint64_t x = 0x9E3779B97F4A7C15ull;
-        for (auto& w : s.s) {
-            x += 0x9E3779B97F4A7C15ull;
-            uint64_t z = x;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            w = static_cast<uint32_t>(z ^ (z >> 31));
-        }
-        return s;
-    }();
-    return st;
-}
-inline uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
-}  // namespace
-
-void Random::InitState(uint64_t seed) {
-    State& st = Gen();
+void Seed(uint32_t (&s)[4], uint64_t seed) {
     uint64_t x = seed;
-    for (auto& w : st.s) {
+    for (auto& w : s) {
         x += 0x9E3779B97F4A7C15ull;
         uint64_t z = x;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         w = static_cast<uint32_t>(z ^ (z >> 31));
     }
-    if ((st.s[0] | st.s[1] | st.s[2] | st.s[3]) == 0) st.s[0] = 1;
+    if ((s[0] | s[1] | s[2] | s[3]) == 0) s[0] = 1;
 }
+// The running world's source; each world seeds its own.
+struct State {
+    uint32_t s[4];
+    State() { Seed(s, 0x9E3779B97F4A7C15ull); }
+};
+State& Gen() { return Engine::State<State>(); }
+inline uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+}  // namespace
+
+void Random::InitState(uint64_t seed) { Seed(Gen().s, seed); }
 
 uint32_t Random::NextUInt() {
     uint32_t* s = Gen().s;

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's one seedable random source. Integers exclude the upper end,
+// The running world's seedable random source. Integers exclude the upper end,
 // floats include both ends. Portable: the same seed gives the same numbers everywhere.
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/services/data_paths.h"
@@ -114,10 +115,8 @@ struct State {
     std::size_t dropped = 0;   // oldest unsent events let go since writing last worked
 };
 
-State& S() {
-    static State state;
-    return state;
-}
+// The running world's reports: a new world has sent nothing and has no folder yet.
+State& S() { return Engine::State<State>(); }
 
 std::filesystem::path FolderLocked(const State& s) { return s.folder ? *s.folder : DefaultDataFolder(); }
 
@@ -273,17 +272,6 @@ std::size_t AnalyticsReporter::ReportedTotal() {
     State& s = S();
     std::lock_guard lock(s.mutex);
     return s.reportedTotal;
-}
-
-void AnalyticsReporter::ClearForTests() {
-    State& s = S();
-    std::lock_guard lock(s.mutex);
-    s.reported.clear();
-    s.reportedTotal = 0;
-    s.pending.clear();
-    s.folder.reset();
-    s.failing = false;
-    s.dropped = 0;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Analytics events: reported during play, buffered, and appended as JSON lines
-// to analytics.jsonl in the data folder when the game asks for a flush.
+// to analytics.jsonl in the data folder when the game asks for a flush. The
+// events and the folder are the running world's.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -67,7 +68,7 @@ public:
     // how many events were lost meanwhile.
     static bool Flush();
     static std::size_t PendingCount();
-    // The last flush of the process: when it cannot write, logs how many
+    // The last flush of the world: when it cannot write, logs how many
     // events are lost (the unsent ones and those let go before) and forgets
     // them. Returns that number.
     static std::size_t FlushAtExit();
@@ -82,14 +83,12 @@ public:
     // without end, and the file already holds everything.
     static constexpr std::size_t kMaxReported = 1000;
 
-    // The newest kMaxReported events reported in this process, oldest first.
+    // The newest kMaxReported events reported in this world, oldest first.
     static const std::deque<AnalyticsEvent>& Reported();
-    // How many events this process reported in all, the ones Reported() no
+    // How many events this world reported in all, the ones Reported() no
     // longer holds included: Reported()[i] is event number
     // ReportedTotal() - Reported().size() + i, counting from 0.
     static std::size_t ReportedTotal();
-    // Forgets reported and buffered events and the chosen folder.
-    static void ClearForTests();
 };
 
 }  // namespace engine

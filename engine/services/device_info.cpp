@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 namespace {
-DeviceProfile& Profile() {
-    static DeviceProfile profile = DeviceInfo::Detect();
-    return profile;
-}
+// The running world's profile: detected when first asked for, and set by tests.
+struct Detected {
+    DeviceProfile profile = DeviceInfo::Detect();
+};
+DeviceProfile& Profile() { return Engine::State<Detected>().profile; }
 }  // namespace
 
 DeviceProfile DeviceInfo::Detect() {

@@ -1,6 +1,7 @@
 #pragma once
 // What the game may ask about the device it runs on, e.g. to pick a quality
-// level. Desktop values stand in for the phone's, and tests can set any.
+// level. Desktop values stand in for the phone's, and tests can set any for
+// the running world.
 namespace engine {
 
 struct DeviceProfile {

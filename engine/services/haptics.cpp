@@ -1,5 +1,6 @@
 #include "engine/services/haptics.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/haptics_motor.h"
 
@@ -18,10 +19,8 @@ struct State {
     bool enabled = true;
     bool logging = false;
 };
-State& S() {
-    static State state;
-    return state;
-}
+// The running world's counts and switch: a new world has felt nothing yet.
+State& S() { return Engine::State<State>(); }
 
 // Counts one pulse of a kind, unless the player switched vibration off.
 bool Count(int& counter, const char* what) {
@@ -58,6 +57,5 @@ void Haptics::SetEnabled(bool on) { S().enabled = on; }
 bool Haptics::Enabled() { return S().enabled; }
 void Haptics::SetLogging(bool on) { S().logging = on; }
 bool Haptics::Logging() { return S().logging; }
-void Haptics::ResetForTests() { S() = State{}; }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // Vibration pulses: through the phone's motor where there is one (a browser's
 // vibration interface), and always counted (and logged on request) to show
 // when the game buzzes, since the desktop has no motor. The player can switch
-// vibration off; then nothing buzzes and nothing is counted.
+// vibration off; then nothing buzzes and nothing is counted. The counts and
+// the switches are the running world's.
 namespace engine {
 
 class Haptics {
@@ -23,8 +24,6 @@ public:
     // One log line per pulse while on; off by default since pulses are frequent.
     static void SetLogging(bool on);
     static bool Logging();
-    // Zero counts, logging off, enabled.
-    static void ResetForTests();
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/services/social_sdk.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -9,10 +10,8 @@ struct State {
     int inits = 0;
     int activations = 0;
 };
-State& S() {
-    static State state;
-    return state;
-}
+// The running world's: each world initialises it afresh.
+State& S() { return Engine::State<State>(); }
 }  // namespace
 
 bool SocialSdk::IsInitialized() { return S().initialized; }
@@ -37,6 +36,5 @@ void SocialSdk::ActivateApp() {
 
 int SocialSdk::InitCount() { return S().inits; }
 int SocialSdk::ActivateCount() { return S().activations; }
-void SocialSdk::ResetForTests() { S() = State{}; }
 
 }  // namespace engine

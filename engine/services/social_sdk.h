@@ -1,6 +1,7 @@
 #pragma once
 // Stand-in for the social network SDK the mobile build talks to: it only
-// records that the game initialised it and reported the app as active.
+// records that the game initialised it and reported the app as active, once
+// per running world.
 #include <functional>
 
 namespace engine {
@@ -17,7 +18,6 @@ public:
 
     static int InitCount();
     static int ActivateCount();
-    static void ResetForTests();
 };
 
 }  // namespace engine

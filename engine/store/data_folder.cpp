@@ -3,18 +3,18 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/core/engine.h"
 #include "engine/services/data_paths.h"
 
 namespace engine {
 namespace {
-std::mutex& M() {
-    static std::mutex m;
-    return m;
-}
-std::optional<std::filesystem::path>& Chosen() {
-    static std::optional<std::filesystem::path> folder;
-    return folder;
-}
+// The running world's choice: a new world uses the user's folder until told otherwise.
+struct State {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> chosen;
+};
+std::mutex& M() { return Engine::State<State>().mutex; }
+std::optional<std::filesystem::path>& Chosen() { return Engine::State<State>().chosen; }
 }  // namespace
 
 void DataFolder::Set(const std::filesystem::path& folder) {

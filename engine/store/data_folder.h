@@ -1,6 +1,6 @@
 #pragma once
 // The folder holding the player's files (save.db). The program's --data-dir
-// sets it; otherwise it is the user's data folder.
+// sets it for the running world; otherwise it is the user's data folder.
 #include <filesystem>
 
 namespace engine {

@@ -1,6 +1,6 @@
 #pragma once
 // StoreBackend: where SettingsStore and SaveStore keep their values. One
-// backend serves the process at a time (Stores::SetBackend); SQLite's is the
+// backend serves the running world at a time (Stores::SetBackend); SQLite's is the
 // default (sqlite_store_backend.h), and another (a browser's storage) can sit
 // beside it without the game or the facades changing.
 //

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/store_database.h"
@@ -18,10 +19,8 @@ struct Current {
     std::unique_ptr<StoreBackend> backend = MakeDefaultStoreBackend();
 };
 
-Current& C() {
-    static Current current;
-    return current;
-}
+// The running world's stores: a new world opens its own.
+Current& C() { return Engine::State<Current>(); }
 
 // The backend, opened on the data folder if nobody opened it yet; the lock
 // keeps each call whole.

@@ -2,22 +2,12 @@
 
 #include <cstdlib>
 
-#include "engine/services/analytics_reporter.h"
-#include "engine/services/device_info.h"
-#include "engine/services/haptics.h"
-#include "engine/services/social_sdk.h"
-
 namespace engine {
 namespace {
-// A fresh temporary folder, with the process's services as at program start.
+// A fresh temporary folder and a quiet log; the services start afresh with the world.
 std::filesystem::path FreshStart() {
     Log::SetEcho(false);
     Log::ClearCapture();
-    // Clearing forgets the analytics folder too, so it comes before the world points it anew.
-    AnalyticsReporter::ClearForTests();
-    SocialSdk::ResetForTests();
-    Haptics::ResetForTests();
-    DeviceInfo::Reset();
     std::string tmpl = (std::filesystem::temp_directory_path() / "copters-test-XXXXXX").string();
     char* made = mkdtemp(tmpl.data());
     return made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
@@ -27,7 +17,6 @@ std::filesystem::path FreshStart() {
 TestWorld::Folder::Folder() : path(FreshStart()) {}
 
 TestWorld::Folder::~Folder() {
-    AnalyticsReporter::ClearForTests();
     std::error_code ec;
     if (path.filename().string().rfind("copters-test-", 0) == 0) std::filesystem::remove_all(path, ec);
     Log::SetEcho(true);

@@ -20,8 +20,7 @@ World::World(const WorldOptions& options) {
     table.Install(&silentAudio_);
     table.Replace<AudioOutput>(&silentAudio_);
     Random::InitState(options.seed);
-    choseFolder_ = !options.dataFolder.empty();
-    if (choseFolder_) DataFolder::Set(options.dataFolder);
+    if (!options.dataFolder.empty()) DataFolder::Set(options.dataFolder);
     dataFolder_ = DataFolder::Get();
     if (options.openStores) OpenStores();
 }
@@ -31,7 +30,6 @@ World::~World() {
         AnalyticsReporter::FlushAtExit();
         Stores::Close();
     }
-    if (choseFolder_) DataFolder::Reset();
     // Objects torn down with the engine find no sound or world that has gone.
     FacilityTable& table = engine_.facilities();
     table.Replace<AudioOutput>(nullptr);

@@ -7,8 +7,11 @@
 //   and analytics.
 // Components reach the facilities through the running engine (Engine::Find,
 // or each facility's Current()), never through pointers of their own. Plain
-// state (the screen, the collision layers, live canvases and labels, camera
-// shakes) the engine makes on first use (Engine::State), so it is the world's
+// state (the screen, the collision layers, live canvases and labels, the
+// listed cameras and renderers, camera shakes, the random source, the stores,
+// the data folder, analytics, haptics, the social stand-in, the device
+// profile) the engine makes on first use (Engine::State), and variables that
+// read like statics (WorldValue) keep their copy there, so it is the world's
 // too. A new facility is added here, and every program, test and benchmark gets it.
 //
 //   World world({.dataFolder = dir});
@@ -76,7 +79,6 @@ private:
     SilentAudioOutput silentAudio_;
     std::filesystem::path dataFolder_;
     bool storesOpen_ = false;
-    bool choseFolder_ = false;
 };
 
 }  // namespace engine

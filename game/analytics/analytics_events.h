@@ -4,11 +4,12 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/world_value.h"
 
 class AnalyticsEvents : public engine::Component {
 public:
-    // Whether a reporting object already lives for this process.
-    static inline bool _isInitialized = false;
+    // Whether a reporting object already lives in this world.
+    static inline engine::WorldValue<bool> _isInitialized{false};
 
     void Awake() override;
 

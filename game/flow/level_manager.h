@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/ref.h"
+#include "engine/core/world_value.h"
 #include "game/flow/upgradable.h"
 #include "game/squad/copter_stats_data.h"
 
@@ -19,9 +20,9 @@ COPTERS_ENUM(eQualityLevel, "VeryLow", "Low", "Medium", "High", "VeryHigh", "Ult
 class LevelManager : public engine::Component {
 public:
     // Index of the layout to show, 0 to 9; also the index into every per-level list.
-    static inline int32_t _numberOfLevel = 0;
+    static inline engine::WorldValue<int32_t> _numberOfLevel{0};
     // The level number as the player sees it, counting from 1.
-    static inline int32_t _passedLevel = 1;
+    static inline engine::WorldValue<int32_t> _passedLevel{1};
 
     // The layouts a stored "Level" may name, and the build index of the game scene.
     static constexpr int32_t kLayoutCount = 10;

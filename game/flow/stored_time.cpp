@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/core/world_value.h"
 #include "engine/store/settings_store.h"
 
 namespace {
 
-std::optional<StoredTime::Moment>& FixedNow() {
-    static std::optional<StoredTime::Moment> now;
-    return now;
-}
+// A test's fixed clock, which goes with its world.
+engine::WorldValue<std::optional<StoredTime::Moment>> fixedNow;
 
 // Reads exactly `digits` decimal digits at text[pos].
 bool ReadNumber(std::string_view text, size_t pos, size_t digits, int& out) {
@@ -25,11 +24,11 @@ bool ReadNumber(std::string_view text, size_t pos, size_t digits, int& out) {
 }  // namespace
 
 StoredTime::Moment StoredTime::Now() {
-    if (FixedNow()) return *FixedNow();
+    if (const std::optional<Moment>& fixed = fixedNow.Get()) return *fixed;
     return std::chrono::floor<std::chrono::seconds>(Clock::now());
 }
 
-void StoredTime::SetNowForTests(std::optional<Moment> now) { FixedNow() = now; }
+void StoredTime::SetNowForTests(std::optional<Moment> now) { fixedNow = now; }
 
 std::string StoredTime::Format(Moment moment) {
     const std::time_t t = static_cast<std::time_t>(moment.time_since_epoch().count());

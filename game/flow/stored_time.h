@@ -16,7 +16,7 @@ public:
     // The settings key both the level flow and the offline earnings use.
     static constexpr const char* kKey = "Time";
 
-    // Now, to the whole second; tests fix it with SetNowForTests.
+    // Now, to the whole second; tests fix it with SetNowForTests, for the running world.
     static Moment Now();
     static void SetNowForTests(std::optional<Moment> now);
 

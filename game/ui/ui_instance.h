@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/world_value.h"
 #include "engine/ui/text.h"
 #include "game/flow/upgradable.h"
 
@@ -19,7 +20,7 @@ class UpgradableUI;
 class UIInstance : public engine::Component {
 public:
     // The live wallet object; the next scene's object replaces it.
-    static inline engine::Ref<UIInstance> instance;
+    static inline engine::WorldRef<UIInstance> instance;
 
     static constexpr const char* kMoneyKey = "Money";
 

@@ -142,7 +142,6 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
 
     // The program starts again on the same data folder: records back to their authored values.
     UnloadContent();
-    copters_test::ResetGameStatics();
     c.w.ReopenStores();
     c.loaded = LoadContent(std::filesystem::path(COPTERS_SOURCE_DIR) / "content");
     ASSERT_TRUE(c.loaded.ok()) << c.loaded.Report();

@@ -38,7 +38,6 @@ TEST(BossEnemyLevelTest, APlayedTenthLevelHasOneResultAndGoesOnToTheNextScreen) 
         SettingsStore::SetInt("Level", 9);
         SettingsStore::SetInt("LevelPassed", 10);
         SettingsStore::SetInt("Money", c.money);
-        AnalyticsReporter::ClearForTests();
         Random::InitState(c.seed);
         TestWorld& w = cw.w;
         Bot bot(cw.input, 1.0, c.seed);

@@ -47,7 +47,6 @@ TEST(BotSkillTest, SkillZeroSteersAtRandomTheSameWayForTheSameSeed) {
 TEST(BotSkillTest, ALosePanelThatNeverTakesATapIsGivenUpWithALineAndRestarted) {
     copters_test::ContentWorld cw;
     ASSERT_TRUE(cw.loaded.ok()) << cw.loaded.Report();
-    AnalyticsReporter::ClearForTests();
     Random::InitState(7);
     Bot bot(cw.input);
     cw.w.engine().LoadScene(0);

@@ -12,7 +12,6 @@
 #include "app/game_app.h"
 #include "app/headless_runner.h"
 #include "app/run_modes.h"
-#include "engine/store/stores.h"
 
 namespace {
 
@@ -36,7 +35,6 @@ public:
         fs::copy(GameContent(), content(), fs::copy_options::recursive);
     }
     ~ContentCopy() {
-        engine::Stores::Close();
         std::error_code ec;
         fs::remove_all(root_, ec);
     }

@@ -21,7 +21,6 @@ namespace {
 TEST(FirstLevelWinTest, TheBotFliesTheFirstLayoutToAWinThatPaysAndIsReported) {
     copters_test::ContentWorld cw;
     ASSERT_TRUE(cw.loaded.ok()) << cw.loaded.Report();
-    AnalyticsReporter::ClearForTests();
     Random::InitState(7);
     TestWorld& w = cw.w;
     Bot bot(cw.input);

@@ -74,6 +74,8 @@ Outcome RunProgram(Options o, const std::filesystem::path& data,
     engine::InputRecorder recorder;
     {
         GameApp app(o);
+        // The stored "Time" is the wall clock; every run sees the same moment.
+        StoredTime::SetNowForTests(StoredTime::Moment{std::chrono::seconds{1798000000}});
         if (script) app.input().scripted().Play(std::move(*script));
         EXPECT_TRUE(PlayInputScript(app, o));
         EXPECT_TRUE(StartInputRecord(app, recorder, o));
@@ -83,8 +85,7 @@ Outcome RunProgram(Options o, const std::filesystem::path& data,
         out.lastFrame = DescribeFrame();
         out.digest = FrameDigest();
     }
-    engine::AnalyticsReporter::Flush();
-    engine::Stores::Close();
+    // The program's world has flushed and closed its stores as it ended.
     out.store = DumpStore(data / engine::Stores::kFileName);
     out.analytics = ReadFile(data / engine::AnalyticsReporter::kFileName);
     return out;
@@ -98,12 +99,6 @@ std::string FirstDifference(const std::vector<std::string>& a, const std::vector
 
 class ReplayTest : public testing::Test {
 protected:
-    // The stored "Time" is the wall clock; both runs see the same moment.
-    ReplayTest() { StoredTime::SetNowForTests(StoredTime::Moment{std::chrono::seconds{1798000000}}); }
-    ~ReplayTest() override {
-        StoredTime::SetNowForTests(std::nullopt);
-        engine::Stores::Close();
-    }
     TempFolder root{"copters-replay"};
 };
 
@@ -242,7 +237,6 @@ TEST_F(ReplayTest, AHeadlessRecordReplayedForAScreenshotEndsOnTheSameFrame) {
         digest = FrameDigest();
         lastFrame = DescribeFrame();
     }
-    engine::Stores::Close();
     EXPECT_EQ(screen, glm::ivec2(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight))
         << "the picture has the record's screen";
     EXPECT_EQ(digest, headless.digest) << "on a " << screen.x << " x " << screen.y << " screen";

@@ -1,11 +1,12 @@
 #pragma once
-// Internal: the switched-on components of one kind, so the renderer and the
-// camera code never search the scenes. Components join in OnEnable and leave in
+// Internal: the switched-on components of one kind in the running world, so the
+// renderer and the camera code never search the scenes. Components join in OnEnable and leave in
 // OnDisable; entries whose object is gone (a test's engine ended without
 // lifecycle calls) are dropped when met, never dereferenced.
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 
 namespace engine::detail {
@@ -66,14 +67,13 @@ private:
         e.pop_back();
         s.pop_back();
     }
-    static std::vector<Entry>& Items() {
-        static auto* v = new std::vector<Entry>();
-        return *v;
-    }
-    static std::vector<int*>& Slots() {
-        static auto* v = new std::vector<int*>();
-        return *v;
-    }
+    // The running world's lists, so a new world starts with none.
+    struct Lists {
+        std::vector<Entry> items;
+        std::vector<int*> slots;
+    };
+    static std::vector<Entry>& Items() { return Engine::State<Lists>().items; }
+    static std::vector<int*>& Slots() { return Engine::State<Lists>().slots; }
 };
 
 }  // namespace engine::detail

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "tests/engine/services/env_guard.h"
 #include "engine/testing/temp_folder.h"
@@ -38,13 +39,13 @@ protected:
     void SetUp() override {
         Log::SetEcho(false);
         Log::ClearCapture();
-        AnalyticsReporter::ClearForTests();
         AnalyticsReporter::SetFolder(dir.Path());
     }
-    void TearDown() override { AnalyticsReporter::ClearForTests(); }
 
     fs::path File() const { return dir.Path() / "analytics.jsonl"; }
 
+    // Each test's reports are its own engine's.
+    engine::Engine engine;
     engine::TempFolder dir;
 };
 
@@ -280,10 +281,6 @@ TEST_F(AnalyticsTest, ALongSessionKeepsOnlyTheNewestReportedEventsInMemoryButWri
     const auto lines = Lines(File());
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(total)) << "the file has every event, not only the kept ones";
     EXPECT_EQ(Json::parse(lines.front())["params"]["level_number"], 1);
-
-    AnalyticsReporter::ClearForTests();
-    EXPECT_TRUE(AnalyticsReporter::Reported().empty());
-    EXPECT_EQ(AnalyticsReporter::ReportedTotal(), 0u);
 }
 
 TEST_F(AnalyticsTest, ALineCutShortEarlierDoesNotSwallowTheNextEvent) {
@@ -301,12 +298,11 @@ TEST(AnalyticsDefaultFolder, IsTheUsersDataFolderCreatedOnFlush) {
     engine::TempFolder dir;
     copters_test::EnvGuard xdg("XDG_DATA_HOME");
     xdg.Set(dir.Path().string());
-    AnalyticsReporter::ClearForTests();
+    engine::Engine engine;
     EXPECT_EQ(AnalyticsReporter::FilePath(), dir.Path() / "copter-squad" / "analytics.jsonl");
     AnalyticsReporter::Report("app_open");
     ASSERT_TRUE(AnalyticsReporter::Flush());
     EXPECT_EQ(Lines(dir.Path() / "copter-squad" / "analytics.jsonl").size(), 1u);
-    AnalyticsReporter::ClearForTests();
 }
 
 }  // namespace

@@ -4,17 +4,19 @@
 
 #include <thread>
 
+#include "engine/core/engine.h"
+
 namespace {
 using engine::DeviceInfo;
 using engine::DeviceProfile;
 
 class DeviceInfoTest : public testing::Test {
 protected:
-    void TearDown() override { DeviceInfo::Reset(); }
+    // Each test's profile is its own engine's.
+    engine::Engine engine;
 };
 
 TEST_F(DeviceInfoTest, DefaultsAreThisMachineAndADesktopProfile) {
-    DeviceInfo::Reset();
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     EXPECT_EQ(DeviceInfo::ProcessorCount(), cores > 0 ? cores : 1);
     EXPECT_EQ(DeviceInfo::ShaderLevel(), 45);

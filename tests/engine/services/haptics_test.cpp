@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -13,9 +14,9 @@ protected:
     void SetUp() override {
         Log::SetEcho(false);
         Log::ClearCapture();
-        Haptics::ResetForTests();
     }
-    void TearDown() override { Haptics::ResetForTests(); }
+    // Each test's counts are its own engine's.
+    engine::Engine engine;
 };
 
 TEST_F(HapticsTest, CountsEachKindApartAndLogsOnlyWhenAsked) {
@@ -33,11 +34,6 @@ TEST_F(HapticsTest, CountsEachKindApartAndLogsOnlyWhenAsked) {
     EXPECT_EQ(Log::Count("Haptics: light pulse"), 1);
     EXPECT_EQ(Haptics::LightCount(), 3);
     EXPECT_EQ(Haptics::MediumCount(), 2);
-
-    Haptics::ResetForTests();
-    EXPECT_EQ(Haptics::LightCount(), 0);
-    EXPECT_EQ(Haptics::MediumCount(), 0);
-    EXPECT_FALSE(Haptics::Logging());
 }
 
 }  // namespace
@@ -65,6 +61,4 @@ TEST_F(HapticsTest, HeavyAndSuccessAreKindsOfTheirOwnAndNothingBuzzesWhileSwitch
     Haptics::SetEnabled(true);
     Haptics::Heavy();
     EXPECT_EQ(Log::Count("Haptics: heavy pulse"), 1);
-    Haptics::ResetForTests();
-    EXPECT_TRUE(Haptics::Enabled());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -14,8 +15,9 @@ protected:
     void SetUp() override {
         Log::SetEcho(false);
         Log::ClearCapture();
-        SocialSdk::ResetForTests();
     }
+    // Each test initialises its own engine's.
+    engine::Engine engine;
 };
 
 TEST_F(SocialSdkTest, InitRunsTheCallbackOnceInitialized) {
@@ -43,11 +45,6 @@ TEST_F(SocialSdkTest, ActivateAppCountsOnlyAfterInit) {
     SocialSdk::ActivateApp();
     EXPECT_EQ(SocialSdk::ActivateCount(), 2);
     EXPECT_EQ(Log::Count("Social SDK: app activated"), 2);
-
-    SocialSdk::ResetForTests();
-    EXPECT_FALSE(SocialSdk::IsInitialized());
-    EXPECT_EQ(SocialSdk::InitCount(), 0);
-    EXPECT_EQ(SocialSdk::ActivateCount(), 0);
 }
 
 }  // namespace

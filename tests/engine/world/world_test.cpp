@@ -5,6 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio_source/audio_source.h"
+#include "engine/core/random.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/scene_list.h"
+#include "engine/services/analytics_reporter.h"
+#include "engine/services/data_paths.h"
+#include "engine/services/device_info.h"
+#include "engine/services/haptics.h"
+#include "engine/services/social_sdk.h"
+#include "engine/store/data_folder.h"
 #include "engine/input/screen.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/render/scene/virtual_camera.h"
@@ -43,11 +53,51 @@ TEST(WorldDeathTest, ASecondFacilityOfAKindStopsTheProgramNamingWhy) {
         "this world has an? engine::TweenManager already");
 }
 
+// Serves the stores from memory, to show which backend a world ends up with.
+class MemoryBackend final : public StoreBackend {
+public:
+    StoreOpenResult Open(const std::filesystem::path&) override {
+        open_ = true;
+        return StoreOpenResult::InMemory;
+    }
+    void Close() override { open_ = false; }
+    bool IsOpen() const override { return open_; }
+    bool IsPersistent() const override { return false; }
+    std::filesystem::path Location() const override { return open_ ? "memory" : ""; }
+    StoredValue Read(StoreTable, std::string_view) override { return {}; }
+    bool Has(StoreTable, std::string_view) override { return false; }
+    void WriteInt(StoreTable, std::string_view, std::int64_t) override {}
+    void WriteText(StoreTable, std::string_view, std::string_view) override {}
+    void Erase(StoreTable, std::string_view) override {}
+
+private:
+    bool open_ = false;
+};
+
 // What one world changes, the next does not see, without anyone resetting it.
 TEST(World, TheNextWorldStartsFromTheDefaults) {
     AudioVoice firstVoice = 0;
+    uint32_t firstDraw = 0;
     {
         TestWorld w;
+        firstDraw = Random::NextUInt();
+        Random::NextUInt();
+        w.Create("cam")->AddComponent<Camera>();
+        w.Create("box")->AddComponent<MeshRenderer>();
+        w.Create("vcam")->AddComponent<VirtualCamera>();
+        EXPECT_EQ(detail::SceneList<Camera>::Count(), 1u);
+        Haptics::SetLogging(true);
+        Haptics::Light();
+        Haptics::SetEnabled(false);
+        Haptics::Medium();
+        SocialSdk::Init();
+        SocialSdk::ActivateApp();
+        DeviceInfo::Set({.shaderLevel = 20, .graphicsMemoryMB = 256, .processorCount = 64});
+        AnalyticsReporter::Report("level_start", {{"level", 3}});
+        AnalyticsReporter::SetFolder(w.dataFolder() / "elsewhere");
+        Stores::SetBackend(std::make_unique<MemoryBackend>());
+        Stores::Open(w.dataFolder());
+        ASSERT_EQ(Stores::DatabasePath(), "memory");
         firstVoice = w.audio().Play({"shot"});
         Screen::SetSize(720, 1280);
         PhysicsLayers::SetLayerName(8, "Bullet");
@@ -61,6 +111,25 @@ TEST(World, TheNextWorldStartsFromTheDefaults) {
         EXPECT_EQ(Canvas::ActiveRootCanvases().size(), 1u);
     }
     TestWorld w;
+    EXPECT_EQ(Random::NextUInt(), firstDraw) << "the same seed draws the same numbers again";
+    // The objects of the world before went without lifecycle calls; none is listed.
+    EXPECT_EQ(detail::SceneList<Camera>::Count(), 0u);
+    EXPECT_EQ(detail::SceneList<MeshRenderer>::Count(), 0u);
+    EXPECT_EQ(detail::SceneList<VirtualCamera>::Count(), 0u);
+    EXPECT_EQ(Haptics::LightCount(), 0);
+    EXPECT_EQ(Haptics::MediumCount(), 0);
+    EXPECT_FALSE(Haptics::Logging());
+    EXPECT_TRUE(Haptics::Enabled());
+    EXPECT_FALSE(SocialSdk::IsInitialized());
+    EXPECT_EQ(SocialSdk::InitCount(), 0);
+    EXPECT_EQ(SocialSdk::ActivateCount(), 0);
+    EXPECT_EQ(DeviceInfo::Current(), DeviceInfo::Detect());
+    EXPECT_TRUE(AnalyticsReporter::Reported().empty());
+    EXPECT_EQ(AnalyticsReporter::ReportedTotal(), 0u);
+    EXPECT_EQ(AnalyticsReporter::PendingCount(), 0u);
+    EXPECT_EQ(AnalyticsReporter::Folder(), w.dataFolder());
+    EXPECT_TRUE(Stores::IsPersistent());
+    EXPECT_EQ(Stores::DatabasePath(), w.dataFolder() / Stores::kFileName);
     EXPECT_EQ(Screen::width(), Screen::kDefaultWidth);
     EXPECT_EQ(Screen::height(), Screen::kDefaultHeight);
     EXPECT_EQ(PhysicsLayers::NameToLayer("Bullet"), -1);
@@ -68,6 +137,29 @@ TEST(World, TheNextWorldStartsFromTheDefaults) {
     EXPECT_TRUE(Canvas::ActiveRootCanvases().empty());
     EXPECT_TRUE(w.audio().requests().empty());
     EXPECT_EQ(w.audio().Play({"shot"}), firstVoice);  // voices count from the start again
+}
+
+// A world that chose no data folder uses the user's, whatever the one before chose;
+// an engine alone (no world seeds it) draws from the same start each time.
+TEST(World, TheDataFolderAndTheRandomSourceAreEachEnginesOwn) {
+    uint32_t firstDraw = 0;
+    {
+        Engine bare;
+        firstDraw = Random::NextUInt();
+        Random::NextUInt();
+        DataFolder::Set("/chosen/by/the/first");
+    }
+    {
+        Engine bare;
+        EXPECT_EQ(Random::NextUInt(), firstDraw);
+        EXPECT_EQ(DataFolder::Get(), DefaultDataFolder());
+    }
+    WorldOptions noFolder;
+    noFolder.openStores = false;
+    World plain(noFolder);
+    EXPECT_EQ(DataFolder::Get(), DefaultDataFolder());
+    EXPECT_EQ(plain.dataFolder(), DefaultDataFolder());
+    EXPECT_FALSE(Stores::IsOpen());
 }
 
 // Two runs in one process shake their cameras alike.

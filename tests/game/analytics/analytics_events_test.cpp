@@ -18,11 +18,7 @@ namespace {
 
 class AnalyticsEventsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        RegisterAnalyticsTypes();
-        copters_test::ResetGameStatics();
-    }
-    void TearDown() override { copters_test::ResetGameStatics(); }
+    void SetUp() override { RegisterAnalyticsTypes(); }
 };
 
 int CountLines(const std::filesystem::path& p) {

@@ -37,7 +37,6 @@ struct OfflineWorld {
         panel->claimButton = b.w.Create("Claim", go->transform())->AddComponent<Button>();
         b.wallet->offlinePanel = panel;
     }
-    ~OfflineWorld() { StoredTime::SetNowForTests(std::nullopt); }
 
     // The offline value v at level 1; nullopt when no panel opened.
     std::optional<int32_t> Check(int32_t v, int level = 1) {

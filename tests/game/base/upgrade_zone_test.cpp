@@ -60,12 +60,12 @@ TEST(UpgradeZoneTest, ALockedZoneShowsWhatIsLeftToPayAndOpensWhenThePriceIsPaid)
         EXPECT_EQ(d->localPosition().y, -10.0f);
     }
 
-    Haptics::ResetForTests();
+    const int pulsesBefore = Haptics::LightCount();
     UpgradablePlayer* carrier = b.MakeCarrier(5, {0, 0, 0});
     b.WalkTo(carrier, z.buyAt);
     PayOut(b, carrier);
     EXPECT_EQ(carrier->multiplier, 2) << "three units open it, no more";
-    EXPECT_EQ(Haptics::LightCount(), 3);
+    EXPECT_EQ(Haptics::LightCount() - pulsesBefore, 3);
     EXPECT_TRUE(z.zone->Unlocked);
     b.w.StepSeconds(1.0f);  // the opening plays out
     EXPECT_TRUE(SaveStore::GetBool("WinBonus"));

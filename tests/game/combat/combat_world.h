@@ -33,10 +33,6 @@ class CombatWorld : public squadtest::SquadWorld {
 public:
     explicit CombatWorld(uint64_t seed = 1234) : SquadWorld(1.0f / 60.0f, seed) {
         RegisterCombatTypes();
-        LevelManager::_numberOfLevel = 0;
-        LevelManager::_passedLevel = 1;
-        UIInstance::instance = nullptr;
-        engine::Haptics::ResetForTests();
         MakeTable(1, false);
         enemyStats.moveSpeed = {4, 4};
         enemyStats.HealthOnLevel = {{{10}}};
@@ -45,11 +41,6 @@ public:
         kill.LevelAdd = 3;
         kill.Level = 2;
         killBonus.upgradeLevels = {kill};
-    }
-    ~CombatWorld() {
-        LevelManager::_numberOfLevel = 0;
-        LevelManager::_passedLevel = 1;
-        UIInstance::instance = nullptr;
     }
 
     EnemyStats enemyStats;

@@ -25,13 +25,9 @@ struct ContentWorld {
         engine::RegisterEngineTypes();
         RegisterGameTypes();
         engine::InstallContentSeams();
-        ResetGameStatics();
         loaded = engine::LoadContent(std::filesystem::path(COPTERS_SOURCE_DIR) / "content");
     }
-    ~ContentWorld() {
-        engine::UnloadContent();
-        ResetGameStatics();
-    }
+    ~ContentWorld() { engine::UnloadContent(); }
 };
 
 }  // namespace copters_test

@@ -34,7 +34,6 @@ TEST(EnviromentControllerTest, SceneryByLevel) {
         EXPECT_EQ(water->activeSelf(), c.water) << "level " << c.level;
         EXPECT_EQ(buildings->activeSelf(), c.buildings) << "level " << c.level;
     }
-    LevelManager::_passedLevel = 1;
 }
 
 }  // namespace

@@ -105,7 +105,6 @@ TEST(GameContentTest, ALinkTheGameNeedsIsRefusedWithItsFileAndPlaceWhenMissing) 
 TEST(GameContentTest, TheProgramPlaysFromTheLoadingScreenToTheSecondLevel) {
     RegisterTypes();
     TestWorld w;
-    copters_test::ResetGameStatics();
     const ContentCheckResult loaded = LoadContentFiles(FlowContent());
     ASSERT_TRUE(loaded.ok()) << loaded.Report();
 

@@ -43,15 +43,6 @@
 
 namespace copters_test {
 
-// The process-wide values of the game as at program start.
-inline void ResetGameStatics() {
-    LevelManager::_numberOfLevel = 0;
-    LevelManager::_passedLevel = 1;
-    AnalyticsEvents::_isInitialized = false;
-    UIInstance::instance = nullptr;
-    StoredTime::SetNowForTests(std::nullopt);
-}
-
 // The shared tuning records, authored as the game's content has them.
 struct GameRecords {
     std::unique_ptr<CopterStatsData> copterStats = std::make_unique<CopterStatsData>();
@@ -90,7 +81,6 @@ public:
     int gameBuilds = 0;
 
     GameFixture() {
-        ResetGameStatics();
         StoredTime::SetNowForTests(StoredTime::Moment{std::chrono::seconds{1798000000}});
         for (int i = 0; i < kLayouts; ++i) {
             engine::GameObject* layout = world.engine().templates().CreateGameObject("Layout " + std::to_string(i));
@@ -101,7 +91,6 @@ public:
         world.engine().SetScene(0, {"Loading", [this](engine::Scene& s) { BuildLoading(s); }});
         world.engine().SetScene(1, {"Game", [this](engine::Scene& s) { BuildGame(s); }});
     }
-    ~GameFixture() { ResetGameStatics(); }
 
     // Starts the program on the loading screen, as the game does.
     void Launch() { world.engine().LoadScene(0); }

@@ -37,7 +37,6 @@ protected:
         RegisterEngineTypes();
         RegisterGameTypes();
         InstallContentSeams();
-        copters_test::ResetGameStatics();
         std::vector<ContentError> errors;
         ContentFiles all = ContentFiles::Read(std::filesystem::path(COPTERS_SOURCE_DIR) / "content", errors);
         ASSERT_TRUE(errors.empty());

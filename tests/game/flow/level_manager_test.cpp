@@ -407,7 +407,6 @@ TEST(LevelManagerTest, QualityEstimate) {
         EXPECT_EQ(manager->AutoChooseQualityLevel(), c.level) << c.line;
         EXPECT_TRUE(Log::Contains(LogLevel::Info, c.line)) << c.line;
     }
-    DeviceInfo::Reset();
 }
 
 }  // namespace

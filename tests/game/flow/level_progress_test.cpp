@@ -20,7 +20,6 @@ struct ProgressScene {
     std::vector<Text*> labels;
 
     ProgressScene(FollowDirection direction, float startPercent, int labelCount = 2) {
-        copters_test::ResetGameStatics();
         GameObject* track = w.Create("Track");
         BuildTrack(*track, {{0, 0, 0}, {0, 0, 20}, {0, 0, 40}});
         follower = w.Create("Follower")->AddComponent<SplineFollower>();
@@ -37,7 +36,6 @@ struct ProgressScene {
         for (Text* t : labels) progress->leveltext.push_back(t);
         progress->currentSpline = follower;
     }
-    ~ProgressScene() { copters_test::ResetGameStatics(); }
 };
 
 TEST(LevelProgressTest, LabelsShowThisLevelAndTheNext) {

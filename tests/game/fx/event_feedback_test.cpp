@@ -33,10 +33,8 @@ struct EventFeedbackTest : ::testing::Test {
         RegisterPhysicsTypes();
         RegisterUiTypes();
         RegisterFxTypes();
-        Haptics::ResetForTests();
         w.audio().ClearRequests();
     }
-    void TearDown() override { Haptics::ResetForTests(); }
     void MakeFeedback() {
         feedback = w.Create("Feedback")->AddComponent<EventFeedback>();
         feedback->tuning = &tuning;

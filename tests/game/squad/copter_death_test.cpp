@@ -60,7 +60,7 @@ TEST(CopterDeath, OnlyACopterLostInPlayCrashesAndNotesWhy) {
     s.MakeSquad();
     Copter* landing = s.JoinAt(0, 0);
     Copter* rammed = s.JoinAt(0, 1.0f);
-    Haptics::ResetForTests();
+    const int heavyBefore = Haptics::HeavyCount();
     LoseReason::Note("");
 
     landing->DestroyCopter(0);  // a copter landing at the base is not lost
@@ -70,9 +70,8 @@ TEST(CopterDeath, OnlyACopterLostInPlayCrashesAndNotesWhy) {
     rammed->Crash(LoseReason::kRammed);
     rammed->Crash(LoseReason::kBarrier);  // already going: once is all
     EXPECT_EQ(s.w.audio().PlayCount("Crash"), 1);
-    EXPECT_EQ(Haptics::HeavyCount(), 1);
+    EXPECT_EQ(Haptics::HeavyCount() - heavyBefore, 1);
     EXPECT_EQ(LoseReason::Noted(), LoseReason::kRammed);
-    Haptics::ResetForTests();
 }
 
 }  // namespace

@@ -21,11 +21,7 @@ namespace {
 struct Barrels : ::testing::Test {
     SquadWorld s;
 
-    void SetUp() override {
-        RegisterTrackTypes();
-        Haptics::ResetForTests();
-    }
-    void TearDown() override { LevelManager::_numberOfLevel = 0; }
+    void SetUp() override { RegisterTrackTypes(); }
 
     Upgradable killBonus;
 

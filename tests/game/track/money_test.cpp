@@ -17,7 +17,6 @@ struct Pickups : ::testing::Test {
 
     void SetUp() override {
         RegisterTrackTypes();
-        Haptics::ResetForTests();
         s.MakeTable(1);
         s.MakeWallet();
         s.MakeSquad();

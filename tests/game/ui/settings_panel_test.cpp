@@ -23,9 +23,7 @@ struct SettingsPanelTest : ::testing::Test {
     void SetUp() override {
         RegisterUiTypes();
         RegisterUiGameTypes();
-        Haptics::ResetForTests();
     }
-    void TearDown() override { Haptics::ResetForTests(); }
 
     Button* MakeButton(const char* name, Text** label = nullptr) {
         GameObject* go = w.Create(name);
