@@ -10,9 +10,6 @@
 #include "game/combat/damage_showing.h"
 #include "game/flow/level_manager.h"
 #include "game/squad/controller.h"
-// The wallet's header needs the panels it refers to complete.
-#include "game/ui/offline_panel.h"
-#include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"
 
 using engine::Vec3;

@@ -19,7 +19,8 @@ public:
     void OnTriggerStay(engine::Collider& other) override;
 
     void CheckStacking();
-    Copter* parentCopter() const { return _parentCopter.Get(); }
+    // Out of line: Copter is only declared here.
+    Copter* parentCopter() const;
 
 protected:
     engine::Ref<Copter> _parentCopter;

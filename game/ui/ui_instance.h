@@ -51,6 +51,11 @@ public:
         v("offlinePanel", offlinePanel);
     }
 
+    // Made and destroyed out of line: the panels above are only declared here,
+    // and their references need the complete types.
+    UIInstance();
+    ~UIInstance() override;
+
     void Awake() override;
     void Start() override;
 
