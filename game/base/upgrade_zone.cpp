@@ -10,7 +10,7 @@
 #include "engine/store/save_store.h"
 #include "engine/tween/tween.h"
 #include "game/base/upgradable_player.h"
-#include "game/base/zone_progress.h"
+#include "game/shared/zone_progress.h"
 
 using engine::SaveStore;
 

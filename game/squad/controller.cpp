@@ -6,7 +6,6 @@
 #include "engine/input/screen.h"
 #include "engine/render/scene/camera.h"
 #include "engine/ui/ui.h"
-#include "game/combat/enemy_spawner.h"
 #include "game/squad/copter_stacking.h"
 #include "game/ui/ui_instance.h"
 

@@ -6,8 +6,6 @@
 #include "engine/physics/collider.h"
 #include "game/squad/copter.h"
 
-Copter* CopterStacker::parentCopter() const { return _parentCopter.Get(); }
-
 void CopterStacker::Awake() {
     _parentCopter = GetComponentInParent<Copter>();
     _copters.clear();

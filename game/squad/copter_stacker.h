@@ -5,8 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-class Copter;
+#include "game/squad/copter.h"
 
 class CopterStacker : public engine::Component {
 public:
@@ -19,8 +18,7 @@ public:
     void OnTriggerStay(engine::Collider& other) override;
 
     void CheckStacking();
-    // Out of line: Copter is only declared here.
-    Copter* parentCopter() const;
+    Copter* parentCopter() const { return _parentCopter.Get(); }
 
 protected:
     engine::Ref<Copter> _parentCopter;

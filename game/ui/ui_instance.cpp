@@ -11,9 +11,6 @@
 #include "game/ui/offline_panel.h"
 #include "game/ui/upgradable_ui.h"
 
-UIInstance::UIInstance() = default;
-UIInstance::~UIInstance() = default;
-
 void UIInstance::Awake() {
     if (!instance) {
         instance = this;

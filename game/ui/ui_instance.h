@@ -11,10 +11,11 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/ui/text.h"
-#include "game/flow/upgradable.h"
-
-class OfflinePanel;
-class UpgradableUI;
+#include "game/shared/upgradable.h"
+// Complete, not declared: making or registering the wallet instantiates its
+// references to them.
+#include "game/ui/offline_panel.h"
+#include "game/ui/upgradable_ui.h"
 
 class UIInstance : public engine::Component {
 public:
@@ -50,11 +51,6 @@ public:
         v("_winLevel", _winLevel);
         v("offlinePanel", offlinePanel);
     }
-
-    // Made and destroyed out of line: the panels above are only declared here,
-    // and their references need the complete types.
-    UIInstance();
-    ~UIInstance() override;
 
     void Awake() override;
     void Start() override;

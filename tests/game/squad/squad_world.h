@@ -32,7 +32,7 @@
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacker.h"
 #include "game/squad/copter_stacking.h"
-#include "game/squad/copter_stats_data.h"
+#include "game/shared/copter_stats_data.h"
 #include "game/squad/squad_types.h"
 #include "game/squad/stack_visual_ui.h"
 #include "game/ui/ui_instance.h"
