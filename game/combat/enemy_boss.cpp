@@ -1,12 +1,10 @@
 #include "game/combat/enemy_boss.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/services/haptics.h"
 #include "engine/tween/tween.h"
+#include "game/combat/damage_level_health.h"
 #include "game/combat/damage_showing.h"
 #include "game/flow/level_manager.h"
 #include "game/squad/controller.h"
@@ -24,10 +22,7 @@ void EnemyBoss::Start() {
     _showing = engine::FindObjectOfType<DamageShowing>();
     if (const SpawnBossData* d = stats ? stats->BossesFor(LevelManager::_numberOfLevel) : nullptr) Health = d->Health();
     const int32_t damageLevel = playerdata ? playerdata->DamageIncrementer : 1;
-    if (damageLevel - 3 >= 1)
-        Health = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(Health) * (damageLevel - 3),
-                                                          std::numeric_limits<int32_t>::min(),
-                                                          std::numeric_limits<int32_t>::max()));
+    Health = static_cast<int32_t>(HealthForDamageLevel(Health, damageLevel));
     StartRoutine(MoveToPlayer());
     Attacker::Start();
 }
