@@ -71,6 +71,8 @@ int GameApp::Start() {
 
     // Nobody sees a headless run: what only changes the picture is left out.
     if (options_.headless && options_.screenshot.empty()) SkipDrawingOnlyWorkUnlessReplaying();
+    // Hit stops are for eyes: the window and its pictures get them, tests never.
+    else engine().SetHitStopsAllowed(true);
     engine().LoadScene(0);
     return 0;
 }

@@ -76,6 +76,18 @@ bool TakeFrames(Options& o, const std::string* v, std::string& error) {
     return true;
 }
 
+bool TakeWindow(Options& o, const std::string* v, std::string& error) {
+    const size_t x = v->find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(v->substr(0, x), 1, 16384, w) || !ParseInt(v->substr(x + 1), 1, 16384, h)) {
+        error = "--window needs a size such as 390x844, not '" + *v + "'";
+        return false;
+    }
+    o.windowWidth = static_cast<int>(w);
+    o.windowHeight = static_cast<int>(h);
+    return true;
+}
+
 bool TakeLogLevel(Options& o, const std::string* v, std::string& error) {
     if (!engine::Log::LevelFromName(*v, o.logLevel)) {
         error = "--log-level needs diagnostic, info, warning or error, not '" + *v + "'";
@@ -116,6 +128,8 @@ const std::vector<OptionRow>& Rows() {
          TakeText<&Options::screenshot>},
         {"--frames", "N", "frames to run before the screenshot or before quitting",
          "to the end of an --input record, else 60 for a screenshot, else until the window closes", TakeFrames},
+        {"--window", "WxH", "the window's (or the off-screen picture's) size in screen points; 390x844 is a tall phone",
+         "540x960, or the screen an --input record was made on", TakeWindow},
         {"--input", "FILE", "scripted taps and drags to replay", "", TakeText<&Options::inputScript>},
         {"--record", "FILE", "write every input of the session to FILE, for --input to replay", "",
          TakeText<&Options::recordFile>},
@@ -143,6 +157,7 @@ std::string ArgumentWords(const OptionRow& row) {
     if (a == "S") return "a number";
     if (a == "DIR") return "a folder";
     if (a == "LEVEL") return "a level name";
+    if (a == "WxH") return "a size WxH";
     if (a == "FILE" && std::string(row.name) == "--screenshot") return "a file name";
     return "a file";
 }

@@ -21,6 +21,8 @@ struct Options {
     std::string screenshot;  // write a PNG after `frames` frames and quit
     int frames = 0;
     bool framesGiven = false;  // without --frames a replay runs to its record's end
+    int windowWidth = 0;   // screen points; 0: the window's own portrait size
+    int windowHeight = 0;
     std::string inputScript;  // scripted taps and drags
     std::string recordFile;   // where every input of the session is written, in the --input form
     bool checkContent = false;

@@ -29,6 +29,8 @@ RenderHost::~RenderHost() {
 void RenderHost::Resize(glm::ivec2 drawable) {
     if (drawable.x <= 0 || drawable.y <= 0) return;
     Screen::SetSize(drawable.x, drawable.y);
+    const glm::ivec2 safe = window_->SafeInsets();
+    Screen::SetSafeInsets(safe.x, safe.y);
     // High-density screens have more pixels per point; the canvas scales by pixels anyway.
     const glm::ivec2 points = window_->WindowSize();
     if (points.x > 0) Screen::SetDpi(Screen::kDefaultDpi * static_cast<float>(drawable.x) / static_cast<float>(points.x));

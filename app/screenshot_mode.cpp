@@ -18,9 +18,13 @@ int RunScreenshot(GameApp& app, const Options& options) {
     WindowOptions wo;
     wo.vsync = false;
     wo.msaaSamples = 0;
-    // A replay pictures the screen its record was made on: the screen's own
-    // elements (laid out to its size) then stand where they stood, frame for frame.
-    if (std::optional<Vec2> screen = app.input().scripted().playedScriptScreen()) {
+    // A size asked for wins; otherwise a replay pictures the screen its record was
+    // made on: the screen's own elements (laid out to its size) then stand where
+    // they stood, frame for frame.
+    if (options.windowWidth > 0) {
+        wo.width = options.windowWidth;
+        wo.height = options.windowHeight;
+    } else if (std::optional<Vec2> screen = app.input().scripted().playedScriptScreen()) {
         wo.width = static_cast<int>(screen->x);
         wo.height = static_cast<int>(screen->y);
         wo.highDpi = false;

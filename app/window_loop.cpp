@@ -163,6 +163,10 @@ int FallBackToHeadless(GameApp& app, const Options& options, const std::string& 
 
 int RunWindow(GameApp& app, const Options& options) {
     WindowOptions wo;  // portrait 540 x 960 points, resizable, high-density, vsync
+    if (options.windowWidth > 0) {
+        wo.width = options.windowWidth;
+        wo.height = options.windowHeight;
+    }
     std::string error;
     std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &error);
     if (!host) {

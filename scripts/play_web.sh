@@ -34,21 +34,10 @@ export NODE_PATH=/usr/share/nodejs
 if [[ ! -f "$site/copters.wasm" ]]; then
   echo "play --web: building the web page for the first time; this takes a few minutes" >&2
 fi
-# The build's progress on one line in a terminal (a line every tenth step
-# otherwise), so a long first build is not taken for a hang; errors in full.
 tty=0
 [[ -t 2 ]] && tty=1
 set +e
-cmake --build "$root/build/web" --target copters_web 2>&1 | awk -v tty="$tty" '
-  /^\[[0-9]+\/[0-9]+\] / {
-    split(substr($1, 2), nm, "/")
-    if (tty) printf "\r\033[Kplay --web: building %s", substr($0, 1, 90) > "/dev/stderr"
-    else if (nm[1] % 10 == 0 || nm[1] == nm[2]) print "play --web: building " $1 > "/dev/stderr"
-    shown = 1; next
-  }
-  /^ninja: no work/ { next }
-  { if (shown && tty) printf "\n" > "/dev/stderr"; shown = 0; print > "/dev/stderr" }
-  END { if (shown && tty) printf "\r\033[Kplay --web: build done\n" > "/dev/stderr" }'
+cmake --build "$root/build/web" --target copters_web 2>&1 | awk -v tty="$tty" -v label="play --web" -f "$root/scripts/build_progress.awk"
 build_status=${PIPESTATUS[0]}
 set -e
 # The build's own status decides, so an older page is never served for a broken build.

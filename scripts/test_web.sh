@@ -14,8 +14,10 @@ export NODE_PATH=/usr/share/nodejs
 node "$root/web/static_server_test.mjs"
 echo "test: building the web page (build/web)" >&2
 # The build's own status decides: a page left from an earlier build must not pass for this one.
+tty=0
+[[ -t 2 ]] && tty=1
 set +e
-cmake --build "$root/build/web" --target copters_web | grep -v "^\[[0-9]*/[0-9]*\] \|^ninja: no work"
+cmake --build "$root/build/web" --target copters_web 2>&1 | awk -v tty="$tty" -v label=test -f "$root/scripts/build_progress.awk"
 build_status=${PIPESTATUS[0]}
 set -e
 if ((build_status != 0)) || [[ ! -f "$root/build/web/site/copters.wasm" ]]; then

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace engine {
 
@@ -32,6 +34,34 @@ AudioClip Make(const char* name, double seconds) {
     c.samples.assign(static_cast<std::size_t>(seconds * AudioClip::kSampleRate), 0.0f);
     return c;
 }
+
+struct Note {
+    double start, freq, length;
+};
+
+// Plucked notes: a quick attack and a decay of its own rate, with a touch of
+// the octave for brightness (square adds a hollow reed sound instead).
+AudioClip Notes(const char* name, double seconds, std::initializer_list<Note> notes, double decay, double square,
+                float peak) {
+    AudioClip c = Make(name, seconds);
+    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+        const double t = double(i) / AudioClip::kSampleRate;
+        double v = 0.0;
+        for (const Note& n : notes) {
+            if (t < n.start || t > n.start + n.length) continue;
+            const double u = t - n.start;
+            const double tail = std::min(1.0, (n.start + n.length - t) * 200.0);
+            const double env = std::exp(-u * decay) * std::min(1.0, u * 800.0) * tail;
+            const double sine = std::sin(2.0 * kPi * n.freq * u) + 0.3 * std::sin(2.0 * kPi * n.freq * 2.0 * u);
+            const double sq = std::fmod(n.freq * u, 1.0) < 0.5 ? 1.0 : -1.0;
+            v += env * ((1.0 - square) * sine + square * 0.6 * sq);
+        }
+        c.samples[i] = static_cast<float>(v);
+    }
+    Normalize(c.samples, peak);
+    return c;
+}
+
 
 }  // namespace
 
@@ -129,6 +159,145 @@ AudioClip AudioClip::CoinChime() {
     }
     Normalize(c.samples, 0.6f);
     return c;
+}
+
+AudioClip AudioClip::GateGood() {
+    // C6, E6, G6: up a major triad, quick and bright.
+    return Notes("GateGood", 0.45, {{0.0, 1046.5, 0.45}, {0.06, 1318.5, 0.39}, {0.12, 1568.0, 0.33}}, 9.0, 0.0, 0.6f);
+}
+
+AudioClip AudioClip::GateBad() {
+    AudioClip c = Make("GateBad", 0.35);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+        const double t = double(i) / kSampleRate;
+        // A low saw that sags a little, with a wobble that makes it rasp.
+        phase += (110.0 - 25.0 * t + 6.0 * std::sin(2.0 * kPi * 30.0 * t)) / kSampleRate;
+        const double saw = 2.0 * std::fmod(phase, 1.0) - 1.0;
+        const double env = std::min(1.0, t * 300.0) * std::min(1.0, (0.35 - t) * 20.0);
+        c.samples[i] = static_cast<float>(env * saw);
+    }
+    Normalize(c.samples, 0.55f);
+    return c;
+}
+
+AudioClip AudioClip::MergeChord() {
+    // G5, B5, D6 struck nearly together, then the octave on top.
+    return Notes("MergeChord", 0.6, {{0.0, 784.0, 0.6}, {0.015, 987.8, 0.585}, {0.03, 1174.7, 0.57}, {0.09, 1568.0, 0.51}},
+                 6.0, 0.0, 0.6f);
+}
+
+AudioClip AudioClip::HitTick() {
+    AudioClip c = Make("HitTick", 0.04);
+    Noise rng(11);
+    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+        const double t = double(i) / kSampleRate;
+        const double env = std::exp(-t * 140.0);
+        c.samples[i] = static_cast<float>(env * (0.5 * rng.Next() + 0.5 * std::sin(2.0 * kPi * 2400.0 * t)));
+    }
+    Normalize(c.samples, 0.35f);
+    return c;
+}
+
+AudioClip AudioClip::Pop() {
+    AudioClip c = Make("Pop", 0.14);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+        const double t = double(i) / kSampleRate;
+        // A quick upward sweep, as a cork leaves a bottle.
+        phase += (260.0 + 1400.0 * (1.0 - std::exp(-t * 40.0))) / kSampleRate;
+        const double env = std::exp(-t * 30.0) * std::min(1.0, t * 1500.0);
+        c.samples[i] = static_cast<float>(env * std::sin(2.0 * kPi * phase));
+    }
+    Normalize(c.samples, 0.55f);
+    return c;
+}
+
+AudioClip AudioClip::Crash() {
+    AudioClip c = Make("Crash", 0.6);
+    Noise rng(5);
+    float band = 0.0f, low = 0.0f;
+    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+        const double t = double(i) / kSampleRate;
+        const float n = rng.Next();
+        low += 0.05f * (n - low);
+        band = n - low;  // the bright part of the noise: the crunch
+        // Rattles: the noise comes back in a few fading knocks.
+        const double knocks = 0.6 + 0.4 * std::pow(std::abs(std::sin(kPi * 14.0 * t)), 4.0);
+        const double env = std::exp(-t * 7.0) * std::min(1.0, t * 900.0);
+        c.samples[i] = static_cast<float>(env * knocks * (0.7 * band + 1.2 * low + 0.3 * std::sin(2.0 * kPi * 70.0 * t)));
+    }
+    Normalize(c.samples, 0.8f);
+    return c;
+}
+
+AudioClip AudioClip::Purchase() {
+    // A ding (A6) over a lower ring (E6), then a sparkle on top.
+    return Notes("Purchase", 0.5, {{0.0, 1318.5, 0.5}, {0.0, 1760.0, 0.5}, {0.1, 2637.0, 0.4}}, 8.0, 0.0, 0.6f);
+}
+
+AudioClip AudioClip::Fanfare() {
+    // G4, C5, E5, then G5 held: a reedy rise.
+    return Notes("Fanfare", 0.9,
+                 {{0.0, 392.0, 0.14}, {0.12, 523.3, 0.14}, {0.24, 659.3, 0.14}, {0.36, 784.0, 0.54}, {0.36, 523.3, 0.54}},
+                 2.5, 0.5, 0.6f);
+}
+
+AudioClip AudioClip::WinJingle() {
+    return Notes("WinJingle", 1.2,
+                 {{0.0, 523.3, 0.15}, {0.13, 659.3, 0.15}, {0.26, 784.0, 0.15}, {0.39, 1046.5, 0.81},
+                  {0.39, 659.3, 0.81}, {0.39, 784.0, 0.81}},
+                 2.2, 0.2, 0.65f);
+}
+
+AudioClip AudioClip::Fail() {
+    AudioClip c = Make("Fail", 0.9);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+        const double t = double(i) / kSampleRate;
+        // Two notes down (G4 then E4), the second sagging as it fades.
+        const double freq = t < 0.3 ? 392.0 : 329.6 * (1.0 - 0.12 * (t - 0.3));
+        phase += freq / kSampleRate;
+        const double u = t < 0.3 ? t : t - 0.3;
+        const double env = std::exp(-u * (t < 0.3 ? 4.0 : 3.0)) * std::min(1.0, u * 600.0) *
+                           (t < 0.3 ? std::min(1.0, (0.3 - t) * 100.0) : 1.0);
+        const double tri = 2.0 * std::abs(2.0 * std::fmod(phase, 1.0) - 1.0) - 1.0;
+        c.samples[i] = static_cast<float>(env * tri);
+    }
+    Normalize(c.samples, 0.6f);
+    return c;
+}
+
+AudioClip AudioClip::BigBoom() {
+    AudioClip c = Explosion(9);
+    AudioClip out = Make("BigBoom", 1.6);
+    // The explosion played at two thirds the speed, over a long sub thump.
+    for (std::size_t i = 0; i < out.samples.size(); ++i) {
+        const double t = double(i) / kSampleRate;
+        const double src = double(i) * 2.0 / 3.0;
+        const std::size_t k = static_cast<std::size_t>(src);
+        const float a = k < c.samples.size() ? c.samples[k] : 0.0f;
+        const float b = k + 1 < c.samples.size() ? c.samples[k + 1] : 0.0f;
+        const double thump = std::sin(2.0 * kPi * (40.0 * t - 10.0 * t * t)) * std::exp(-t * 2.5);
+        out.samples[i] = static_cast<float>(a + (b - a) * (src - double(k)) + 0.6 * thump * std::min(1.0, t * 300.0));
+    }
+    Normalize(out.samples, 0.9f);
+    return out;
+}
+
+bool AudioClip::Named(const std::string& name, AudioClip& out) {
+    using Maker = AudioClip (*)();
+    static const std::pair<const char*, Maker> kClips[] = {
+        {"GateGood", &GateGood}, {"GateBad", &GateBad},     {"MergeChord", &MergeChord}, {"HitTick", &HitTick},
+        {"Pop", &Pop},           {"Crash", &Crash},         {"Purchase", &Purchase},     {"Fanfare", &Fanfare},
+        {"WinJingle", &WinJingle}, {"Fail", &Fail},         {"BigBoom", &BigBoom},
+    };
+    for (const auto& [n, make] : kClips)
+        if (name == n) {
+            out = make();
+            return true;
+        }
+    return false;
 }
 
 }  // namespace engine

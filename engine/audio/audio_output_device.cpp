@@ -32,7 +32,9 @@ std::shared_ptr<const AudioClip> AudioOutputDevice::FindClip(const std::string& 
         return false;
     };
     AudioClip made;
-    if (says({"engine", "hum", "rotor"})) {
+    if (AudioClip::Named(name, made)) {
+        // The game's own moments, by their exact names.
+    } else if (says({"engine", "hum", "rotor"})) {
         made = AudioClip::EngineHum();
     } else if (says({"shot", "shoot", "fire", "gun"})) {
         made = AudioClip::Shot();

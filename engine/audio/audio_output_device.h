@@ -4,7 +4,9 @@
 // synthesised on first use, by what the name says: one with "engine", "hum" or
 // "rotor" in it ("EngineHum", "CopterEngine") is the engine hum; "shot",
 // "shoot", "fire" or "gun" the shot; "explo", "boom" or "blast" the explosion;
-// "coin", "money", "cash" or "chime" the coin chime (any case). A clip added by
+// "coin", "money", "cash" or "chime" the coin chime (any case); the game's
+// named moments ("GateGood", "Pop", ... see AudioClip::Named) play as
+// themselves first. A clip added by
 // name plays as itself. Any other name warns once and plays nothing.
 //
 // A squad has dozens of copters each looping the same hum; summing them all
@@ -35,6 +37,7 @@ public:
     AudioOutputDevice& operator=(const AudioOutputDevice&) = delete;
 
     void MakeCurrent() { AudioOutput::SetCurrent(this); }
+    void ApplyMute(bool muted) override { device_.SetMasterVolume(muted ? 0.0f : 1.0f); }
 
     AudioVoice Play(const AudioPlayRequest& request) override;
     void Stop(AudioVoice voice) override;

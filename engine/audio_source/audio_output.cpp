@@ -10,10 +10,24 @@ AudioOutput& AudioOutput::Current() {
     return SilentAudioOutput::Instance();
 }
 
+namespace {
+struct AudioMuteState {
+    bool muted = false;
+};
+}  // namespace
+
+void AudioOutput::SetMuted(bool muted) {
+    Engine::State<AudioMuteState>().muted = muted;
+    Current().ApplyMute(muted);
+}
+
+bool AudioOutput::Muted() { return Engine::State<AudioMuteState>().muted; }
+
 void AudioOutput::SetCurrent(AudioOutput* output) {
     Engine* e = Engine::Current();
     if (!e) return;
     e->facilities().Replace<AudioOutput>(output ? output : e->facilities().Find<SilentAudioOutput>());
+    Current().ApplyMute(Muted());
 }
 
 SilentAudioOutput& SilentAudioOutput::Instance() {

@@ -29,11 +29,21 @@ public:
     virtual void SetVolume(AudioVoice voice, float volume) = 0;
     virtual void SetPitch(AudioVoice voice, float pitch) = 0;
 
+    // Sound off: every output of the running world goes quiet (loops keep
+    // their place, so sound comes back where it would be). An output made
+    // current later takes the setting on.
+    static void SetMuted(bool muted);
+    static bool Muted();
+
     // The running world's output: the one set last, or its silent one.
     static AudioOutput& Current();
     // The running world's output from now on; nullptr goes back to its silent
     // one. The output must outlive its use. Without a running engine it does nothing.
     static void SetCurrent(AudioOutput* output);
+
+    // Silences or restores everything this output plays; SetMuted and
+    // SetCurrent call it, so sources need not.
+    virtual void ApplyMute(bool muted) {}
 };
 
 class SilentAudioOutput final : public AudioOutput {

@@ -30,6 +30,8 @@ public:
     virtual void OnTweens(float deltaTime, float unscaledDeltaTime) {}
     virtual void OnRender() {}
     virtual void OnFrameEnd() {}
+    // The active scene is about to go (nothing of it is destroyed yet).
+    virtual void OnSceneUnloading() {}
     virtual void OnSceneUnloaded() {}
     // An object was put under another parent (or the root).
     virtual void OnParentChanged(GameObject* go) {}
@@ -106,13 +108,38 @@ public:
     void SetDrawsFrames(bool on);
     bool drawsFrames() const { return drawsFrames_; }
 
+    // A hit stop: the next frames only draw the picture again and run nothing
+    // else (no input, no time, no ticks), so the game stands still for a blink
+    // at a big moment. To the game those frames never happened, so play and
+    // recorded input are the same with stops or without. Stops apply only
+    // while frames are drawn and stops are allowed (the window and off-screen
+    // pictures allow them; tests and headless runs do not); a longer request
+    // than the one running extends it, a shorter one does nothing.
+    void RequestHitStop(int frames);
+    void SetHitStopsAllowed(bool on) { hitStopsAllowed_ = on; }
+    bool hitStopsAllowed() const { return hitStopsAllowed_; }
+    int hitStopFramesLeft() const { return hitStopFrames_; }
+
     // Objects created while building are switched on together by EndBuilding.
     void BeginBuilding() { ++building_; }
     void EndBuilding(const std::vector<GameObject*>& roots);
     bool IsBuilding() const { return building_ > 0; }
 
     GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays = false);
+    // A pool that hands out an object again, in place of a copy, keeps everything
+    // that goes by creation order as a fresh copy would have it: it reserves the
+    // numbers the copy would have taken, and stamps them on the object it gives.
+    uint64_t ReserveCreationOrders(uint64_t count);
+    // The number of creation orders a copy of go's own components (not its
+    // children's) takes: each but its transform.
+    static uint64_t CreationOrdersOf(const GameObject& go);
+    // Gives go's own components the numbers from first on, in order; returns the next.
+    uint64_t StampCreationOrders(GameObject& go, uint64_t first);
     void Destroy(GameObject* go, float delay = 0.0f);
+    // Switches go off where a Destroy of it now would take effect (at the end
+    // of the frame, in the same queue and order), then calls then. A pool that
+    // keeps objects it used to destroy leaves everything else as it was.
+    void SwitchOffAtEndOfFrame(GameObject* go, std::function<void()> then);
     void Destroy(Component* c, float delay = 0.0f);
     void DestroyImmediate(GameObject* go);
     void DestroyImmediate(Component* c);
@@ -203,6 +230,7 @@ private:
         double due;
     };
     std::vector<ObjectId> destroyQueue_;
+    std::vector<std::pair<ObjectId, std::function<void()>>> switchOffs_;  // queued in destroyQueue_ too
     std::vector<Delayed> delayed_;
     // Reused by ProcessDestructions so a frame with destructions allocates nothing.
     std::vector<Delayed> delayedDue_;
@@ -215,6 +243,8 @@ private:
     uint64_t nextCreation_ = 1;
     size_t allComponents_ = 0;
     bool drawsFrames_ = true;
+    bool hitStopsAllowed_ = false;
+    int hitStopFrames_ = 0;
     int building_ = 0;
     int pendingLoad_ = -1;
     int pendingAsync_ = -1;

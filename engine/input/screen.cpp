@@ -25,10 +25,23 @@ void Screen::SetSize(int width, int height) {
     ++S().changes;
 }
 
+int Screen::safeTop() { return S().safeTop; }
+int Screen::safeBottom() { return S().safeBottom; }
+
+void Screen::SetSafeInsets(int top, int bottom) {
+    top = std::clamp(top, 0, S().height / 2);
+    bottom = std::clamp(bottom, 0, S().height / 2);
+    if (top == S().safeTop && bottom == S().safeBottom) return;
+    S().safeTop = top;
+    S().safeBottom = bottom;
+    ++S().changes;
+}
+
 void Screen::SetDpi(float dpi) { S().dpi = dpi > 0.0f ? dpi : kDefaultDpi; }
 
 void Screen::Reset() {
     SetSize(kDefaultWidth, kDefaultHeight);
+    SetSafeInsets(0, 0);
     S().dpi = kDefaultDpi;
 }
 

@@ -13,6 +13,9 @@ struct ScreenState {
     int width = 1080;
     int height = 1920;
     float dpi = 96.0f;
+    // Pixels along the top and bottom edges that notches and system bars may cover.
+    int safeTop = 0;
+    int safeBottom = 0;
     uint64_t changes = 0;
 };
 
@@ -31,6 +34,10 @@ public:
     // Sizes below one pixel are raised to one.
     static void SetSize(int width, int height);
     static void SetDpi(float dpi);
+    // The strips at the top and bottom that the platform says may be covered (pixels, 0 on a desktop).
+    static int safeTop();
+    static int safeBottom();
+    static void SetSafeInsets(int top, int bottom);
     // Back to 1080 x 1920 at the default density.
     static void Reset();
     // Grows on every change of size, so layouts can tell they are stale.

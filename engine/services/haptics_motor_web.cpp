@@ -13,6 +13,20 @@ EM_JS(void, copters_vibrate, (int ms), {
     }
 });
 
+EM_JS(void, copters_vibrate_pattern, (const int* ms, int count), {
+    try {
+        if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+        const pattern = [];
+        for (let i = 0; i < count; ++i) pattern.push(HEAP32[(ms >> 2) + i]);
+        navigator.vibrate(pattern);
+    } catch (e) {
+    }
+});
+
 void Pulse(int milliseconds) { copters_vibrate(milliseconds); }
+
+void Pattern(const std::vector<int>& milliseconds) {
+    copters_vibrate_pattern(milliseconds.data(), static_cast<int>(milliseconds.size()));
+}
 
 }  // namespace engine::haptics_motor

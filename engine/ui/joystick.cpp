@@ -38,9 +38,11 @@ void Joystick::OnPointerDown(const PointerEventData& e) {
     if (joystickType == JoystickType::Floating) {
         centre_ = e.position;
         if (bg) {
+            // On first, then placed: a base switched on for the first time lays
+            // itself out at its anchors, which would undo a placement made before.
+            bg->gameObject()->SetActive(true);
             Vec3 at = bg->transform()->position();
             bg->transform()->SetPosition(Vec3(e.position, at.z));
-            bg->gameObject()->SetActive(true);
         }
     } else {
         centre_ = bg ? Vec2(bg->transform()->position()) : Vec2(transform()->position());

@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area_inset.h"
 #include "engine/ui/text.h"
 #include "engine/ui/world_text.h"
 
@@ -18,6 +19,7 @@ void RegisterUiTypes() {
     TypeRegistry::RegisterComponent<Button>("Button");
     TypeRegistry::RegisterComponent<WorldText>("WorldText");
     TypeRegistry::RegisterComponent<Joystick>("Joystick");
+    TypeRegistry::RegisterComponent<SafeAreaInset>("SafeAreaInset");
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // from the side its forward axis points away from, like a sign a camera
 // looking along +z reads. With faceCamera the renderer turns it to the camera.
 // fontSize is the line's height in world units.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,23 @@ public:
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool faceCamera = false;
     std::string font;
+    // Drawn whole inside the screen while its point is on it: moved in from an
+    // edge it would cross, and made smaller when it is wider than the screen.
+    // Only the picture moves.
+    bool keepOnScreen = false;
+    // Lifted clear of the nearer labels that also avoid overlaps, rather than
+    // run into them (numbers over a bunch of enemies). Only the picture moves.
+    bool avoidOverlap = false;
+    // The smallest its line is drawn on screen, in canvas units of the 1080-wide
+    // reference (0: no minimum): far off it stays this big, so it reads before
+    // it is near. Only the picture grows.
+    float minScreenSize = 0.0f;
+    // Wider than this (world units at scale 1), a one-line text is drawn on two
+    // lines, broken at the space nearest its middle (0: never). The text itself is unchanged.
+    float wrapWidth = 0.0f;
+    // Labels of a higher order are drawn over those of a lower one, whatever
+    // their distance (a sign's texts over a label walking past in front of it).
+    int32_t drawOrder = 0;
 
     template <class V>
     void Fields(V& v) {
@@ -30,6 +48,11 @@ public:
         v("alignment", alignment);
         v("faceCamera", faceCamera);
         v("font", font);
+        v("keepOnScreen", keepOnScreen);
+        v("avoidOverlap", avoidOverlap);
+        v("minScreenSize", minScreenSize);
+        v("wrapWidth", wrapWidth);
+        v("drawOrder", drawOrder);
     }
 
     // The seams that text and colour tweens use.

@@ -41,6 +41,7 @@ World::~World() {
 
 void World::SetAudioOutput(AudioOutput* output) {
     engine_.facilities().Replace<AudioOutput>(output ? output : &silentAudio_);
+    AudioOutput::Current().ApplyMute(AudioOutput::Muted());
 }
 
 void World::OpenStores() {

@@ -16,6 +16,7 @@ void RegisterGameMeshes() {
     const glm::vec4 white(1.0f);
     MeshLibrary::AddLazy("Enemy", [=] { return ToyModels::Enemy(); });
     MeshLibrary::AddLazy("Boss", [=] { return ToyModels::Boss(); });
+    MeshLibrary::AddLazy("BaseFence", [=] { return ToyModels::BaseFence({42, 42}); });
     MeshLibrary::AddLazy("BossEnemy", [=] { return ToyModels::BossEnemy(); });
     MeshLibrary::AddLazy("Obstacle", [=] { return ToyModels::Obstacle({2, 2.2f, 0.6f}); });
     MeshLibrary::AddLazy("FinishLine", [=] { return ToyModels::FinishLine(9); });
@@ -29,4 +30,5 @@ void RegisterGameMeshes() {
     MeshLibrary::AddLazy("BlobShadow", [=] { return ToyModels::BlobShadow(); });
     MeshLibrary::AddLazy("Gate", [=] { return ToyModels::GatePanel({3, 3}, white); });
     MeshLibrary::AddLazy("GateFrame", [=] { return ToyModels::GateFrame({3, 3}); });
+    MeshLibrary::AddLazy("SignFrame", [=] { return ToyModels::GateFrame({3, 5}); });
 }

@@ -186,6 +186,7 @@ MeshData ToyModels::BossEnemy() {
 }
 
 MeshData ToyModels::FinishLine(float width) {
+    constexpr float kStripLift = 0.04f, kStripThickness = 0.03f;
     MeshData m;
     // A chequered banner on two posts across the track, with a strip on the road.
     const float post = 0.2f, height = 4.2f, banner = 0.8f;
@@ -200,8 +201,37 @@ MeshData ToyModels::FinishLine(float width) {
             const glm::vec4 c = ((i + row) % 2 == 0) ? kWhite : Rgb(0x111111);
             const float x = -width * 0.5f + cw * (static_cast<float>(i) + 0.5f);
             Add(m, MB::Box({cw, banner * 0.5f, 0.08f}, c), {x, height - banner * (0.25f + 0.5f * row), 0});
-            Add(m, MB::Box({cw, 0.02f, 0.5f}, c), {x, 0.01f, 0.25f - 0.5f * row});
+            // Clear of the road's deck and its dashes by more than the depth
+            // buffer resolves at the finish's distance, or the squares flicker.
+            Add(m, MB::Box({cw, kStripThickness, 0.5f}, c), {x, kStripLift + kStripThickness * 0.5f, 0.25f - 0.5f * row});
         }
+    return m;
+}
+
+MeshData ToyModels::BaseFence(const glm::vec2& size) {
+    MeshData m;
+    // Posts about every two units, two rails between them, and a red cap on each
+    // corner so the base's edge reads from the camera high above it.
+    constexpr float kPost = 0.22f, kHeight = 1.1f, kRail = 0.12f;
+    const glm::vec2 half = size * 0.5f;
+    for (int axis = 0; axis < 2; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            const float length = axis == 0 ? size.x : size.y;
+            const int posts = std::max(2, static_cast<int>(length / 2.0f) + 1);
+            for (int i = 0; i < posts; ++i) {
+                const float t = -0.5f * length + length * static_cast<float>(i) / static_cast<float>(posts - 1);
+                const glm::vec3 at = axis == 0 ? glm::vec3(t, 0, side * half.y) : glm::vec3(side * half.x, 0, t);
+                Add(m, MB::Box({kPost, kHeight, kPost}, kWhite), at + glm::vec3(0, kHeight * 0.5f, 0));
+            }
+            for (float y : {0.45f, 0.9f}) {
+                const glm::vec3 rail = axis == 0 ? glm::vec3(length, kRail, kRail * 0.6f) : glm::vec3(kRail * 0.6f, kRail, length);
+                const glm::vec3 at = axis == 0 ? glm::vec3(0, y, side * half.y) : glm::vec3(side * half.x, y, 0);
+                Add(m, MB::Box(rail, kWhite), at);
+            }
+        }
+    for (float sx : {-1.0f, 1.0f})
+        for (float sz : {-1.0f, 1.0f})
+            Add(m, MB::Box({kPost * 1.6f, 0.2f, kPost * 1.6f}, Rgb(0xff3b30)), {sx * half.x, kHeight + 0.1f, sz * half.y});
     return m;
 }
 

@@ -31,6 +31,8 @@ public:
     static engine::MeshData FinishLine(float width);
     // Round boss-fight ground of that radius with a rim, top at about y = 0.1.
     static engine::MeshData Arena(float radius);
+    // A low white picket fence around a size.x by size.y rectangle centred on the origin.
+    static engine::MeshData BaseFence(const glm::vec2& size);
     // Gate's translucent panel (size.x wide, size.y tall, bottom at y = 0) in the
     // caller's colour, alpha included; the frame is a separate opaque mesh.
     static engine::MeshData GatePanel(const glm::vec2& size, const glm::vec4& color);

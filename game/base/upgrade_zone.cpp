@@ -10,6 +10,7 @@
 #include "engine/store/save_store.h"
 #include "engine/tween/tween.h"
 #include "game/base/upgradable_player.h"
+#include "game/fx/event_feedback.h"
 #include "game/shared/zone_progress.h"
 
 using engine::SaveStore;
@@ -211,15 +212,27 @@ void UpgradeZone::Upgrade(UpgradeGate* gate, int upgrade, const std::string& key
     SaveStore::SetInt(key, 0);
     ZoneProgress::StoreLevel(_zoneType, upgrade + 1, level->Level);
     UpdateGates(*level, gate, 0, level->NextPrice());
+    Celebrate(gate ? gate->transform()->position() : transform()->position(), true);
 }
 
 void UpgradeZone::Upgrade() { Upgrade(_openedGates_1.Get(), 0, "aa"); }
+
+void UpgradeZone::Celebrate(const engine::Vec3& where, bool ripple) {
+    EventFeedback::Play(FeedbackEvent::ZoneOpens, where + engine::Vec3(0, 1.5f, 0));
+    if (!ripple) return;
+    std::vector<engine::Transform*> tiles;
+    for (const auto& h : hexagons)
+        if (h) tiles.push_back(h->transform());
+    EventFeedback::Ripple(FeedbackEvent::ZoneOpens, tiles, transform()->position());
+}
 
 void UpgradeZone::Buy() {
     Unlocked = true;
     SaveStore::SetBool(zoneKey, true);
     SaveStore::SetInt(buyZoneKey, 0);
     ShowTransforms();
+    // The tiles ripple as they light up; the confetti and fanfare come on top.
+    Celebrate(transform()->position(), false);
     if (_forOpenZoneCollision) {
         _forOpenZoneCollision->OnEnter.Remove(this, &UpgradeZone::OpenZoneCollision_OnEnter);
         _forOpenZoneCollision->OnExit.Remove(this, &UpgradeZone::Zone_OnExit);

@@ -79,6 +79,8 @@ public:
     void Buy();
 
     void ShowTransforms();
+    // Confetti and a fanfare over the zone; with ripple its tiles pop outward from the middle too.
+    void Celebrate(const engine::Vec3& where, bool ripple);
     void HideTransforms();
     void UpdateGates(const UpgradeLevel& level, UpgradeGate* gate, int32_t currency, int32_t needCurr);
     void SetupGates(const std::string& title, const std::string& upgrade, UpgradeGate* gate);

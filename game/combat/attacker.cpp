@@ -10,6 +10,7 @@ void Attacker::Start() {
 void Attacker::TakeDamage(int32_t damageData) {
     if (!_alive) return;
     Health -= damageData;
+    EventFeedback::Play(HitFeedback(), transform()->position(), gameObject());
     if (stackVisual) stackVisual->ShowHealth(Health);
     OnTakeDamage(damageData);
     if (Health <= 0) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/damageable.h"
 
 class StackVisualUI;
@@ -29,6 +30,8 @@ public:
     void TakeDamage(int32_t damageData) override;
 
     virtual void OnTakeDamage(int32_t dam) {}
+    // How a hit on this kind answers the player.
+    virtual FeedbackEvent HitFeedback() const { return FeedbackEvent::BulletHit; }
     virtual void Die() {}
 
 private:

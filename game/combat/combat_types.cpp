@@ -11,6 +11,7 @@
 #include "game/combat/enemy_stats.h"
 #include "game/combat/finish_trigger.h"
 #include "game/combat/game_camera.h"
+#include "game/combat/health_bar.h"
 #include "game/combat/health_panel_position.h"
 #include "game/combat/ragdoll.h"
 #include "game/combat/spawn_data.h"
@@ -26,6 +27,7 @@ void RegisterCombatTypes() {
     TypeRegistry::RegisterComponent<Attacker>("Attacker");
     TypeRegistry::RegisterComponent<DamageShowing>("DamageShowing");
     TypeRegistry::RegisterComponent<HealthPanelPosition>("HealthPanelPosition");
+    TypeRegistry::RegisterComponent<HealthBar>("HealthBar");
     TypeRegistry::RegisterComponent<Enemy>("Enemy");
     TypeRegistry::RegisterComponent<Ragdoll>("Ragdoll");
     TypeRegistry::RegisterComponent<EnemySpawner>("EnemySpawner");

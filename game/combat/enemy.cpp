@@ -11,10 +11,12 @@
 #include "game/combat/damage_level_health.h"
 #include "game/combat/ragdoll.h"
 #include "game/flow/level_manager.h"
+#include "game/fx/event_feedback.h"
 #include "game/shared/closest.h"
 #include "game/squad/bullet.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
+#include "game/ui/lose_reason.h"
 #include "game/ui/money_show.h"
 
 using engine::Tween;
@@ -124,7 +126,7 @@ engine::Routine Enemy::DestroyClosest(engine::Ref<Copter> copter) {
         if (glm::dot(dir, dir) > 1e-10f) transform()->SetRotation(engine::Rotations::LookRotation(dir, engine::Vectors::Up));
         if (engine::Vectors::Distance(next, target) < 0.2f) {
             if (!boss) {
-                copter->DestroyCopter(0.15f);
+                copter->Crash(LoseReason::kRammed);
                 Kill();
             }
             co_return;
@@ -140,6 +142,7 @@ void Enemy::Die() {
     if (!started()) TakeKillMoney();
     if (OnDie.HasSubscribers()) OnDie.Invoke(this);
     OnDie.Clear();
+    EventFeedback::Play(FeedbackEvent::EnemyDies, transform()->position());
     if (ragdoll) ragdoll->Die();
     Attacker::Die();
     SlowDie();

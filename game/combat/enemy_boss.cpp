@@ -7,7 +7,9 @@
 #include "game/combat/damage_level_health.h"
 #include "game/combat/damage_showing.h"
 #include "game/flow/level_manager.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/controller.h"
+#include "game/ui/lose_reason.h"
 #include "game/ui/ui_instance.h"
 
 using engine::Vec3;
@@ -37,6 +39,7 @@ engine::Routine EnemyBoss::MoveToPlayer() {
         const Vec3 goal = moveTarget->position();
         const Vec3 target{goal.x, from.y, goal.z};
         if (engine::Vectors::Distance(from, target) < kReach) {
+            LoseReason::Note(LoseReason::kBoss);
             if (UIInstance::instance) UIInstance::instance->StartRoutine(UIInstance::instance->LooseRoutine(0.1f));
             co_return;
         }
@@ -60,6 +63,7 @@ void EnemyBoss::Die() {
 
 void EnemyBoss::SlowDie() {
     engine::Haptics::Light();
+    EventFeedback::Play(FeedbackEvent::BossDies, transform()->position());
     gameObject()->SetActive(false);
     if (dieVFX) {
         dieVFX->transform()->SetParent(nullptr, true);

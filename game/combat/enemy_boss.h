@@ -47,6 +47,7 @@ public:
 
     void Start() override;
     void OnTakeDamage(int32_t dam) override;
+    FeedbackEvent HitFeedback() const override { return FeedbackEvent::BossHit; }
     void Die() override;
     void SlowDie();
     engine::Routine MoveToPlayer();

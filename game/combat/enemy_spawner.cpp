@@ -11,6 +11,7 @@
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
+#include "game/ui/lose_reason.h"
 #include "game/ui/ui_instance.h"
 
 using Game::Scripts::Tools::SceneExtensionMethods;
@@ -153,10 +154,11 @@ engine::Routine EnemySpawner::WaitForBossDie() {
                                              [this](const engine::Ref<Enemy>& e) { return e->boss && InReach(*e); });
         if (InReach(*_aliveEnemies.front()) || bossInReach) {
             EndBossFight();
+            LoseReason::Note(LoseReason::kBoss);
             if (UIInstance::instance) UIInstance::instance->StartRoutine(UIInstance::instance->LooseRoutine(0.5f));
             if (engine::SplineFollower* mover = SquadMover()) mover->followSpeed = 0.0f;
             for (auto& c : copters)
-                if (c) c->DestroyCopter(0.15f);
+                if (c) c->Crash(LoseReason::kBoss);
             co_return;
         }
     }

@@ -1,6 +1,7 @@
 #include "game/combat/game_camera.h"
 
 #include "engine/core/game_object.h"
+#include "engine/render/scene/screen_effects.h"
 #include "engine/tween/tween.h"
 #include "game/flow/scene_extension_methods.h"
 
@@ -17,6 +18,7 @@ void GameCamera::EnableSecondCam() {
 }
 
 void GameCamera::ShakeCam() {
-    if (!virtualCamera_3) return;
+    // A player who asked for reduced motion gets no shaking view.
+    if (!virtualCamera_3 || engine::ScreenEffects::ReducedMotion()) return;
     engine::Tween::ShakeRotation(virtualCamera_3->transform(), 0.3f, 0.3f, 10, 90.0f, false, true);
 }

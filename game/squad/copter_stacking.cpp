@@ -10,6 +10,7 @@
 #include "engine/spline/spline_follower.h"
 #include "engine/tween/tween.h"
 #include "game/flow/scene_extension_methods.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/copter.h"
 #include "game/ui/ui_instance.h"
 
@@ -297,6 +298,7 @@ engine::Routine CopterStacking::Stack(std::vector<Ref<Copter>> stackCopters) {
         Vec3 squad = transform()->position();
         engine::Tween::Move(made->transform(), {squad.x, made->transform()->position().y, squad.z}, 0.1f);
         engine::Log::Diagnostic("STACK");
+        EventFeedback::Play(FeedbackEvent::Merge, made->transform()->position(), nullptr, made, r);
         Game::Scripts::Tools::SceneExtensionMethods::DestroyGO(stackCopters[0]);
         Game::Scripts::Tools::SceneExtensionMethods::DestroyGO(stackCopters[1]);
     }

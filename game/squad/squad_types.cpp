@@ -4,6 +4,7 @@
 #include "engine/content/record.h"
 #include "engine/core/type_registry.h"
 #include "game/squad/bullet.h"
+#include "game/squad/bullet_pool.h"
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacker.h"
@@ -18,6 +19,7 @@ void RegisterSquadTypes() {
     TypeRegistry::RegisterComponent<Detector>("Detector");
     TypeRegistry::RegisterComponent<Copter>("Copter");
     TypeRegistry::RegisterComponent<Bullet>("Bullet");
+    TypeRegistry::RegisterComponent<BulletPool>("BulletPool");
     TypeRegistry::RegisterComponent<CopterStacking>("CopterStacking");
     TypeRegistry::RegisterComponent<CopterStacker>("CopterStacker");
     TypeRegistry::RegisterComponent<StackVisualUI>("StackVisualUI");

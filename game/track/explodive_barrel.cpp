@@ -10,6 +10,7 @@
 #include "engine/tween/tween.h"
 #include "game/combat/enemy.h"
 #include "game/flow/level_manager.h"
+#include "game/fx/event_feedback.h"
 
 int32_t ExplodiveBarrel::RollHealth(int32_t layout) {
     // Capped so the bound stays an int far past the last layout.
@@ -36,6 +37,7 @@ void ExplodiveBarrel::Kill() {
 
 void ExplodiveBarrel::SlowDie() {
     engine::Haptics::Light();
+    EventFeedback::Play(FeedbackEvent::BarrelExplodes, transform()->position());
     if (dieVFX) {
         dieVFX->SetActive(true);
         dieVFX->transform()->SetParent(nullptr, true);

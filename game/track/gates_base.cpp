@@ -9,6 +9,7 @@
 #include "engine/render/scene/material.h"
 #include "engine/tween/tween.h"
 #include "game/flow/scene_extension_methods.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/copter_stacking.h"
 #include "game/squad/detector.h"
 
@@ -91,7 +92,7 @@ std::string GatesBase::PopupText() const {
     switch (_increaceType) {
         case IncreaceType::ShootSpeed: return "+ " + std::to_string(multiply) + " Fire Rate";
         case IncreaceType::DoubleShot: return "Double Shot";
-        case IncreaceType::IncrementCopterCount: return "+ " + std::to_string(multiply) + "Copters";
+        case IncreaceType::IncrementCopterCount: return "+ " + std::to_string(multiply) + " Copters";
         case IncreaceType::IncrementCopterRank: return "Rank X2";
         case IncreaceType::SpreadShot: return "Spread Shot";
     }
@@ -112,10 +113,14 @@ void GatesBase::VisualizeBonus() {
         t->SetLocalPosition({0, 5, 0});
         if (auto* text = popup->GetComponent<engine::WorldText>()) {
             text->SetText(PopupText());
+            text->wrapWidth = 0.0f;  // the name wraps over the gate; its pop-up reads on one line
             text->SetColor(_gatesType == GatesType::Bad ? engine::Color(1, 0, 0, 1) : engine::Color(0, 1, 1, 1));
             Tween::Fade(text, 0.0f, 0.43f).SetDelay(0.5f).SetEase(Ease::InSine);
         }
         Tween::LocalMoveY(t, 2.0f, 1.0f).SetRelative().SetEase(Ease::InSine);
+        // The gate's panel flashes as it goes and its number pops.
+        EventFeedback::Play(_gatesType == GatesType::Bad ? FeedbackEvent::BadGate : FeedbackEvent::GoodGate,
+                            t->position(), gameObject(), popup);
     }
     Hide();
 }

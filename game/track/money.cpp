@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/services/haptics.h"
 #include "engine/tween/tween.h"
+#include "game/fx/event_feedback.h"
 #include "game/squad/copter_stacking.h"
 #include "game/ui/ui_instance.h"
 
@@ -39,6 +40,7 @@ void Money::OnTriggerEnter(engine::Collider& other) {
 
 void Money::Collect() {
     engine::Haptics::Medium();
+    EventFeedback::Play(FeedbackEvent::CoinPicked, transform()->position());
     if (UIInstance::instance) UIInstance::instance->AddCoint(moneyAdd);
     EnableVfx();
 }

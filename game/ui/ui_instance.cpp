@@ -4,9 +4,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/scene/camera.h"
 #include "engine/store/settings_store.h"
 #include "engine/tween/tween.h"
 #include "game/flow/level_manager.h"
+#include "game/fx/event_feedback.h"
 #include "game/ui/money_math.h"
 #include "game/ui/offline_panel.h"
 #include "game/ui/upgradable_ui.h"
@@ -45,6 +47,7 @@ void UIInstance::AddCoint(int32_t count) {
     money = MoneyMath::Add(money, count);
     engine::SettingsStore::SetInt(kMoneyKey, money);
     UpdateMoneyCount();
+    if (count > 0) EventFeedback::BumpWallet();
 }
 
 void UIInstance::UpdateMoneyCount() {
@@ -94,17 +97,30 @@ engine::Routine UIInstance::WinRoutine(float seconds) {
     if (!Decide(RunResult::Won)) co_return;
     co_await engine::Seconds(seconds);
     if (winPanel) winPanel->SetActive(true);
+    Celebrate();
 }
 
 engine::Routine UIInstance::LooseRoutine(float seconds) {
     if (!Decide(RunResult::Lost)) co_return;
     co_await engine::Seconds(seconds);
     if (loosePanel) loosePanel->SetActive(true);
+    if (engine::Camera* cam = engine::Camera::main())
+        EventFeedback::Play(FeedbackEvent::LevelLost, cam->transform()->position());
+}
+
+void UIInstance::Celebrate() {
+    // Confetti thrown up from just below the view, so it rises into the
+    // picture and rains down over the panel.
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    const engine::Transform* t = cam->transform();
+    EventFeedback::Play(FeedbackEvent::LevelWon, t->position() + t->forward() * 10.0f - t->up() * 4.0f);
 }
 
 void UIInstance::CheckLevel() {
     if (!Decide(RunResult::Won)) return;
     if (choosePanel) choosePanel->SetActive(true);
+    Celebrate();
 }
 
 void UIInstance::DisaleUpgradePanel() {

@@ -75,6 +75,8 @@ public:
     engine::Routine WinRoutine(float seconds);
     engine::Routine LooseRoutine(float seconds);
     void CheckLevel();
+    // The win's confetti, jingle and buzz, for the win and the choose panel alike.
+    void Celebrate();
     void DisaleUpgradePanel();
     void ShowOfflineMessage(int32_t offlineBonus);
     // The offline offer is on the screen, opening, waiting or shrinking away.

@@ -2,11 +2,13 @@
 
 #include "engine/content/content_rules.h"
 #include "engine/core/type_registry.h"
+#include "game/ui/lose_reason.h"
 #include "game/ui/money_routine.h"
 #include "game/ui/money_show.h"
 #include "game/ui/moving_button.h"
 #include "game/ui/offline_panel.h"
 #include "game/ui/open_win_panel_button.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/ui_instance.h"
 #include "game/ui/upgradable_ui.h"
 
@@ -18,9 +20,18 @@ void RegisterUiGameTypes() {
     engine::TypeRegistry::RegisterComponent<MovingButton>("MovingButton");
     engine::TypeRegistry::RegisterComponent<UpgradableUI>("UpgradableUI");
     engine::TypeRegistry::RegisterComponent<OpenWinPanelButton>("OpenWinPanelButton");
+    engine::TypeRegistry::RegisterComponent<LoseReason>("LoseReason");
+    engine::TypeRegistry::RegisterComponent<SettingsPanel>("SettingsPanel");
 
     using engine::ContentRules;
     ContentRules::For("UIInstance").Required("_moneyText").Required("_upgradeButtons");
+    ContentRules::For("LoseReason").Required("reasonText");
+    ContentRules::For("SettingsPanel")
+        .Required("gear")
+        .Required("panel")
+        .Required("sound")
+        .Required("vibration")
+        .Required("reducedMotion");
     // The reward screen's icons are images that fly; the claim is a sliding button.
     ContentRules::For("MoneyRoutine")
         .Required("moveTarget")

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "game/fx/event_feedback.h"
 #include "game/shared/zone_progress.h"
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
@@ -45,4 +46,5 @@ void UpgradableUI::Upgrade() {
     }
     UpdateCost();
     UpdateUpgradeVisual();
+    EventFeedback::PlayOnScreen(FeedbackEvent::UpgradeBought, transform());
 }

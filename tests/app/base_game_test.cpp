@@ -9,6 +9,7 @@
 #include "engine/store/save_store.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/world_text.h"
 #include "game/base/upgradable_player.h"
@@ -42,6 +43,11 @@ void WalkTo(ContentWorld& c, UpgradablePlayer* carrier, Vec3 target) {
     const Vec2 centre{540, 960};
     c.input.scripted().Press(centre);
     c.w.Step();
+    // The stick shows where the finger is, the first press included.
+    RectTransform* stick = Get<RectTransform>("UI/Joystick/Background");
+    ASSERT_TRUE(stick && stick->gameObject()->activeInHierarchy());
+    EXPECT_NEAR(stick->ScreenRect().center().x, centre.x, 1.0f);
+    EXPECT_NEAR(stick->ScreenRect().center().y, centre.y, 1.0f);
     for (int i = 0; i < 900; ++i) {
         Vec3 d = target - carrier->transform()->position();
         d.y = 0;
@@ -116,6 +122,16 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
     EXPECT_LE(paid, 5);
     const int32_t winCost = RecordOf("WinBonus")->ZoneCost;
 
+    // Held far past each side, the stick walks the carrier into the fence and no further.
+    const Vec3 floor = Find("Base/Site/Floor")->transform()->position();
+    for (Vec3 away : {Vec3(100, 0, 0), Vec3(-100, 0, 0), Vec3(0, 0, 100), Vec3(0, 0, -100)}) {
+        WalkTo(c, carrier, floor + away);
+        const Vec3 at = carrier->transform()->position() - floor;
+        EXPECT_LT(std::abs(at.x), 21.0f) << "walked toward " << away.x << ", " << away.z;
+        EXPECT_LT(std::abs(at.z), 21.0f) << "walked toward " << away.x << ", " << away.z;
+        EXPECT_GT(std::abs(at.x) + std::abs(at.z), 17.0f) << "it got to the edge";
+    }
+
     // NEXT opens the win panel; its claim ends the level.
     Get<Button>("UI/BaseScreen/NEXT")->Click();
     ASSERT_TRUE(Find("UI/WinPanel")->activeSelf());
@@ -136,6 +152,9 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
     EXPECT_TRUE(Get<UpgradeZone>(ZonePath("EnemyKillBonus"))->Unlocked);
     EXPECT_FALSE(Get<UpgradeZone>(ZonePath("WinBonus"))->Unlocked);
     EXPECT_EQ(Get<WorldText>(ZonePath("WinBonus") + "/ClosedGate/Cost")->text, std::to_string(winCost - paid));
+    // The sign's bar shows the part paid, read back from the store after the restart.
+    EXPECT_NEAR(Find(ZonePath("WinBonus") + "/ClosedGate/PaidBar/Fill")->transform()->localScale().x,
+                float(paid) / float(winCost), 1e-4f);
     const UpgradeLevel& kill = RecordOf("EnemyKillBonus")->upgradeLevels[0];
     EXPECT_EQ(kill.Level, 1);
     EXPECT_EQ(Stats()->DamageIncrementer, 2);

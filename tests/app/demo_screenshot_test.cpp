@@ -19,13 +19,6 @@ Options DemoOptions() {
     return o;
 }
 
-// The sky gradient's colour at a pixel row, as the renderer paints it.
-glm::vec3 SkyAt(int y, int height) {
-    glm::vec4 top, bottom;
-    SceneRenderer::SkyFor(DemoColors::kSky, top, bottom);
-    return glm::vec3(bottom + (top - bottom) * ((float(y) + 0.5f) / float(height)));
-}
-
 // A flat face turned to the sky in the renderer's default light.
 glm::vec3 LitFromAbove(const Color& c) {
     const CameraSetup light;
@@ -55,7 +48,7 @@ TEST_F(DemoScreenshotTest, SkyAboveTrackBelowAndTheLevelLabelInItsPlace) {
 
     // Sky between the interface at the top and the horizon.
     for (glm::ivec2 p : {glm::ivec2(12, 790), glm::ivec2(270, 800), glm::ivec2(528, 790)})
-        EXPECT_TRUE(shots::Near(shot.At(p.x, p.y), SkyAt(p.y, shot.height), 4))
+        EXPECT_TRUE(shots::Near(shot.At(p.x, p.y), shots::SkyAt(p.y, shot.height), 4))
             << "sky at " << p.x << "," << p.y << " is " << shots::Describe(shot.At(p.x, p.y));
     // The track fills the bottom of the view, beside its centre line.
     for (glm::ivec2 p : {glm::ivec2(232, 6), glm::ivec2(308, 6)})

@@ -68,9 +68,7 @@ TEST_F(LevelScreenshotTest, TheFirstFramesShowSkyRoadAndTheLevelNumber) {
     // Sky: the camera's background gradient at the top, around the top bar's labels.
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
-    glm::vec4 top, bottom;
-    SceneRenderer::SkyFor(cam->backgroundColor, top, bottom);
-    const glm::vec3 sky(bottom + (top - bottom) * (940.5f / 960.0f));
+    const glm::vec3 sky = shots::SkyAt(940, shot.height);
     int skyPixels = 0;
     for (int x = 0; x < shot.width; x += 6)
         if (shots::Near(shot.At(x, 940), sky, 25)) ++skyPixels;

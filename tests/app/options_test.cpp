@@ -8,7 +8,9 @@ namespace {
 TEST(Options, ReadsTheModesAndTheirValues) {
     std::string error;
     auto o = ParseOptions(
-        {"--demo", "--content", "mods/c", "--screenshot", "a.png", "--seed", "7", "--record", "in.txt"}, error);
+        {"--demo", "--content", "mods/c", "--screenshot", "a.png", "--seed", "7", "--record", "in.txt", "--window",
+         "390x844"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->demo);
     EXPECT_EQ(o->contentDir, "mods/c");
@@ -16,6 +18,8 @@ TEST(Options, ReadsTheModesAndTheirValues) {
     EXPECT_EQ(o->frames, 60) << "a screenshot without --frames waits a second";
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->recordFile, "in.txt");
+    EXPECT_EQ(o->windowWidth, 390);
+    EXPECT_EQ(o->windowHeight, 844);
 
     o = ParseOptions({"--check-content", "--stats"}, error);
     ASSERT_TRUE(o) << error;
@@ -40,6 +44,8 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--autoplay", "3x"}, "--autoplay needs a number of levels from 1, not '3x'"},
         {{"--seed", "-1"}, "--seed needs a whole number from 0, not '-1'"},
         {{"--fast"}, "unknown option '--fast'"},
+        {{"--window", "390"}, "--window needs a size such as 390x844, not '390'"},
+        {{"--window", "0x844"}, "--window needs a size such as 390x844, not '0x844'"},
         {{"--autoplay", "2", "--bot-skill", "1.5"}, "--bot-skill needs a skill from 0 to 1, not '1.5'"},
         {{"--autoplay", "2", "--bot-skill", "-0.1"}, "--bot-skill needs a skill from 0 to 1, not '-0.1'"},
         {{"--autoplay", "2", "--bot-skill", "nan"}, "--bot-skill needs a skill from 0 to 1, not 'nan'"},
@@ -105,7 +111,7 @@ TEST(Options, TheLogShowsWarningsUnlessAskedForMore) {
 TEST(Options, TheHelpListsEveryOptionTheParserTakes) {
     const std::string help = UsageText();
     for (const char* option : {"--headless", "--autoplay", "--bot-skill", "--report", "--seed", "--data-dir",
-                               "--content", "--demo", "--screenshot", "--frames", "--input", "--record",
+                               "--content", "--demo", "--screenshot", "--frames", "--window", "--input", "--record",
                                "--check-content", "--stats", "--log-level", "--verbose", "--help"}) {
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
         // Each one the help names is one the parser knows.

@@ -4,6 +4,9 @@
 #include <random>
 
 #include "app/run_modes.h"
+#include "engine/render/gl/scene_renderer.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/scene/render_world.h"
 
 namespace {
 std::filesystem::path FreshTempDir(const char* prefix) {
@@ -61,6 +64,19 @@ void ScreenshotRun::StepTo(int frame) {
 bool ScreenshotRun::Save(const std::string& path) const { return host_->SaveScreenshot(path, nullptr); }
 
 namespace shots {
+
+glm::vec3 SkyAt(int row, int height) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return glm::vec3(0.0f);
+    engine::RenderWorld world;
+    world.Gather(cam);
+    glm::vec4 top, bottom;
+    engine::SceneRenderer::SkyFor(world.camera.background, top, bottom);
+    float horizon = 0, high = 0;
+    engine::SceneRenderer::SkyBandFor(world.camera, horizon, high);
+    const float ndc = (float(row) + 0.5f) / float(height) * 2.0f - 1.0f;
+    return glm::vec3(engine::SceneRenderer::SkyColorAt(top, bottom, horizon, high, ndc));
+}
 
 bool Near(const glm::u8vec4& c, const glm::vec3& e, int tolerance) {
     const glm::ivec3 expected(glm::round(glm::clamp(e, 0.0f, 1.0f) * 255.0f));

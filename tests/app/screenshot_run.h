@@ -53,4 +53,7 @@ bool Near(const glm::u8vec4& c, const glm::vec3& expected, int tolerance);
 int CountNear(const engine::PixelImage& img, const glm::ivec2& min, const glm::ivec2& max, const glm::vec3& colour,
               int tolerance, glm::ivec2* inkMin = nullptr, glm::ivec2* inkMax = nullptr);
 std::string Describe(const glm::u8vec4& c);
+// The sky's colour at a pixel row (from the bottom) of a picture of that height,
+// as the renderer paints it behind the main camera's view now.
+glm::vec3 SkyAt(int row, int height);
 }  // namespace shots

@@ -538,6 +538,7 @@ FrameStats GlDevice::EndFrame() {
         glUseProgram(s.skyProgram.id);
         glUniform4fv(s.skyProgram.top, 1, glm::value_ptr(s.frame.skyTop));
         glUniform4fv(s.skyProgram.bottom, 1, glm::value_ptr(s.frame.skyBottom));
+        glUniform2f(s.skyProgram.band, s.frame.skyHorizonY, s.frame.skyTopY);
         glBindVertexArray(s.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++s.stats.drawCalls;

@@ -56,6 +56,10 @@ struct FrameSetup {
     bool drawSky = true;
     glm::vec4 skyTop{0.35f, 0.65f, 1.0f, 1.0f};
     glm::vec4 skyBottom{0.85f, 0.95f, 1.0f, 1.0f};
+    // Where the gradient runs on screen, in normalised device y (-1 bottom, 1 top):
+    // the bottom colour at and under the horizon, the top colour from the zenith band up.
+    float skyHorizonY = -1.0f;
+    float skyTopY = 1.0f;
 };
 
 struct CameraSetup {

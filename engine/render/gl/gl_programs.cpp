@@ -74,9 +74,15 @@ const char* kSkyFs = R"(#version 300 es
 precision mediump float;
 uniform vec4 uTop;
 uniform vec4 uBottom;
+uniform vec2 uBand;
 in float vHeight;
 out vec4 oColor;
-void main() { oColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
+void main() {
+    // Haze from the horizon down, so the fogged ground's far edge meets the sky
+    // without a seam, however tall the screen.
+    float t = clamp((vHeight * 2.0 - 1.0 - uBand.x) / max(uBand.y - uBand.x, 1e-3), 0.0, 1.0);
+    oColor = mix(uBottom, uTop, t * t * (3.0 - 2.0 * t));
+}
 )";
 
 const char* kBillboardVs = R"(#version 300 es
@@ -224,6 +230,7 @@ bool BuildSkyProgram(SkyProgram& p, std::string& error) {
     if (!p.id) return false;
     p.top = glGetUniformLocation(p.id, "uTop");
     p.bottom = glGetUniformLocation(p.id, "uBottom");
+    p.band = glGetUniformLocation(p.id, "uBand");
     return true;
 }
 

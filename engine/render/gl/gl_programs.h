@@ -12,7 +12,7 @@ struct MeshProgram {
 };
 struct SkyProgram {
     GLuint id = 0;
-    GLint top = -1, bottom = -1;
+    GLint top = -1, bottom = -1, band = -1;
 };
 struct BillboardProgram {
     GLuint id = 0;

@@ -17,6 +17,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kBlobShadowMesh = "BlobShadow";
+// How far above the horizon the sky turns from haze to its full colour.
+constexpr float kSkyGradientDegrees = 40.0f;
 constexpr std::int64_t kEvictAfterFrames = 180;
 
 std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.generation) << 32) | id.slot; }
@@ -85,6 +87,30 @@ void SceneRenderer::SkyFor(const Color& background, glm::vec4& top, glm::vec4& b
     // Deeper overhead, hazy and light towards the horizon.
     top = glm::vec4(glm::vec3(bg) * 0.82f, 1.0f);
     bottom = Mix(bg, glm::vec4(1.0f), 0.55f);
+}
+
+void SceneRenderer::SkyBandFor(const CameraView& cam, float& horizonY, float& topY) {
+    // Screen heights of two far points straight ahead: one on the horizon, one
+    // raised by the gradient's angle. A point behind the camera is off the top.
+    const glm::mat4 viewProj = cam.projection * cam.view;
+    glm::vec3 ahead = cam.rotation * glm::vec3(0, 0, 1);
+    ahead.y = 0.0f;
+    if (glm::length(ahead) < 1e-4f) ahead = cam.rotation * glm::vec3(0, 1, 0);  // looking straight down
+    ahead.y = 0.0f;
+    ahead = glm::normalize(ahead);
+    auto screenY = [&](const glm::vec3& dir) {
+        const glm::vec4 clip = viewProj * glm::vec4(cam.position + dir * (cam.farClip * 0.5f), 1.0f);
+        return clip.w > 1e-4f ? clip.y / clip.w : 4.0f;
+    };
+    const float a = kSkyGradientDegrees * Mathf::Deg2Rad;
+    horizonY = screenY(ahead);
+    topY = screenY(ahead * std::cos(a) + glm::vec3(0, std::sin(a), 0));
+    if (topY <= horizonY) topY = horizonY + 1.0f;
+}
+
+glm::vec4 SceneRenderer::SkyColorAt(const glm::vec4& top, const glm::vec4& bottom, float horizonY, float topY, float y) {
+    const float t = std::clamp((y - horizonY) / std::max(topY - horizonY, 1e-3f), 0.0f, 1.0f);
+    return bottom + (top - bottom) * (t * t * (3.0f - 2.0f * t));
 }
 
 bool SceneRenderer::BlobShadowFor(const MeshDraw& d, const SceneRendererOptions& o, Billboard& out) {
@@ -215,6 +241,7 @@ void SceneRenderer::Render(const RenderWorld& world) {
     if (cam.valid) {
         frame.clearColor = cam.background.ToVec4();
         SkyFor(cam.background, frame.skyTop, frame.skyBottom);
+        SkyBandFor(cam, frame.skyHorizonY, frame.skyTopY);
     }
     device_.BeginFrame(frame);
 

@@ -93,6 +93,10 @@ public:
     static glm::vec3 LightFactor(const CameraSetup& light, const Vec3& normal);
     // The sky gradient drawn behind a camera with this background.
     static void SkyFor(const Color& background, glm::vec4& top, glm::vec4& bottom);
+    // Where the sky's gradient lies on screen for this camera (normalised device y).
+    static void SkyBandFor(const CameraView& cam, float& horizonY, float& topY);
+    // The sky's colour at a screen height (normalised device y), as the sky shader paints it.
+    static glm::vec4 SkyColorAt(const glm::vec4& top, const glm::vec4& bottom, float horizonY, float topY, float y);
 
 private:
     struct CachedMesh {

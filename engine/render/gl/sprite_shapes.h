@@ -5,9 +5,10 @@
 // the sprite's own. Screen images fit them into their rectangle (icons keep
 // their square), sprite renderers draw them as flat two-sided meshes.
 //
-//   Circle, Ring, RoundedRect                    plain forms
+//   Circle, Ring, RoundedRect, Pill              plain forms
 //   IconDoubleShot, IconSpreadShot,              the gates' upgrades
 //   IconCopterCount, IconCopterRank
+//   IconCoin                                     money, as the road's coins look
 #include <string>
 #include <string_view>
 #include <vector>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -66,6 +67,11 @@ Polygon Ellipse(Vec2 centre, Vec2 radii, int segments) {
     return p;
 }
 
+// The width that canvas units of a world label's least size are counted against.
+constexpr float kReferenceWidth = 1080.0f;
+// How far in from the screen's edges a label kept on screen stays, as a share of the width.
+constexpr float kScreenMarginShare = 0.02f;
+
 // The built-in shapes as convex pieces in the element's space. The plain forms
 // follow the rectangle (a bar's rounded ends stay round); icons keep their square.
 bool BuiltInShape(std::string_view name, bool preserveAspect, const Rect& r, std::vector<Polygon>& out,
@@ -100,8 +106,8 @@ bool BuiltInShape(std::string_view name, bool preserveAspect, const Rect& r, std
         }
         return true;
     }
-    if (name == "RoundedRect") {
-        const float radius = small * 0.22f;
+    if (name == "RoundedRect" || name == "Pill") {
+        const float radius = small * (name == "Pill" ? 0.5f : 0.22f);
         const int steps = 6;
         Polygon p;
         const Vec2 centres[4] = {{r.max.x - radius, r.min.y + radius},
@@ -483,6 +489,45 @@ void UiPainter::PaintCanvases(UiMesh& out) {
     for (Graphic* g : UI::GraphicsInDrawOrder()) PaintGraphic(*g, out);
 }
 
+void UiPainter::KeepInside(Vec2 viewport, std::vector<std::array<UiMeshVertex, 4>>& quads) {
+    if (quads.empty()) return;
+    Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const auto& q : quads)
+        for (const UiMeshVertex& v : q) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+    // A small margin, so a label that touches the edge does not look cut.
+    const float margin = viewport.x * kScreenMarginShare;
+    const Vec2 room = glm::max(viewport - Vec2(2.0f * margin), Vec2(1.0f));
+    const Vec2 size = hi - lo;
+    const float k = std::min({1.0f, room.x / std::max(size.x, 1e-3f), room.y / std::max(size.y, 1e-3f)});
+    const Vec2 centre = (lo + hi) * 0.5f;
+    const Vec2 half = size * 0.5f * k;
+    Vec2 shift(0.0f);
+    for (int a = 0; a < 2; ++a) {
+        if (centre[a] - half[a] < margin) shift[a] = margin - (centre[a] - half[a]);
+        if (centre[a] + half[a] > viewport[a] - margin) shift[a] = viewport[a] - margin - (centre[a] + half[a]);
+    }
+    for (auto& q : quads)
+        for (UiMeshVertex& v : q) v.position = centre + (v.position - centre) * k + shift;
+}
+
+std::string_view UiPainter::Wrapped(const WorldText& t, std::string& scratch) const {
+    if (t.wrapWidth <= 0.0f || !font_ || t.text.find('\n') != std::string::npos) return t.text;
+    if (font_->MeasureWidth(Text::StripRichText(t.text), t.fontSize) <= t.wrapWidth) return t.text;
+    // The space nearest the middle, so the two lines come out about as long.
+    std::size_t best = std::string::npos;
+    const double middle = static_cast<double>(t.text.size()) / 2.0;
+    for (std::size_t i = t.text.find(' '); i != std::string::npos; i = t.text.find(' ', i + 1))
+        if (best == std::string::npos || std::abs(static_cast<double>(i) - middle) < std::abs(static_cast<double>(best) - middle))
+            best = i;
+    if (best == std::string::npos) return t.text;
+    scratch = t.text;
+    scratch[best] = '\n';
+    return scratch;
+}
+
 void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh& out) {
     if (!camera.valid || !font_) return;
     labels_.clear();
@@ -490,9 +535,14 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
         if (!t->text.empty() && t->color.a > kInvisible)
             labels_.push_back({t, Vectors::Distance(t->transform()->position(), camera.position)});
     auto& labels = labels_;
-    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.distance > b.distance; });
+    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) {
+        if (a.text->drawOrder != b.text->drawOrder) return a.text->drawOrder < b.text->drawOrder;
+        return a.distance > b.distance;
+    });
 
     const Mat4 viewProj = camera.projection * camera.view;
+    glyphQuads_.clear();
+    placedLabels_.clear();
     for (const Label& l : labels) {
         const WorldText& t = *l.text;
         const Vec3 origin = t.transform()->position();
@@ -503,25 +553,87 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
         const Quat rot = t.DrawRotation(camera.rotation);
         const Vec3 scale = t.transform()->lossyScale();
         const Vec3 right = rot * Vec3(scale.x, 0, 0), up = rot * Vec3(0, scale.y, 0);
-        const PlacedText placed = PlaceText(t.text, true, t.fontSize, t.alignment, Rect{}, t.color);
-        bool drawn = false;
+        const PlacedText placed = PlaceText(Wrapped(t, wrapped_), true, t.fontSize, t.alignment, Rect{}, t.color);
+        labelQuads_.clear();
         for (const PlacedText::Glyph& g : placed.glyphs) {
             const Vec2 local[4] = {g.quad.min, {g.quad.max.x, g.quad.min.y}, g.quad.max, {g.quad.min.x, g.quad.max.y}};
             const Vec2 uv[4] = {g.quad.uvMin, {g.quad.uvMax.x, g.quad.uvMin.y}, g.quad.uvMax, {g.quad.uvMin.x, g.quad.uvMax.y}};
-            UiMeshVertex v[4];
+            std::array<UiMeshVertex, 4> v;
             bool visible = true;
             for (int k = 0; k < 4 && visible; ++k) {
                 Vec2 s;
                 visible = ProjectToScreen(viewProj, viewport, origin + right * local[k].x + up * local[k].y, s);
-                v[k] = V(s, g.color, uv[k]);
+                v[static_cast<std::size_t>(k)] = V(s, g.color, uv[k]);
             }
-            if (!visible) continue;
+            if (visible) labelQuads_.push_back(v);
+        }
+        if (labelQuads_.empty()) continue;
+        if (t.minScreenSize > 0.0f) {
+            // The line's height on screen at the label's point, against the least it may be.
+            Vec2 top;
+            const float least = t.minScreenSize * viewport.x / kReferenceWidth;
+            if (ProjectToScreen(viewProj, viewport, origin + up * t.fontSize, top)) {
+                const float height = Vectors::Distance(Vec3(top, 0.0f), Vec3(at, 0.0f));
+                if (height > 1e-3f && height < least) {
+                    const float k = least / height;
+                    for (auto& q : labelQuads_)
+                        for (UiMeshVertex& v : q) v.position = at + (v.position - at) * k;
+                }
+            }
+        }
+        // Only a label whose own point is on the screen is pulled in: one standing
+        // off it (a gate far behind the view) stays out of the picture.
+        const bool anchored = at.x >= 0 && at.x <= viewport.x && at.y >= 0 && at.y <= viewport.y;
+        if (t.keepOnScreen && anchored) KeepInside(viewport, labelQuads_);
+        PlacedLabel p{glyphQuads_.size(), labelQuads_.size(), t.avoidOverlap, Rect{}};
+        p.bounds = Rect{labelQuads_[0][0].position, labelQuads_[0][0].position};
+        for (const auto& q : labelQuads_)
+            for (const UiMeshVertex& v : q) {
+                p.bounds.min = glm::min(p.bounds.min, v.position);
+                p.bounds.max = glm::max(p.bounds.max, v.position);
+            }
+        glyphQuads_.insert(glyphQuads_.end(), labelQuads_.begin(), labelQuads_.end());
+        placedLabels_.push_back(p);
+    }
+    SeparateOverlaps(placedLabels_, glyphQuads_);
+    for (const PlacedLabel& p : placedLabels_) {
+        for (std::size_t i = p.first; i < p.first + p.count; ++i) {
+            const auto& v = glyphQuads_[i];
             out.AddTriangle(v[0], v[1], v[2], true);
             out.AddTriangle(v[0], v[2], v[3], true);
             ++stats_.glyphs;
-            drawn = true;
         }
-        if (drawn) ++stats_.worldTexts;
+        ++stats_.worldTexts;
+    }
+}
+
+void UiPainter::SeparateOverlaps(std::vector<PlacedLabel>& labels, std::vector<std::array<UiMeshVertex, 4>>& quads) {
+    // Nearest first (the list runs far to near): the nearer label keeps its
+    // place and a farther one it would cover climbs clear of it.
+    std::vector<Rect> taken;
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+        if (!it->avoidOverlap) continue;
+        const float gap = it->bounds.height() * 0.1f;
+        float lift = 0.0f;
+        for (int tries = 0; tries < 8; ++tries) {
+            bool moved = false;
+            for (const Rect& r : taken) {
+                const float lo = it->bounds.min.y + lift, hi = it->bounds.max.y + lift;
+                const bool across = it->bounds.min.x < r.max.x && it->bounds.max.x > r.min.x;
+                if (across && lo < r.max.y + gap && hi > r.min.y - gap) {
+                    lift += r.max.y + gap - lo;
+                    moved = true;
+                }
+            }
+            if (!moved) break;
+        }
+        if (lift != 0.0f) {
+            for (std::size_t i = it->first; i < it->first + it->count; ++i)
+                for (UiMeshVertex& v : quads[i]) v.position.y += lift;
+            it->bounds.min.y += lift;
+            it->bounds.max.y += lift;
+        }
+        taken.push_back(it->bounds);
     }
 }
 

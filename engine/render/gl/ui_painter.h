@@ -12,6 +12,7 @@
 //
 // This header stays clear of both picture types named Image (the UI element
 // and the CPU pixel buffer), so either side can include it.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -90,6 +91,18 @@ public:
     // Every world label that is on, far to near, projected as camera sees it
     // into a viewport of viewportSize pixels. Labels behind the camera are skipped.
     void PaintWorldTexts(const CameraView& camera, Vec2 viewportSize, UiMesh& out);
+    // A world label's text as drawn: on two lines (written into scratch) when it is wider than its wrap width.
+    std::string_view Wrapped(const WorldText& t, std::string& scratch) const;
+    // Scales a label's glyphs down to fit the screen and moves them in from any edge they cross.
+    static void KeepInside(Vec2 viewport, std::vector<std::array<UiMeshVertex, 4>>& quads);
+    // One world label as drawn: its glyphs (a run of quads) and their bounds on screen.
+    struct PlacedLabel {
+        std::size_t first = 0, count = 0;
+        bool avoidOverlap = false;
+        Rect bounds;
+    };
+    // Lifts labels that avoid overlaps clear of the nearer ones they would cover; labels run far to near.
+    static void SeparateOverlaps(std::vector<PlacedLabel>& labels, std::vector<std::array<UiMeshVertex, 4>>& quads);
 
     // One image or text of a canvas; other graphics draw nothing.
     void PaintGraphic(const Graphic& graphic, UiMesh& out);
@@ -129,6 +142,10 @@ private:
     const Font* font_ = nullptr;
     UiPaintStats stats_;
     std::vector<Label> labels_;
+    // World labels' glyphs on screen, gathered so a label can be moved as a whole.
+    std::vector<std::array<UiMeshVertex, 4>> glyphQuads_, labelQuads_;
+    std::vector<PlacedLabel> placedLabels_;
+    std::string wrapped_;
     // Layouts at size 1 by alignment and text; labels repeat their strings a lot.
     mutable std::unordered_map<std::string, TextLayout> layouts_;
     mutable std::string key_;

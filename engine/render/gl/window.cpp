@@ -110,6 +110,8 @@ glm::ivec2 Window::DrawableSize() const {
     return {w, h};
 }
 
+glm::ivec2 Window::SafeInsets() const { return glm::ivec2(0); }
+
 glm::ivec2 Window::WindowSize() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);

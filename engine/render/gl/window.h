@@ -57,6 +57,8 @@ public:
 
     glm::ivec2 DrawableSize() const;  // pixels: what GL renders into
     glm::ivec2 WindowSize() const;    // screen points
+    // Pixels at the top (x) and bottom (y) that a notch or system bar may cover; 0 on a desktop.
+    glm::ivec2 SafeInsets() const;
     bool IsOffscreen() const { return offscreen_; }
     bool QuitRequested() const { return quitRequested_; }
     // e.g. "OpenGL ES 3.2 Mesa 22.3.6 / llvmpipe"

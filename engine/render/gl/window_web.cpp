@@ -11,6 +11,22 @@
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/window.h"
 
+// The page's safe-area insets in CSS pixels (top for 0, bottom for 1): a
+// hidden probe padded by env(), as only CSS can read them.
+EM_JS(double, copters_safe_inset_css, (int bottom), {
+    var d = document.getElementById('copters-safe-probe');
+    if (!d) {
+        d = document.createElement('div');
+        d.id = 'copters-safe-probe';
+        d.style.cssText = 'position:fixed;top:0;left:0;visibility:hidden;pointer-events:none;' +
+                          'padding-top:env(safe-area-inset-top);padding-bottom:env(safe-area-inset-bottom)';
+        document.body.appendChild(d);
+    }
+    var cs = getComputedStyle(d);
+    var v = parseFloat(bottom ? cs.paddingBottom : cs.paddingTop);
+    return isFinite(v) ? v : 0;
+});
+
 namespace engine {
 namespace {
 
@@ -193,6 +209,14 @@ void Window::SwapBuffers() {}
 glm::ivec2 Window::DrawableSize() const { return P().drawable; }
 
 glm::ivec2 Window::WindowSize() const { return glm::ivec2(glm::round(P().css)); }
+
+glm::ivec2 Window::SafeInsets() const {
+    const Page& p = P();
+    if (p.css.y <= 0.0f) return glm::ivec2(0);
+    const float ratio = static_cast<float>(p.drawable.y) / p.css.y;
+    return glm::ivec2(static_cast<int>(std::lround(copters_safe_inset_css(0) * ratio)),
+                      static_cast<int>(std::lround(copters_safe_inset_css(1) * ratio)));
+}
 
 void Window::SetTitle(const std::string& title) { emscripten_set_window_title(title.c_str()); }
 

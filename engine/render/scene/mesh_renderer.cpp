@@ -1,13 +1,25 @@
 #include "engine/render/scene/mesh_renderer.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/render/scene/scene_list.h"
+#include "engine/render/scene/screen_effects.h"
 
 namespace engine {
 
 void MeshRenderer::OnEnable() { detail::SceneList<MeshRenderer>::Add(this, listSlot_); }
 void MeshRenderer::OnDisable() { detail::SceneList<MeshRenderer>::Remove(this, listSlot_); }
+
+void MeshRenderer::Flash(Color color, int frames) {
+    if (frames <= 0 || ScreenEffects::ReducedMotion()) return;
+    flashColor_ = color;
+    flashUntilFrame_ = std::max(flashUntilFrame_, Time::frameCount() + frames);
+}
+
+bool MeshRenderer::IsFlashing() const { return Time::frameCount() < flashUntilFrame_; }
 
 void MeshRenderer::SyncMesh() {
     // Content and copies write the name directly; follow it when it changes.

@@ -6,6 +6,7 @@
 // With several materials the last one tints the draw, as passes drawn over
 // one another would show. Tween a colour through the material itself:
 // Tween::Color(renderer->material(2), green, 1.0f).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,13 @@ public:
     // Whatever each slot draws with now: its instance if made, else the shared one.
     Material* drawnMaterial(int index);
 
+    // Draws it washed in colour for this frame and frames - 1 more (a hit's
+    // white blink). Drawing only; nothing under reduced motion.
+    void Flash(Color color, int frames = 1);
+    // The colour it is washed in now, if it is.
+    bool IsFlashing() const;
+    Color flashColor() const { return flashColor_; }
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -66,6 +74,8 @@ private:
     bool meshResolved_ = false;
     bool warnedMesh_ = false;
     int listSlot_ = -1;
+    Color flashColor_ = Color::White();
+    int64_t flashUntilFrame_ = 0;
     friend class RenderWorld;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -12,6 +14,7 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/scene_list.h"
+#include "engine/render/scene/screen_effects.h"
 #include "engine/render/scene/sprite_renderer.h"
 #include "engine/render/scene/trail_renderer.h"
 
@@ -31,6 +34,9 @@ void RenderWorld::Gather(const Camera* cam) {
     if (cam) {
         camera.valid = true;
         camera.view = cam->worldToCameraMatrix();
+        // A shake pushes the drawn view along the camera's own right and up.
+        const Vec2 shake = ScreenEffects::ShakeOffset();
+        if (shake != Vec2(0.0f)) camera.view = glm::translate(Mat4(1.0f), Vec3(-shake.x, -shake.y, 0)) * camera.view;
         camera.projection = cam->projectionMatrix();
         camera.position = cam->transform()->position();
         camera.rotation = cam->transform()->rotation();
@@ -53,6 +59,13 @@ void RenderWorld::Gather(const Camera* cam) {
         d.material = m;
         d.model = r.transform()->localToWorldMatrix();
         d.tint = m ? m->color() : Color::White();
+        // A tint far above one saturates every lit channel: the mesh reads as
+        // the flash colour whatever its own colours are.
+        if (r.IsFlashing()) {
+            constexpr float kWash = 6.0f;
+            const Color f = r.flashColor();
+            d.tint = Color(f.r * kWash, f.g * kWash, f.b * kWash, d.tint.a);
+        }
         d.transparent = (m && m->transparent()) || d.tint.a < 0.999f;
         d.castShadow = r.castShadow;
         d.layer = r.gameObject()->layer();

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -33,8 +35,35 @@ INSTANTIATE_TEST_SUITE_P(Clips, ClipSynthesisTest,
                          ::testing::Values(ClipCase{"EngineHum", [] { return AudioClip::EngineHum(); }, 1.0},
                                            ClipCase{"Shot", [] { return AudioClip::Shot(); }, 0.12},
                                            ClipCase{"Explosion", [] { return AudioClip::Explosion(); }, 0.9},
-                                           ClipCase{"CoinChime", [] { return AudioClip::CoinChime(); }, 0.35}),
+                                           ClipCase{"CoinChime", [] { return AudioClip::CoinChime(); }, 0.35},
+                                           ClipCase{"GateGood", [] { return AudioClip::GateGood(); }, 0.45},
+                                           ClipCase{"GateBad", [] { return AudioClip::GateBad(); }, 0.35},
+                                           ClipCase{"MergeChord", [] { return AudioClip::MergeChord(); }, 0.6},
+                                           ClipCase{"HitTick", [] { return AudioClip::HitTick(); }, 0.04},
+                                           ClipCase{"Pop", [] { return AudioClip::Pop(); }, 0.14},
+                                           ClipCase{"Crash", [] { return AudioClip::Crash(); }, 0.6},
+                                           ClipCase{"Purchase", [] { return AudioClip::Purchase(); }, 0.5},
+                                           ClipCase{"Fanfare", [] { return AudioClip::Fanfare(); }, 0.9},
+                                           ClipCase{"WinJingle", [] { return AudioClip::WinJingle(); }, 1.2},
+                                           ClipCase{"Fail", [] { return AudioClip::Fail(); }, 0.9},
+                                           ClipCase{"BigBoom", [] { return AudioClip::BigBoom(); }, 1.6}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NamedClips, EachMomentHasASoundOfItsOwnFoundByItsExactName) {
+    const char* names[] = {"GateGood", "GateBad", "MergeChord", "HitTick", "Pop", "Crash",
+                           "Purchase", "Fanfare", "WinJingle", "Fail", "BigBoom"};
+    std::vector<AudioClip> made;
+    for (const char* n : names) {
+        AudioClip c;
+        ASSERT_TRUE(AudioClip::Named(n, c)) << n;
+        EXPECT_EQ(c.name, n);
+        for (const AudioClip& other : made) EXPECT_NE(c.samples, other.samples) << n << " sounds as " << other.name;
+        made.push_back(std::move(c));
+    }
+    AudioClip none;
+    EXPECT_FALSE(AudioClip::Named("pop", none));  // exact names only; the rest goes by what a name says
+    EXPECT_FALSE(AudioClip::Named("Shot", none));
+}
 
 float LargestStep(const std::vector<float>& s) {
     float m = 0.0f;

@@ -32,6 +32,8 @@ public:
     }
     void SetVolume(AudioVoice v, float volume) override { voices[v].request.volume = volume; }
     void SetPitch(AudioVoice v, float pitch) override { voices[v].request.pitch = pitch; }
+    void ApplyMute(bool m) override { muted = m; }
+    bool muted = false;
     int Playing() const {
         int n = 0;
         for (const auto& [id, v] : voices) n += v.playing;
@@ -136,6 +138,19 @@ TEST(SilentOutput, CountsWhatWasAskedAndOnlyLoopsKeepPlaying) {
     EXPECT_TRUE(s->IsPlaying());
     s->Stop();
     EXPECT_FALSE(s->IsPlaying());
+}
+
+TEST_F(AudioSourceTest, SoundOffReachesTheOutputAndOnesMadeCurrentLater) {
+    AudioOutput::SetMuted(true);
+    EXPECT_TRUE(out.muted);
+    FakeOutput later;
+    AudioOutput::SetCurrent(&later);
+    EXPECT_TRUE(later.muted);
+    AudioOutput::SetMuted(false);
+    EXPECT_FALSE(later.muted);
+    EXPECT_TRUE(out.muted);  // no longer current: its owner decides
+    AudioOutput::SetCurrent(&out);
+    EXPECT_FALSE(out.muted);
 }
 
 }  // namespace

@@ -41,3 +41,30 @@ TEST_F(HapticsTest, CountsEachKindApartAndLogsOnlyWhenAsked) {
 }
 
 }  // namespace
+
+TEST_F(HapticsTest, HeavyAndSuccessAreKindsOfTheirOwnAndNothingBuzzesWhileSwitchedOff) {
+    Haptics::Heavy();
+    Haptics::Success();
+    Haptics::Success();
+    EXPECT_EQ(Haptics::HeavyCount(), 1);
+    EXPECT_EQ(Haptics::SuccessCount(), 2);
+    EXPECT_EQ(Haptics::LightCount() + Haptics::MediumCount(), 0);
+
+    Haptics::SetLogging(true);
+    Haptics::SetEnabled(false);
+    Haptics::Light();
+    Haptics::Medium();
+    Haptics::Heavy();
+    Haptics::Success();
+    EXPECT_EQ(Haptics::LightCount(), 0);
+    EXPECT_EQ(Haptics::MediumCount(), 0);
+    EXPECT_EQ(Haptics::HeavyCount(), 1);
+    EXPECT_EQ(Haptics::SuccessCount(), 2);
+    EXPECT_TRUE(Log::Captured().empty());
+
+    Haptics::SetEnabled(true);
+    Haptics::Heavy();
+    EXPECT_EQ(Log::Count("Haptics: heavy pulse"), 1);
+    Haptics::ResetForTests();
+    EXPECT_TRUE(Haptics::Enabled());
+}

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"BossEnemy", [] { return ToyModels::BossEnemy(); }, ModelCase::Bottom},
                       ModelCase{"FinishLine", [] { return ToyModels::FinishLine(8); }, ModelCase::Bottom},
                       ModelCase{"Arena", [] { return ToyModels::Arena(6); }, ModelCase::Bottom},
+                      ModelCase{"BaseFence", [] { return ToyModels::BaseFence({42, 42}); }, ModelCase::Bottom},
                       ModelCase{"GatePanel", [] { return ToyModels::GatePanel({2, 3}, {0, 0.5f, 1, 0.4f}); },
                                 ModelCase::Bottom},
                       ModelCase{"GateFrame", [] { return ToyModels::GateFrame({2, 3}); }, ModelCase::Bottom},
@@ -99,6 +100,19 @@ TEST(ToyModelsTest, RotorGrowsBladesWithRankAndSitsAboveTheHull) {
         const glm::vec3 span = ToyModels::Rotor(rank).ComputeBounds().Size();
         EXPECT_GT(std::max(span.x, span.z), hull.Size().x);  // wider than the body, pods included
     }
+}
+
+TEST(ToyModelsTest, FinishStripLiesClearOfTheRoadDeckAndItsDashes) {
+    // The road's deck is at 0 and its dashes 0.015 above it; a strip face near
+    // either fights it in the depth buffer at the finish's distance.
+    const MeshData m = ToyModels::FinishLine(8);
+    int stripVertices = 0;
+    for (const glm::vec3& p : m.positions) {
+        if (std::fabs(p.z) < 0.15f) continue;  // posts and banner stand at z = 0
+        ++stripVertices;
+        EXPECT_GE(p.y, 0.035f) << "a strip face at y " << p.y;
+    }
+    EXPECT_GT(stripVertices, 0);
 }
 
 TEST(ToyModelsTest, BossDwarfsTheEnemy) { EXPECT_GT(Volume(ToyModels::Boss()), 8.0f * Volume(ToyModels::Enemy())); }

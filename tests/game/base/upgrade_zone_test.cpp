@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/services/haptics.h"
 #include "engine/store/save_store.h"
+#include "game/fx/event_feedback.h"
+#include "game/fx/fx_types.h"
 #include "tests/game/base/base_world.h"
 
 using namespace engine;
@@ -381,6 +384,35 @@ TEST(UpgradeZoneTest, TheDebugUpgradeRaisesTheFirstLevelWithoutPayment) {
     EXPECT_EQ(z.opened1.value->text, "3");
     EXPECT_EQ(z.opened1.price->text, "8");
     EXPECT_TRUE(SaveStore::HasKey("aa"));
+}
+
+TEST(UpgradeZoneTest, AnOpeningAndASoldLevelCelebrateAndASoldLevelRipplesTheTiles) {
+    BaseWorld b;
+    RegisterFxTypes();
+    FeedbackTuning tuning;
+    tuning.zoneOpens.sound = "Fanfare";
+    tuning.zoneOpens.pop = 0.3f;
+    tuning.zoneOpens.popSeconds = 0.3f;
+    b.w.Create("Feedback")->AddComponent<EventFeedback>()->tuning = &tuning;
+    auto record = MakeRecord(10, 5, 3, 2, 1);
+    Zone z = b.MakeZone(UpgradeZoneType::WinBonus, record.get(), {0, 0, 10});
+    z.tiles[0]->transform()->SetLocalPosition({0, -0.5f, 0});  // a middle tile, as the base's zones have
+    b.w.Step();
+    z.zone->Buy();
+    EXPECT_EQ(b.w.audio().PlayCount("Fanfare"), 1);
+    b.w.StepSeconds(1.0f);  // the tiles' own opening pops are over
+
+    std::vector<Vec3> rest;
+    for (Hexagon* h : z.tiles) rest.push_back(h->transform()->localScale());
+    z.zone->Upgrade();
+    EXPECT_EQ(b.w.audio().PlayCount("Fanfare"), 2);
+    b.w.StepSeconds(0.1f);
+    int grown = 0;
+    for (size_t i = 0; i < z.tiles.size(); ++i) grown += z.tiles[i]->transform()->localScale().x > rest[i].x * 1.05f;
+    EXPECT_GT(grown, 0);
+    EXPECT_LT(grown, static_cast<int>(z.tiles.size())) << "a wave from the middle, not all at once";
+    b.w.StepSeconds(1.0f);
+    for (size_t i = 0; i < z.tiles.size(); ++i) EXPECT_NEAR(z.tiles[i]->transform()->localScale().x, rest[i].x, 1e-4f);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ TEST_F(Gates, ThePopupReadsTheEffectAndRisesAndFades) {
     const Color cyan(0, 1, 1, 1), red(1, 0, 0, 1);
     const Case cases[] = {
         {GatesType::Good, IncreaceType::ShootSpeed, 4, "+ 4 Fire Rate", cyan},
-        {GatesType::Good, IncreaceType::IncrementCopterCount, 2, "+ 2Copters", cyan},
+        {GatesType::Good, IncreaceType::IncrementCopterCount, 2, "+ 2 Copters", cyan},
         {GatesType::Good, IncreaceType::DoubleShot, 0, "Double Shot", cyan},
         {GatesType::Good, IncreaceType::IncrementCopterRank, 0, "Rank X2", cyan},
         {GatesType::Good, IncreaceType::SpreadShot, 0, "Spread Shot", cyan},

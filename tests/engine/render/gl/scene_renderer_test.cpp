@@ -79,6 +79,20 @@ protected:
         return renderer_->lastFrame();
     }
 
+    // The sky the level test camera sees at a pixel row: its horizon across the
+    // middle of the screen, the gradient's top 40 degrees over it.
+    static glm::vec4 SkyAt(const glm::vec4& top, const glm::vec4& bottom, int row) {
+        const float ndc = (float(row) + 0.5f) / float(kHeight) * 2.0f - 1.0f;
+        const float halfFov = 30.0f * Mathf::Deg2Rad, up = 40.0f * Mathf::Deg2Rad;
+        return SceneRenderer::SkyColorAt(top, bottom, 0.0f, std::tan(up) / std::tan(halfFov), ndc);
+    }
+
+    glm::ivec3 SkyPixel(int row) const {
+        glm::vec4 top, bottom;
+        SceneRenderer::SkyFor(camera_->backgroundColor, top, bottom);
+        return glm::ivec3(glm::round(glm::vec3(SkyAt(top, bottom, row)) * 255.0f));
+    }
+
     static inline Font* font_ = nullptr;
     std::unique_ptr<TestWorld> world_;
     std::unique_ptr<SceneRenderer> renderer_;
@@ -168,7 +182,7 @@ TEST_F(SceneRendererTest, AMeshIsUploadedOnceAndAgainOnlyWhenADeformerChangesIt)
     PixelImage img = device_->ReadPixels();
     const glm::ivec2 moved = Project({-1.5f, 2.5f, 0}), old = Project({-1.5f, 0, 0}), other = Project({1.5f, 0, 0});
     EXPECT_GT(img.At(moved.x, moved.y).r, 170);
-    EXPECT_LT(img.At(old.x, old.y).r, 150);
+    EXPECT_TRUE(ColorNear(img, old.x, old.y, SkyPixel(old.y), 4)) << "sky where it was";
     EXPECT_GT(img.At(other.x, other.y).r, 170);
     own->SetVertices(own->vertices());
     EXPECT_EQ(Frame().meshUploads, 1) << "every edit counts, even one that changes nothing";
@@ -208,8 +222,7 @@ TEST_F(SceneRendererTest, MaterialsTintAndFadeWhatTheyDraw) {
     fading->material()->SetColor({1, 0, 0, 0.0f});
     Frame();
     img = device_->ReadPixels();
-    EXPECT_LT(img.At(r.x, r.y).r, 130) << "only the sky";
-    EXPECT_GT(img.At(r.x, r.y).b, 190);
+    EXPECT_TRUE(ColorNear(img, r.x, r.y, SkyPixel(r.y), 4)) << "only the sky";
 }
 
 TEST_F(SceneRendererTest, SpritesDrawTheirShapeInTheirOwnColourWhateverTheLight) {
@@ -238,7 +251,7 @@ TEST_F(SceneRendererTest, SpritesDrawTheirShapeInTheirOwnColourWhateverTheLight)
     // Faded to half, from either side: half its colour over the sky, blended once.
     glm::vec4 top, bottom;
     SceneRenderer::SkyFor(camera_->backgroundColor, top, bottom);
-    const glm::vec3 sky = glm::vec3(bottom + (top - bottom) * ((float(q.y) + 0.5f) / float(kHeight))) * 255.0f;
+    const glm::vec3 sky = glm::vec3(SkyAt(top, bottom, q.y)) * 255.0f;
     const glm::ivec3 half = glm::ivec3(glm::round((glm::vec3(230, 77, 26) + sky) * 0.5f));
     for (float yaw : {0.0f, 180.0f}) {
         plain->transform()->SetRotation(Rotations::Euler(0, yaw, 0));
@@ -249,18 +262,25 @@ TEST_F(SceneRendererTest, SpritesDrawTheirShapeInTheirOwnColourWhateverTheLight)
     }
 }
 
-TEST_F(SceneRendererTest, TheSkyIsTheCameraBackgroundsGradient) {
+TEST_F(SceneRendererTest, TheSkyIsHazeUpToTheHorizonAndDeepensAboveIt) {
+    // Level camera: the horizon across the middle, the haze under it as flat as the fog it meets.
     Frame();
     PixelImage img = device_->ReadPixels();
     glm::vec4 top, bottom;
     SceneRenderer::SkyFor(camera_->backgroundColor, top, bottom);
-    auto expect = [&](int y) {
-        const glm::vec4 c = bottom + (top - bottom) * ((float(y) + 0.5f) / float(kHeight));
-        return glm::ivec3(glm::round(glm::vec3(c) * 255.0f));
-    };
-    for (int y : {2, kHeight / 2, kHeight - 3}) EXPECT_TRUE(ColorNear(img, kWidth / 2, y, expect(y), 3)) << y;
+    auto rgb = [](const glm::vec4& c) { return glm::ivec3(glm::round(glm::vec3(c) * 255.0f)); };
+    for (int y : {2, kHeight / 4, kHeight / 2 - 2}) EXPECT_TRUE(ColorNear(img, kWidth / 2, y, rgb(bottom), 3)) << y;
+    EXPECT_TRUE(ColorNear(img, kWidth / 2, kHeight - 3, rgb(SkyAt(top, bottom, kHeight - 3)), 3));
+    EXPECT_FALSE(ColorNear(img, kWidth / 2, kHeight - 3, rgb(bottom), 10)) << "deeper overhead";
     EXPECT_GT(top.b, top.r);
     EXPECT_GT(bottom.r, top.r) << "lighter towards the horizon";
+
+    // Looking down as the game's cameras do, the horizon climbs to the top edge:
+    // a tall screen shows haze all the way up, not a band of deep sky over it.
+    camera_->transform()->SetRotation(Rotations::Euler(30, 0, 0));
+    Frame();
+    img = device_->ReadPixels();
+    EXPECT_TRUE(ColorNear(img, kWidth / 2, kHeight - 3, rgb(bottom), 3));
 }
 
 TEST(BlobShadow, OnlyThingsFlyingClearOfTheGroundCastOne) {

@@ -327,6 +327,16 @@ TEST_F(WorldLabelTest, LabelsDrawAroundTheirProjectedPointFarthestFirstAndNotBeh
     EXPECT_EQ(WorldText::Active().size(), 3u) << "far, near and the one behind the camera";
     ASSERT_FALSE(m.vertices.empty());
     EXPECT_EQ(m.vertices.back().color, Color::Red().ToVec4()) << "the nearest label is drawn last, on top";
+    // A far label of a higher order is drawn over the near one.
+    WorldText* sign = LabelAt({0, 1, 40}, "sign");
+    sign->color = Color(0, 0, 1, 1);
+    sign->drawOrder = 1;
+    w.Step();
+    UiMesh ordered;
+    painter.PaintWorldTexts(View(), Screen::size(), ordered);
+    EXPECT_EQ(ordered.vertices.back().color, Color(0, 0, 1, 1).ToVec4());
+    sign->gameObject()->SetActive(false);
+    w.Step();
     Rect nearInk{m.vertices.back().position, m.vertices.back().position};
     for (const UiMeshVertex& v : m.vertices)
         if (v.color == Color::Red().ToVec4()) {
@@ -340,6 +350,144 @@ TEST_F(WorldLabelTest, LabelsDrawAroundTheirProjectedPointFarthestFirstAndNotBeh
     EXPECT_NEAR(nearInk.center().y, s.y, 0.15f * unitPixels);
     EXPECT_GT(nearInk.height(), 0.5f * unitPixels);
     EXPECT_LT(nearInk.height(), 1.3f * unitPixels);
+}
+
+TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
+    // Points on the screen's left edge, its right edge, and a label wider than the screen.
+    const Vec2 screen = Screen::size();
+    const struct {
+        const char* name;
+        Vec3 at;
+        const char* text;
+        float fontSize;
+    } cases[] = {
+        {"left edge", {0, 1, 8}, "Double Shot", 1.0f},
+        {"right edge", {0, 1, 8}, "+ 1 Copters", 1.0f},
+        {"wider than the screen", {1, 1, 8}, "Copter Count Copter Count", 2.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vec3 at = c.at;
+        if (std::string(c.name) == "left edge") at = cam->ScreenToWorldPoint({0, screen.y / 2, 8});
+        if (std::string(c.name) == "right edge") at = cam->ScreenToWorldPoint({screen.x, screen.y / 2, 8});
+        WorldText* label = LabelAt(at, c.text);
+        label->fontSize = c.fontSize;
+        w.Step();
+        UiMesh free, kept;
+        painter.PaintWorldTexts(View(), screen, free);
+        label->keepOnScreen = true;
+        painter.PaintWorldTexts(View(), screen, kept);
+        const Rect before = free.Bounds(), after = kept.Bounds();
+        EXPECT_TRUE(before.min.x < 0 || before.max.x > screen.x) << "the case starts off the screen";
+        EXPECT_GE(after.min.x, 0.0f);
+        EXPECT_LE(after.max.x, screen.x);
+        EXPECT_NEAR(after.center().y, before.center().y, 0.5f) << "moved sideways only";
+        EXPECT_EQ(kept.vertices.size(), free.vertices.size()) << "every glyph still drawn";
+        label->gameObject()->SetActive(false);
+    }
+    // One whose point is off the screen stays off it.
+    WorldText* away = LabelAt(cam->ScreenToWorldPoint({-200, screen.y / 2, 8}), "Fire Rate");
+    away->keepOnScreen = true;
+    w.Step();
+    UiMesh off;
+    painter.PaintWorldTexts(View(), screen, off);
+    EXPECT_LT(off.Bounds().min.x, 0.0f);
+    away->gameObject()->SetActive(false);
+
+    // A label well inside is drawn where it stands.
+    WorldText* inside = LabelAt({1, 1, 12}, "Fire Rate");
+    w.Step();
+    UiMesh free, kept;
+    painter.PaintWorldTexts(View(), screen, free);
+    inside->keepOnScreen = true;
+    painter.PaintWorldTexts(View(), screen, kept);
+    ASSERT_EQ(kept.vertices.size(), free.vertices.size());
+    for (std::size_t i = 0; i < kept.vertices.size(); ++i) EXPECT_EQ(kept.vertices[i].position, free.vertices[i].position);
+}
+
+TEST_F(WorldLabelTest, BunchedLabelsThatAvoidOverlapsStackClearOfTheNearestOne) {
+    // Three health numbers over riders side by side: drawn as they stand, they run into one "488".
+    WorldText* labels[] = {LabelAt({0, 1, 10}, "4"), LabelAt({0.3f, 1, 10.5f}, "8"), LabelAt({0.6f, 1, 11}, "8")};
+    for (WorldText* l : labels) l->color = Color::Red();
+    labels[0]->color = Color::Green();  // the nearest
+    w.Step();
+    auto inks = [&](const UiMesh& m) {
+        std::vector<Rect> out;
+        for (std::size_t i = 0; i + 5 < m.vertices.size(); i += 6) {
+            Rect r{m.vertices[i].position, m.vertices[i].position};
+            for (std::size_t k = i; k < i + 6; ++k) {
+                r.min = glm::min(r.min, m.vertices[k].position);
+                r.max = glm::max(r.max, m.vertices[k].position);
+            }
+            out.push_back(r);
+        }
+        return out;
+    };
+    auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.min.x < b.max.x && a.max.x > b.min.x && a.min.y < b.max.y && a.max.y > b.min.y;
+    };
+    UiMesh free;
+    painter.PaintWorldTexts(View(), Screen::size(), free);
+    std::vector<Rect> before = inks(free);
+    ASSERT_EQ(before.size(), 3u) << "one glyph each";
+    EXPECT_TRUE(overlaps(before[0], before[1]) || overlaps(before[1], before[2]));
+
+    for (WorldText* l : labels) l->avoidOverlap = true;
+    UiMesh kept;
+    painter.PaintWorldTexts(View(), Screen::size(), kept);
+    std::vector<Rect> after = inks(kept);
+    ASSERT_EQ(after.size(), 3u);
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b) EXPECT_FALSE(overlaps(after[a], after[b])) << a << " and " << b;
+    // Drawn far to near, so the last glyph is the nearest label's, where it stood.
+    EXPECT_EQ(kept.vertices.back().color, Color::Green().ToVec4());
+    EXPECT_EQ(after.back().min, before.back().min);
+}
+
+TEST_F(WorldLabelTest, AFarLabelIsDrawnNoSmallerThanItsLeastScreenSize) {
+    const Vec2 screen = Screen::size();
+    WorldText* far = LabelAt({0, 1, 60}, "Copter Count");
+    w.Step();
+    UiMesh plain;
+    painter.PaintWorldTexts(View(), screen, plain);
+    const float drawn = plain.Bounds().height();
+    const float least = 4.0f * drawn * 1080.0f / screen.x;  // four times as tall, in canvas units
+    far->minScreenSize = least;
+    UiMesh grown;
+    painter.PaintWorldTexts(View(), screen, grown);
+    EXPECT_GT(grown.Bounds().height(), 3.0f * drawn);
+    EXPECT_NEAR(grown.Bounds().center().x, plain.Bounds().center().x, 0.05f * grown.Bounds().width()) << "grown about its point";
+    // Near enough to be that big already, it is drawn as it stands.
+    far->transform()->SetPosition({0, 1, 4});
+    far->minScreenSize = 0.0f;
+    UiMesh nearPlain, nearKept;
+    painter.PaintWorldTexts(View(), screen, nearPlain);
+    far->minScreenSize = 10.0f;
+    painter.PaintWorldTexts(View(), screen, nearKept);
+    EXPECT_EQ(nearKept.Bounds().min, nearPlain.Bounds().min);
+    EXPECT_EQ(nearKept.Bounds().max, nearPlain.Bounds().max);
+}
+
+TEST_F(WorldLabelTest, AWideLabelWrapsOntoTwoLinesAtItsMiddleSpace) {
+    const struct {
+        const char* text;
+        float wrapWidth;
+        const char* drawn;
+    } cases[] = {
+        {"Copter Count", 2.0f, "Copter\nCount"},
+        {"Copter Count", 50.0f, "Copter Count"},  // fits: one line
+        {"Fire Rate", 0.0f, "Fire Rate"},        // no wrap width: one line
+        {"Double", 1.0f, "Double"},              // nowhere to break
+        {"+ 3 Fire Rate", 2.0f, "+ 3 Fire\nRate"},  // the space nearest the middle
+    };
+    for (const auto& c : cases) {
+        WorldText* label = LabelAt({0, 1, 10}, c.text);
+        label->wrapWidth = c.wrapWidth;
+        std::string scratch;
+        EXPECT_EQ(painter.Wrapped(*label, scratch), c.drawn) << c.text;
+        EXPECT_EQ(label->text, c.text) << "the text itself stays";
+        label->gameObject()->SetActive(false);
+    }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/material.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/render_system.h"
 #include "engine/render/scene/render_types.h"
+#include "engine/render/scene/screen_effects.h"
 #include "engine/render/scene/sprite_renderer.h"
 #include "engine/render/scene/trail_renderer.h"
 #include "engine/testing/test_world.h"
@@ -143,3 +146,58 @@ TEST_F(RenderWorldTest, TheSystemHandsEachFrameToItsBackendAndTheNullOneSkipsThe
 }
 
 }  // namespace
+
+TEST_F(RenderWorldTest, AFlashWashesTheDrawForItsFramesAndReducedMotionHasNone) {
+    MeshRenderer* a = Cube("a", {0, 0, 0});
+    a->material()->SetColor(Color(0.2f, 0.4f, 0.9f, 0.8f));
+    a->Flash(Color::White(), 2);
+    RenderWorld world;
+    for (int frame = 0; frame < 3; ++frame) {
+        world.Gather();
+        ASSERT_EQ(world.meshes.size(), 1u);
+        const Color t = world.meshes[0].tint;
+        if (frame < 2) {
+            // Far above one on every channel: lit, it saturates to white; alpha is kept.
+            EXPECT_GE(std::min({t.r, t.g, t.b}), 3.0f) << frame;
+            EXPECT_FLOAT_EQ(t.a, 0.8f);
+        } else {
+            EXPECT_EQ(t, Color(0.2f, 0.4f, 0.9f, 0.8f));
+        }
+        w.Step();
+    }
+    ScreenEffects::SetReducedMotion(true);
+    a->Flash(Color::White(), 2);
+    EXPECT_FALSE(a->IsFlashing());
+    ScreenEffects::SetReducedMotion(false);
+}
+
+TEST_F(RenderWorldTest, AShakeMovesOnlyTheDrawnViewAndFadesOut) {
+    Camera* cam = Camera::main();
+    const Mat4 still = cam->worldToCameraMatrix();
+    const Vec3 at = cam->transform()->position();
+    ScreenEffects::Shake(0.3f, 0.5f);
+    RenderWorld world;
+    float largest = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        w.Step();
+        world.Gather();
+        const Vec2 o = ScreenEffects::ShakeOffset();
+        EXPECT_LE(glm::length(o), 0.5f * 1.5f);
+        largest = std::max(largest, glm::length(o));
+        // The drawn view is the camera's own, pushed by the offset in its right and up.
+        const Vec4 origin = world.camera.view * Vec4(0, 0, 0, 1) - still * Vec4(0, 0, 0, 1);
+        EXPECT_NEAR(origin.x, -o.x, 1e-4f);
+        EXPECT_NEAR(origin.y, -o.y, 1e-4f);
+    }
+    EXPECT_GT(largest, 0.05f);
+    EXPECT_EQ(cam->transform()->position(), at);  // play never sees the shake
+    EXPECT_EQ(cam->worldToCameraMatrix(), still);
+    w.StepSeconds(0.3f);
+    EXPECT_FALSE(ScreenEffects::Shaking());
+
+    ScreenEffects::SetReducedMotion(true);
+    ScreenEffects::Shake(0.3f, 0.5f);
+    w.Step();
+    EXPECT_FALSE(ScreenEffects::Shaking());
+    ScreenEffects::SetReducedMotion(false);
+}

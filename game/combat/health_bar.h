@@ -1,0 +1,34 @@
+#pragma once
+// HealthBar: an attacker's health as a bar over it, turned to the camera. The
+// fill shrinks toward the bar's left end as the health falls from what it was
+// when the bar first saw it. Only the picture: nothing reads it back.
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
+
+class Attacker;
+
+class HealthBar : public engine::Component {
+public:
+    static constexpr bool kOnlyChangesDrawing = true;  // see TypeInfo
+    // Empty: the attacker on this object or its parents.
+    engine::Ref<Attacker> attacker;
+    // The fill's object; scaled along its x from the left end of a bar of this width.
+    engine::Ref<engine::Transform> fill;
+    float width = 1.0f;
+
+    template <class V>
+    void Fields(V& v) {
+        v("attacker", attacker);
+        v("fill", fill);
+        v("width", width);
+    }
+
+    void Start() override;
+    void LateUpdate() override;
+    // The share of the fill shown for a health out of a full one, 0 to 1.
+    static float Share(int32_t health, int32_t full);
+
+private:
+    int32_t full_ = 0;
+};

@@ -1,0 +1,50 @@
+#include "game/combat/health_bar.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/scene/camera.h"
+#include "game/combat/attacker.h"
+#include "tests/game/combat/combat_world.h"
+
+using namespace engine;
+using combattest::CombatWorld;
+
+namespace {
+
+TEST(HealthBar, FillShrinksTowardTheLeftEndFromTheHealthFirstSeen) {
+    CombatWorld s;
+    GameObject* cam = s.w.Create("Main Camera");
+    cam->transform()->SetPosition({0, 10, -10});
+    cam->AddComponent<Camera>();
+    GameObject* boss = s.w.Create("Boss");
+    boss->transform()->SetPosition({0, 0, 20});
+    auto* attacker = boss->AddComponent<Attacker>();
+    GameObject* barObject = s.w.Create("HealthBar", boss->transform());
+    barObject->transform()->SetLocalPosition({0, 3, 0});
+    Transform* fill = s.w.Create("Fill", barObject->transform())->transform();
+    auto* bar = barObject->AddComponent<HealthBar>();
+    bar->fill = fill;
+    bar->width = 2.0f;
+    // The attacker's health comes after the bar has started, as a boss's does at its own start.
+    s.w.Step();
+    attacker->Health = 40;
+    s.w.Step();
+    EXPECT_FLOAT_EQ(fill->localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(fill->localPosition().x, 0.0f);
+
+    const struct {
+        int32_t health;
+        float scale, x;
+    } steps[] = {{30, 0.75f, -0.25f}, {10, 0.25f, -0.75f}, {-5, 0.0f, -1.0f}};
+    for (const auto& c : steps) {
+        attacker->Health = c.health;
+        s.w.Step();
+        EXPECT_FLOAT_EQ(fill->localScale().x, c.scale) << c.health;
+        EXPECT_FLOAT_EQ(fill->localPosition().x, c.x) << "the left end stays put at " << c.health;
+    }
+    // Turned with the camera's line of sight, so it is seen face on.
+    const Vec3 away = glm::normalize(barObject->transform()->position() - cam->transform()->position());
+    EXPECT_NEAR(glm::dot(barObject->transform()->forward(), away), 1.0f, 1e-4f);
+}
+
+}  // namespace
