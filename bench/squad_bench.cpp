@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "squad_row.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/prefabs.h"
 #include "engine/core/engine.h"
@@ -115,22 +116,11 @@ struct SquadRun {
         squad->gameObject()->SetActive(true);
         Frames(10);
 
-        // The rest join one a frame at their final slots, outward on alternating sides;
-        // neighbours always differ in rank, so nothing merges.
-        Transform* row = squad->mover.Get();
-        for (int i = 1; i < kCopters; ++i) {
-            int k = (i + 1) / 2;
-            int slot = i % 2 ? k : -k;
-            int rank = ((slot % 5) + 5) % 5;
-            GameObject* c = Instantiate(*Prefabs::Get("Copter" + std::to_string(rank)), nullptr);
-            c->transform()->SetPosition(row->TransformPoint({static_cast<float>(slot), 1, 0}));
-            Frames(3);
-        }
+        benchutil::JoinCopterRow(engine, *squad, kCopters, kFrame);
         squad->Increase({IncreaceType::DoubleShot, 0});
         squad->Increase({IncreaceType::SpreadShot, 0});
         squad->Increase({IncreaceType::ShootSpeed, 5});
-        for (auto& c : squad->targets)
-            if (c) copters.push_back(c.Get());
+        copters = benchutil::LiveCopters(*squad);
         lastBull.resize(copters.size());
         ok = static_cast<int>(copters.size()) == kCopters;
         if (!ok) std::fprintf(stderr, "only %zu copters joined\n", copters.size());

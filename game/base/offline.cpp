@@ -9,16 +9,17 @@
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
 
-int32_t Offline::Bonus(std::chrono::seconds away, int32_t v) {
+int32_t Offline::Bonus(std::chrono::seconds away, int32_t hourlyBonus) {
     using namespace std::chrono;
     const int64_t wholeHours = duration_cast<hours>(away).count();
     const int64_t wholeMinutes = duration_cast<minutes>(away).count();
-    const int32_t cap = std::max(MoneyMath::Multiply(8, v), 0);
+    const int32_t cap = std::max(MoneyMath::Multiply(8, hourlyBonus), 0);
     int32_t bonus = 0;
-    // v for every whole hour away, however many days they make, up to the cap;
-    // under an hour, half of v once more than half an hour has gone.
-    if (wholeHours >= 1) bonus = MoneyMath::Multiply(static_cast<int32_t>(std::min<int64_t>(wholeHours, 8)), v);
-    else if (wholeMinutes > 30) bonus = v / 2;
+    // The hourly bonus for every whole hour away, however many days they make, up
+    // to the cap; under an hour, half of it once more than half an hour has gone.
+    if (wholeHours >= 1)
+        bonus = MoneyMath::Multiply(static_cast<int32_t>(std::min<int64_t>(wholeHours, 8)), hourlyBonus);
+    else if (wholeMinutes > 30) bonus = hourlyBonus / 2;
     return std::clamp(bonus, 0, cap);
 }
 

@@ -10,7 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/flow/stored_time.h"
-#include "game/flow/upgradable.h"
+#include "game/shared/upgradable.h"
 
 class Offline : public engine::Component {
 public:
@@ -25,7 +25,7 @@ public:
 
     void Start() override;
 
-    // The bonus for the whole time away at an offline-bonus value of v; it
-    // never falls as the time away grows.
-    static int32_t Bonus(std::chrono::seconds away, int32_t v);
+    // The bonus for the whole time away at an offline-bonus value (per hour)
+    // of hourlyBonus; it never falls as the time away grows.
+    static int32_t Bonus(std::chrono::seconds away, int32_t hourlyBonus);
 };

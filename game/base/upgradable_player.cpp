@@ -89,9 +89,9 @@ void UpgradablePlayer::Upgrade() {
         engine::Tween::Scale(_model.Get(), TargetScale(multiplier), 0.3f).SetEase(engine::Ease::OutBounce);
 }
 
-void UpgradablePlayer::Decrease(int32_t v) {
+void UpgradablePlayer::Decrease(int32_t units) {
     // Never below zero: a load cannot owe money.
-    multiplier = std::max(MoneyMath::Add(multiplier, -v), 0);
+    multiplier = std::max(MoneyMath::Add(multiplier, -units), 0);
     ShowVisual.Invoke();
     if (_model) {
         engine::Tween::Kill(_model.Get());

@@ -51,9 +51,9 @@ public:
     void StartPlayerMove();
     // Doubles the load.
     void Upgrade();
-    bool HasUpgradeItem(int32_t v) const { return multiplier >= v; }
-    // Pays v units out of the load.
-    void Decrease(int32_t v);
+    bool HasUpgradeItem(int32_t units) const { return multiplier >= units; }
+    // Pays units out of the load.
+    void Decrease(int32_t units);
     void ShowVisualize();
     void RotateCharacter(const engine::Vec3& direction);
 

@@ -10,8 +10,8 @@
 #include "engine/store/save_store.h"
 #include "engine/tween/tween.h"
 #include "game/base/upgradable_player.h"
-#include "game/base/zone_progress.h"
 #include "game/fx/event_feedback.h"
+#include "game/shared/zone_progress.h"
 
 using engine::SaveStore;
 

@@ -15,9 +15,9 @@
 #include "engine/core/routine.h"
 #include "game/base/hexagon.h"
 #include "game/base/upgrade_gate.h"
-#include "game/base/upgrade_zone_type.h"
+#include "game/shared/upgrade_zone_type.h"
 #include "game/flow/collision_listener.h"
-#include "game/flow/upgradable.h"
+#include "game/shared/upgradable.h"
 
 class UpgradablePlayer;
 

@@ -6,10 +6,11 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/fx/event_feedback.h"
+#include "game/squad/damageable.h"
 
 class StackVisualUI;
 
-class Attacker : public engine::Component {
+class Attacker : public engine::Component, public Damageable {
 public:
     // No lower bound: the killing hit may take it below 0.
     int32_t Health = 0;
@@ -26,7 +27,7 @@ public:
     // Kinds that override it call it once Health holds its starting value, so the label shows it.
     void Start() override;
     // Bullets hurt only through here; a dead attacker ignores further hits.
-    void TakeDamage(int32_t damageData);
+    void TakeDamage(int32_t damageData) override;
 
     virtual void OnTakeDamage(int32_t dam) {}
     // How a hit on this kind answers the player.

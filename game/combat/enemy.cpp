@@ -8,9 +8,11 @@
 #include "engine/core/time.h"
 #include "engine/services/haptics.h"
 #include "engine/tween/tween.h"
+#include "game/combat/damage_level_health.h"
 #include "game/combat/ragdoll.h"
 #include "game/flow/level_manager.h"
 #include "game/fx/event_feedback.h"
+#include "game/shared/closest.h"
 #include "game/squad/bullet.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
@@ -30,7 +32,7 @@ int32_t Clamp32(int64_t v) {
 constexpr float kShellLifetime = 1.0f;
 }  // namespace
 
-void Enemy::SetSpline(engine::SplineFollower* spline, int32_t i, float movespeed) {
+void Enemy::SetSpline(engine::SplineFollower* spline, int32_t healthMultiplier, float movespeed) {
     if (auto* anim = GetComponent<engine::Animator>()) {
         _anim = anim;
         anim->SetFloat("Speed", 1.0f);
@@ -55,21 +57,21 @@ void Enemy::SetSpline(engine::SplineFollower* spline, int32_t i, float movespeed
         transform()->SetLocalPosition({0.0f, 10.0f, 0.0f});
         Tween::LocalMoveY(transform(), 2.0f, 0.5f)
             .SetEase(engine::Ease::InSine)
-            .SetDelay(static_cast<float>(i) * 0.02f);
+            .SetDelay(static_cast<float>(healthMultiplier) * 0.02f);
     }
     OnDie.Add(this, &Enemy::RemoveSpline);
-    SetupHealth(i);
+    SetupHealth(healthMultiplier);
 }
 
-void Enemy::SetupHealth(int32_t i) {
+void Enemy::SetupHealth(int32_t healthMultiplier) {
     const ::HealthOnLevel* table = stats ? stats->HealthFor(LevelManager::_numberOfLevel) : nullptr;
     int64_t health = Health;
     if (table && !table->_health.empty())
         health = table->_health[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(table->_health.size())))];
     if (stats) health = stats->GrownHealth(health, LevelManager::_passedLevel);
     const int32_t damageLevel = playerdata ? playerdata->DamageIncrementer : 1;
-    if (damageLevel - 3 > 0) health = Clamp32(health * (damageLevel - 3));
-    if (i != 0) health = Clamp32(health * i);
+    health = HealthForDamageLevel(health, damageLevel);
+    if (healthMultiplier != 0) health = Clamp32(health * healthMultiplier);
     Health = static_cast<int32_t>(health);
 }
 
@@ -102,20 +104,7 @@ engine::Routine Enemy::MoveToPlayer() {
 }
 
 Copter* Enemy::GetClosestEnemy(const std::vector<engine::Ref<Copter>>& enemies) const {
-    Copter* closest = nullptr;
-    float best = std::numeric_limits<float>::infinity();
-    const Vec3 here = transform()->position();
-    for (const engine::Ref<Copter>& r : enemies) {
-        Copter* c = r.Get();
-        if (!c) continue;
-        const Vec3 d = c->transform()->position() - here;
-        const float sq = glm::dot(d, d);
-        if (sq < best) {
-            best = sq;
-            closest = c;
-        }
-    }
-    return closest;
+    return ClosestTo(transform()->position(), enemies);
 }
 
 engine::Routine Enemy::DestroyClosest(engine::Ref<Copter> copter) {

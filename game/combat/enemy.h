@@ -14,8 +14,8 @@
 #include "engine/spline/spline_follower.h"
 #include "game/combat/attacker.h"
 #include "game/combat/enemy_stats.h"
-#include "game/flow/upgradable.h"
-#include "game/squad/copter_stats_data.h"
+#include "game/shared/upgradable.h"
+#include "game/shared/copter_stats_data.h"
 
 #include "game/combat/ragdoll.h"
 #include "game/squad/copter.h"
@@ -63,10 +63,10 @@ public:
     static constexpr float kAhead = 25.0f;
     static constexpr float kBossAhead = 20.0f;
 
-    // Places a fresh copy: i is the health multiplier (the wave, or 75 for the
-    // boss enemy), movespeed 0 for a regular enemy or the boss enemy's speed.
-    void SetSpline(engine::SplineFollower* spline, int32_t i, float movespeed);
-    void SetupHealth(int32_t i);
+    // Places a fresh copy: healthMultiplier is the wave (or 75 for the boss
+    // enemy), movespeed 0 for a regular enemy or the boss enemy's speed.
+    void SetSpline(engine::SplineFollower* spline, int32_t healthMultiplier, float movespeed);
+    void SetupHealth(int32_t healthMultiplier);
 
     void Start() override;
     // Death by bullets or by a barrel: ragdoll, effect, kill money.

@@ -1,21 +1,16 @@
 #include "game/combat/enemy_boss.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/services/haptics.h"
 #include "engine/tween/tween.h"
+#include "game/combat/damage_level_health.h"
 #include "game/combat/damage_showing.h"
 #include "game/combat/enemy_stats.h"
 #include "game/flow/level_manager.h"
 #include "game/fx/event_feedback.h"
 #include "game/squad/controller.h"
 #include "game/ui/lose_reason.h"
-// The wallet's header needs the panels it refers to complete.
-#include "game/ui/offline_panel.h"
-#include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"
 
 using engine::Vec3;
@@ -34,10 +29,7 @@ void EnemyBoss::Start() {
             LevelGrownHealth(Health, stats->_bossHealthGrowthPerLevel, stats->_bossHealthGrowthPerLevelSquared,
                                               LevelManager::_passedLevel));
     const int32_t damageLevel = playerdata ? playerdata->DamageIncrementer : 1;
-    if (damageLevel - 3 >= 1)
-        Health = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(Health) * (damageLevel - 3),
-                                                          std::numeric_limits<int32_t>::min(),
-                                                          std::numeric_limits<int32_t>::max()));
+    Health = static_cast<int32_t>(HealthForDamageLevel(Health, damageLevel));
     StartRoutine(MoveToPlayer());
     Attacker::Start();
 }

@@ -11,7 +11,7 @@
 #include "engine/core/routine.h"
 #include "game/combat/attacker.h"
 #include "game/combat/spawn_data.h"
-#include "game/squad/copter_stats_data.h"
+#include "game/shared/copter_stats_data.h"
 
 #include "game/combat/damage_showing.h"
 

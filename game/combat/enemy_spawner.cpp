@@ -13,9 +13,6 @@
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
 #include "game/ui/lose_reason.h"
-// The wallet's header needs the panels it refers to complete.
-#include "game/ui/offline_panel.h"
-#include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"
 
 using Game::Scripts::Tools::SceneExtensionMethods;
@@ -73,14 +70,14 @@ engine::Routine EnemySpawner::Waves(int32_t maxAliveForNext, bool bossLevel) {
     }
 }
 
-Enemy* EnemySpawner::SpawnEnemy(int32_t i) {
+Enemy* EnemySpawner::SpawnEnemy(int32_t healthMultiplier) {
     if (enemyNumber < 0 || static_cast<size_t>(enemyNumber) >= splines.size() || !splines[enemyNumber]) return nullptr;
     engine::GameObject* copy = engine::Instantiate(*splines[enemyNumber]->gameObject(), nullptr);
     if (!copy) return nullptr;
     if (!copy->activeSelf()) copy->SetActive(true);
     Enemy* enemy = copy->GetComponentInChildren<Enemy>();
     if (!enemy) return nullptr;
-    enemy->SetSpline(_spline.Get(), i, 0.0f);
+    enemy->SetSpline(_spline.Get(), healthMultiplier, 0.0f);
     enemy->OnDie.Add(this, &EnemySpawner::EnemyDie);
     _aliveEnemies.emplace_back(enemy);
     return enemy;

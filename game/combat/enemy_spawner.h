@@ -15,12 +15,13 @@
 
 #include "game/combat/enemy.h"
 #include "game/squad/copter_stacking.h"
+#include "game/squad/wave_starter.h"
 
 namespace Controllers {
 class Controller;
 }
 
-class EnemySpawner : public engine::Component {
+class EnemySpawner : public engine::Component, public WaveStarter {
 public:
     // A spline follower with an Enemy below it whose boss flag is set.
     engine::Ref<engine::SplineFollower> _BossEnemy;
@@ -64,7 +65,7 @@ public:
 
     void Start() override;
     // Called once, at the player's first tap.
-    void StartSpawn();
+    void StartSpawn() override;
     // The wave end at the finish line.
     void KillAllEnemies();
 
@@ -73,7 +74,7 @@ public:
     engine::Routine WaitForBossDie();
     engine::Routine WaitForEnemiesDie();
 
-    Enemy* SpawnEnemy(int32_t i);
+    Enemy* SpawnEnemy(int32_t healthMultiplier);
     Enemy* SpawnBoss();
     void EnemyDie(Enemy* enemy);
 

@@ -15,12 +15,10 @@
 #include "game/combat/game_camera.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/scene_extension_methods.h"
+#include "game/shared/closest.h"
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
-// The wallet's header needs the panels it refers to complete.
-#include "game/ui/offline_panel.h"
-#include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"
 
 using engine::Vec3;
@@ -171,20 +169,7 @@ void FinishTrigger::RotateCopterToClosestEnemy() {
 }
 
 EnemyBoss* FinishTrigger::GetClosestEnemy(const std::vector<engine::Ref<EnemyBoss>>& enemies) const {
-    EnemyBoss* closest = nullptr;
-    float best = std::numeric_limits<float>::infinity();
-    const Vec3 here = transform()->position();
-    for (const auto& r : enemies) {
-        EnemyBoss* b = r.Get();
-        if (!b) continue;
-        const Vec3 d = b->transform()->position() - here;
-        const float sq = glm::dot(d, d);
-        if (sq < best) {
-            best = sq;
-            closest = b;
-        }
-    }
-    return closest;
+    return ClosestTo(transform()->position(), enemies);
 }
 
 void FinishTrigger::EnemyDie(EnemyBoss* enemy) {

@@ -6,11 +6,10 @@
 #include "game/flow/collision_listener.h"
 #include "game/flow/custom_button.h"
 #include "game/flow/enviroment_controller.h"
-#include "game/flow/level_controller.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/level_progress.h"
 #include "game/flow/loading_cs.h"
-#include "game/flow/upgradable.h"
+#include "game/shared/upgradable.h"
 
 void RegisterFlowTypes() {
     engine::TypeRegistry::RegisterComponent<EnviromentController>("EnviromentController");
@@ -18,24 +17,10 @@ void RegisterFlowTypes() {
     engine::TypeRegistry::RegisterComponent<CustomButton>("CustomButton");
     engine::TypeRegistry::RegisterComponent<LoadingCS>("LoadingCS");
     engine::TypeRegistry::RegisterComponent<LevelProgress>("LevelProgress");
-    engine::TypeRegistry::RegisterComponent<LevelController>("LevelController");
     engine::TypeRegistry::RegisterComponent<CollisionListener>("CollisionListener");
     engine::RegisterRecordType<Upgradable>("Upgradable");
 
     using engine::ContentRules;
-    // One track follower and one layout for every layout index the advance can give.
-    ContentRules::For("LevelController")
-        .PerLevel("spline")
-        .PerLevel("levels")
-        .Required("spline")
-        .Required("levels")
-        .TargetHas("levels", "Spline")
-        // A layout without a finish line can only end in a loss.
-        .TargetHas("levels", "FinishTrigger", true)
-        .Required("player")
-        .Required("meta")
-        .Required("progress")
-        .TargetHas("meta", "SplineFollower");
     ContentRules::For("LevelManager").Required("copterStats").Required("upgradables");
     ContentRules::For("LevelProgress").Required("fillImage").Required("leveltext");
     ContentRules::For("EnviromentController").Required("_water").Required("BUILDINGS");

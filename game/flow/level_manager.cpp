@@ -12,7 +12,7 @@
 #include "engine/services/device_info.h"
 #include "engine/store/settings_store.h"
 #include "game/analytics/analytics_events.h"
-#include "game/base/zone_progress.h"
+#include "game/shared/zone_progress.h"
 #include "game/flow/stored_time.h"
 
 using engine::SettingsStore;
@@ -23,8 +23,8 @@ namespace {
 constexpr int kLivedSessions = 1;
 
 // Shortest text that reads back as the same float, as the log line shows numbers.
-std::string FloatText(float v) {
-    return engine::ShortestText(v);
+std::string FloatText(float value) {
+    return engine::ShortestText(value);
 }
 
 // The lowest level number the rest of the save allows, for a "LevelPassed"
@@ -161,7 +161,7 @@ void LevelManager::Next() {
     LoadScene(kGameScene);
 }
 
-void LevelManager::LoadScene(int v) { engine::SceneManager::LoadScene(v); }
+void LevelManager::LoadScene(int buildIndex) { engine::SceneManager::LoadScene(buildIndex); }
 
 eQualityLevel LevelManager::AutoChooseQualityLevel() {
     const int shaderLevel = engine::DeviceInfo::ShaderLevel();

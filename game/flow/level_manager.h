@@ -11,8 +11,8 @@
 #include "engine/core/fields.h"
 #include "engine/core/ref.h"
 #include "engine/core/world_value.h"
-#include "game/flow/upgradable.h"
-#include "game/squad/copter_stats_data.h"
+#include "game/shared/copter_stats_data.h"
+#include "game/shared/upgradable.h"
 
 enum class eQualityLevel { VeryLow = 0, Low = 1, Medium = 2, High = 3, VeryHigh = 4, Ultra = 5 };
 COPTERS_ENUM(eQualityLevel, "VeryLow", "Low", "Medium", "High", "VeryHigh", "Ultra");
@@ -49,7 +49,7 @@ public:
     static void RestartLevel();
     static void ShowAdd();
     static void Next();
-    static void LoadScene(int v);
+    static void LoadScene(int buildIndex);
 
     eQualityLevel AutoChooseQualityLevel();
 

@@ -29,7 +29,7 @@ void AnimationsController::SetAnimTrigger(const std::string& animName) {
     if (_anim) _anim->SetTrigger(animName);
 }
 
-void AnimationsController::SetLayerWeight(int v) { StartRoutine(SetLayer(v)); }
+void AnimationsController::SetLayerWeight(int layer) { StartRoutine(SetLayer(layer)); }
 
 Routine AnimationsController::SetLayer(int layer) {
     float rising = 0.0f, falling = 1.0f, elapsed = 0.0f;

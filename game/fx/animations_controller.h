@@ -50,7 +50,7 @@ public:
     void SetAnimatorState(AnimatorStates animatorState);
     void SetAnimTrigger(const std::string& animName);
     // Starts a new cross-fade to layer v; earlier ones keep running alongside.
-    void SetLayerWeight(int v);
+    void SetLayerWeight(int layer);
 
     // Seconds a cross-fade takes; the weights move at half a unit a second.
     static constexpr float kFadeSeconds = 2.0f;

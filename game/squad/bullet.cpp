@@ -6,8 +6,8 @@
 #include "engine/render/scene/material.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/particle_system.h"
-#include "game/combat/attacker.h"
 #include "game/squad/bullet_pool.h"
+#include "game/squad/damageable.h"
 
 using engine::Transform;
 using engine::Vec3;
@@ -114,7 +114,7 @@ void Bullet::OnTriggerEnter(engine::Collider& other) {
         hitFX->SetActive(true);
         fx->SetPosition(transform()->position());
     }
-    if (auto* attacker = other.gameObject()->GetComponent<Attacker>()) attacker->TakeDamage(_damage);
+    if (auto* target = other.gameObject()->GetComponent<Damageable>()) target->TakeDamage(_damage);
     Remove();
 }
 

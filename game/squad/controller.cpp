@@ -6,11 +6,7 @@
 #include "engine/input/screen.h"
 #include "engine/render/scene/camera.h"
 #include "engine/ui/ui.h"
-#include "game/combat/enemy_spawner.h"
 #include "game/squad/copter_stacking.h"
-// The wallet's header needs the panels it refers to complete.
-#include "game/ui/offline_panel.h"
-#include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"
 
 namespace Controllers {

@@ -7,16 +7,16 @@
 #include "engine/math/math.h"
 #include "engine/core/routine.h"
 #include "engine/spline/spline_follower.h"
+#include "game/squad/wave_starter.h"
 
 class CopterStacking;
-class EnemySpawner;
 
 namespace Controllers {
 
 class Controller : public engine::Component {
 public:
     // The enemy spawner, told to start its waves when the run starts.
-    engine::Ref<EnemySpawner> spawner;
+    engine::Ref<WaveStarter> spawner;
     // How far the mover goes (parent units) for a drag across the whole screen width.
     float bottomMoveSpeed = 0.0f;
     engine::Ref<engine::SplineFollower> PlayerSplines;
@@ -65,6 +65,3 @@ private:
 };
 
 }  // namespace Controllers
-
-// Complete, so that code holding a controller can copy and reflect its spawner reference.
-#include "game/combat/enemy_spawner.h"

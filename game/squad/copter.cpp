@@ -179,7 +179,7 @@ void Copter::DestroyVisual() {
     if (auto* label = GetComponentInChildren<StackVisualUI>(true)) engine::Destroy(label->gameObject());
 }
 
-void Copter::MoveToMergePoint(Transform* startPoint, float delay, bool v, Tween tween) {
+void Copter::MoveToMergePoint(Transform* startPoint, float delay, bool destroyOnArrival, Tween tween) {
     // The copter has left the run. Its way to the base may cross the track, where
     // an obstacle not yet taken would destroy it in flight (and the carrier with it).
     for (engine::Collider* c : GetComponentsInChildren<engine::Collider>()) c->SetEnabled(false);
@@ -188,9 +188,9 @@ void Copter::MoveToMergePoint(Transform* startPoint, float delay, bool v, Tween 
     Tween::Move(transform(), startPoint->position() + Vec3(0, 2, 0), 1.3f)
         .SetEase(Ease::Linear)
         .SetDelay(delay)
-        .OnComplete([this, v, tween]() mutable {
+        .OnComplete([this, destroyOnArrival, tween]() mutable {
             tween.Play();
-            if (v) DestroyCopter(0);
+            if (destroyOnArrival) DestroyCopter(0);
         });
 }
 
@@ -216,10 +216,10 @@ void Copter::MoveToStack(Vec3 centerPos, float time) {
     Tween::LocalMove(transform(), centerPos, time).SetEase(Ease::Linear);
 }
 
-void Copter::MoveTo(int32_t v) {
+void Copter::MoveTo(int32_t slot) {
     // The latest placement wins: an earlier slide to another slot stops here.
     _slotMove.Kill();
-    _slotMove = Tween::LocalMoveX(transform(), static_cast<float>(v), 0.1f).SetEase(Ease::Linear);
+    _slotMove = Tween::LocalMoveX(transform(), static_cast<float>(slot), 0.1f).SetEase(Ease::Linear);
 }
 
 void Copter::Setup(CopterStacking* copterStacking) { _copterStacking = copterStacking; }

@@ -14,7 +14,7 @@
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
 #include "game/squad/copter_base.h"
-#include "game/squad/copter_stats_data.h"
+#include "game/shared/copter_stats_data.h"
 
 class Bullet;
 class CopterStacking;
@@ -77,20 +77,20 @@ public:
     // lose screen, answers the player, and goes as DestroyCopter(0.15) does.
     void Crash(const char* reason);
     void DestroyVisual();
-    // Flies to the base's landing point; v: destroyed on arrival; tween played on arrival.
-    void MoveToMergePoint(engine::Transform* startPoint, float delay, bool v, engine::Tween tween = {});
+    // Flies to the base's landing point, where tween is played and, if asked, the copter destroyed.
+    void MoveToMergePoint(engine::Transform* startPoint, float delay, bool destroyOnArrival, engine::Tween tween = {});
     // Takes a boss (or anything standing where the copter should face).
     void RotateTowards(const engine::Component* enemyBoss);
 
     void ComeToSquad(int32_t count);
     void MoveToStack(engine::Vec3 centerPos, float time);
-    void MoveTo(int32_t v);
+    void MoveTo(int32_t slot);
     void Setup(CopterStacking* copterStacking);
 
-    void DoubleBullet(int32_t v) { _doubleShootMultiplier += v; }
+    void DoubleBullet(int32_t multiply) { _doubleShootMultiplier += multiply; }
     // Every fire-rate gate goes through here: good ones with a positive step count, bad ones negative.
     void AddSpeedRate(int32_t multiply) { attackSpeedMult += static_cast<float>(multiply) * kGateFireRateStep; }
-    void SpreadShot(int32_t v) { spreadShoot = v > 0; }
+    void SpreadShot(int32_t multiply) { spreadShoot = multiply > 0; }
 
     engine::Routine FireRoutine();
     engine::Routine PlaySound();

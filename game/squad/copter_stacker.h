@@ -5,8 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-class Copter;
+#include "game/squad/copter.h"
 
 class CopterStacker : public engine::Component {
 public:

@@ -12,9 +12,6 @@
 #include "game/flow/scene_extension_methods.h"
 #include "game/fx/event_feedback.h"
 #include "game/squad/copter.h"
-// The wallet's header needs the panels it refers to complete.
-#include "game/ui/offline_panel.h"
-#include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"
 
 using engine::Ref;

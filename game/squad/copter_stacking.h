@@ -11,7 +11,7 @@
 #include "engine/core/signal.h"
 #include "engine/math/math.h"
 #include "engine/core/routine.h"
-#include "game/track/increasing.h"
+#include "game/shared/increasing.h"
 
 class Copter;
 

@@ -12,7 +12,7 @@
 #include "engine/render/scene/sprite_renderer.h"
 #include "engine/ui/world_text.h"
 #include "game/flow/collision_listener.h"
-#include "game/track/increasing.h"
+#include "game/shared/increasing.h"
 
 namespace Collectible {
 

@@ -12,10 +12,11 @@
 #include "engine/core/routine.h"
 #include "engine/core/world_value.h"
 #include "engine/ui/text.h"
-#include "game/flow/upgradable.h"
-
-class OfflinePanel;
-class UpgradableUI;
+#include "game/shared/upgradable.h"
+// Complete, not declared: making or registering the wallet instantiates its
+// references to them.
+#include "game/ui/offline_panel.h"
+#include "game/ui/upgradable_ui.h"
 
 class UIInstance : public engine::Component {
 public:

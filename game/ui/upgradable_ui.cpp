@@ -4,34 +4,15 @@
 #include <limits>
 #include <string>
 
-#include "game/base/zone_progress.h"
 #include "game/fx/event_feedback.h"
+#include "game/shared/zone_progress.h"
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
 
-int32_t UpgradableUI::Price(UpgradeType type, int32_t level) {
-    if (type == UpgradeType::Damage) return MoneyMath::Multiply(10, level);
-    // 37.5 grown by 1.35 per step in single precision, the fraction cut off;
-    // held at the 32-bit limit rather than overflowing on absurd steps.
-    constexpr float kLimit = static_cast<float>(std::numeric_limits<int32_t>::max());
-    float price = 37.5f;
-    for (int32_t i = 0; i < level; ++i) {
-        price *= 1.35f;
-        if (price >= kLimit) return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(price);
-}
+// The price rule lives below the shop, where stored steps are checked too.
+int32_t UpgradableUI::Price(UpgradeType type, int32_t level) { return CopterUpgradeSteps::Price(type, level); }
 
-int32_t UpgradableUI::MaxStep(UpgradeType type) {
-    // Prices never fall as steps rise: the first step priced at the limit by bisection.
-    int32_t lo = 1, hi = std::numeric_limits<int32_t>::max() - 1;
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        if (Price(type, mid) == std::numeric_limits<int32_t>::max()) hi = mid;
-        else lo = mid + 1;
-    }
-    return lo + 1;
-}
+int32_t UpgradableUI::MaxStep(UpgradeType type) { return CopterUpgradeSteps::MaxStep(type); }
 
 void UpgradableUI::Start() {
     UpdateCost();

@@ -10,10 +10,8 @@
 #include "engine/core/signal.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/squad/copter_stats_data.h"
-
-enum class UpgradeType { Damage = 0, FireRate = 1 };
-COPTERS_ENUM(UpgradeType, "Damage", "FireRate");
+#include "game/shared/copter_stats_data.h"
+#include "game/shared/copter_upgrade_steps.h"
 
 class UpgradableUI : public engine::Component {
 public:

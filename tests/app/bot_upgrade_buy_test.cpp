@@ -8,9 +8,9 @@
 
 #include "app/bot.h"
 #include "engine/store/settings_store.h"
-#include "game/base/zone_progress.h"
+#include "game/shared/zone_progress.h"
 #include "game/squad/controller.h"
-#include "game/squad/copter_stats_data.h"
+#include "game/shared/copter_stats_data.h"
 #include "game/ui/upgradable_ui.h"
 #include "tests/game/flow/content_world.h"
 

@@ -19,7 +19,7 @@
 #include "game/base/upgrade_gate.h"
 #include "game/base/upgrade_zone.h"
 #include "game/flow/collision_listener.h"
-#include "game/flow/upgradable.h"
+#include "game/shared/upgradable.h"
 #include "game/track/money.h"
 #include "game/track/track_types.h"
 #include "tests/game/squad/squad_world.h"

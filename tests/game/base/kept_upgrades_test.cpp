@@ -6,7 +6,7 @@
 
 #include "engine/store/save_store.h"
 #include "engine/store/settings_store.h"
-#include "game/base/zone_progress.h"
+#include "game/shared/zone_progress.h"
 #include "game/ui/upgradable_ui.h"
 #include "tests/game/flow/game_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "engine/store/store_backend.h"
 #include "engine/store/store_database.h"
 #include "engine/store/stores.h"
-#include "game/base/zone_progress.h"
+#include "game/shared/zone_progress.h"
 #include "tests/game/flow/game_fixture.h"
 
 using namespace engine;

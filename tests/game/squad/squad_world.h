@@ -33,12 +33,9 @@
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacker.h"
 #include "game/squad/copter_stacking.h"
-#include "game/squad/copter_stats_data.h"
+#include "game/shared/copter_stats_data.h"
 #include "game/squad/squad_types.h"
 #include "game/squad/stack_visual_ui.h"
-// The wallet's header needs the panels it refers to complete.
-#include "game/ui/offline_panel.h"
-#include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"
 
 namespace squadtest {

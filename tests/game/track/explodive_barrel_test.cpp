@@ -6,7 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/combat/enemy.h"
 #include "game/combat/ragdoll.h"
-#include "game/flow/upgradable.h"
+#include "game/shared/upgradable.h"
 #include "game/ui/money_show.h"
 #include "game/flow/level_manager.h"
 #include "game/track/explodive_barrel.h"

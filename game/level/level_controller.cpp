@@ -1,4 +1,4 @@
-#include "game/flow/level_controller.h"
+#include "game/level/level_controller.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
-#include "game/base/zone_progress.h"
+#include "game/shared/zone_progress.h"
 
 #include <algorithm>
 
 #include "engine/core/log.h"
 #include "engine/store/save_store.h"
 #include "engine/store/settings_store.h"
-#include "game/flow/upgradable.h"
-#include "game/squad/copter_stats_data.h"
-#include "game/ui/upgradable_ui.h"
+#include "game/shared/upgradable.h"
+#include "game/shared/copter_stats_data.h"
+#include "game/shared/copter_upgrade_steps.h"
 
 using engine::SaveStore;
 using engine::SettingsStore;
@@ -71,7 +71,7 @@ void LoadStep(const char* key, UpgradeType type, int32_t& step) {
                              ", not an upgrade step; keeping " + std::to_string(step));
         return;
     }
-    const int32_t top = UpgradableUI::MaxStep(type);
+    const int32_t top = CopterUpgradeSteps::MaxStep(type);
     if (stored > top) {
         engine::Log::Warning(std::string("Settings store: \"") + key + "\" holds " + std::to_string(stored) +
                              ", past the last step the shop sells; reading it as " + std::to_string(top));

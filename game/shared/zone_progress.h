@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/base/upgrade_zone_type.h"
+#include "game/shared/upgrade_zone_type.h"
 
 class Upgradable;
 class CopterStatsData;
