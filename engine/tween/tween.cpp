@@ -224,8 +224,8 @@ std::vector<Vec3> ShakePoints(const Vec3& strength, int n, float randomness, boo
     return points;
 }
 
-Tween MakePath(const char* call, Transform* t, float duration, PathBody::Channel channel, std::vector<Vec3> points,
-               bool snapping) {
+Tween MakePath(const char* call, Transform* t, float duration, PathBody::Channel channel,
+               const std::vector<Vec3>& points, bool snapping) {
     if (!HasTransform(call, t)) return {};
     int n = static_cast<int>(points.size());
     return Make(call, t, duration, std::make_unique<PathBody>(t, channel, points, SegmentEnds(n), snapping));

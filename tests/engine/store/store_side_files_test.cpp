@@ -139,7 +139,7 @@ TEST_F(SideFileTest, ALogThatIsNotTheSavesIsSetAsideNotApplied) {
              const std::string backup = ReadBytes(t.Db());
              MakeSave(t.save.Path(), 9, 5000);  // played on, closed: the file moved on
              LeaveLog(t.save.Path(), 10, 6000);
-             const std::string log = ReadBytes(t.save.Path() / "save.db-wal");
+             std::string log = ReadBytes(t.save.Path() / "save.db-wal");
              WriteBytes(t.Db(), backup);  // the player restores the backup
              return log;
          }},
@@ -263,7 +263,7 @@ TEST_F(SideFileTest, AJournalIsRolledBackOnlyIntoItsOwnSave) {
         const std::string journal = ReadBytes(other.Path() / "save.db-journal");
         std::string bytes = ReadBytes(Db());
         if (damaged) {
-            bytes.resize(4 * 4096, '\0');
+            bytes.resize(std::size_t{4} * 4096, '\0');
             std::fill(bytes.begin() + 4096, bytes.end(), '\xAB');
             WriteBytes(Db(), bytes);
         }
