@@ -380,7 +380,8 @@ void BuildStressScene(Scene& s) {
         }
     }
     for (int i = 0; i < 200; ++i) {
-        GameObject* e = Model(s, "Enemy", "Enemy", {float(i % 20) * 0.6f - 5.7f, 0.0f, 36.0f + float(i / 20) * 1.2f})
+        const int row = i / 20;
+        GameObject* e = Model(s, "Enemy", "Enemy", {float(i % 20) * 0.6f - 5.7f, 0.0f, 36.0f + float(row) * 1.2f})
                             ->gameObject();
         e->transform()->SetRotation(Rotations::Euler(0, 180, 0));
         Label(s, e->transform(), {0, 1.6f, 0}, std::to_string(10 + i % 40), {1.0f, 0.35f, 0.3f, 1}, 0.5f);

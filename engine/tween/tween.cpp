@@ -167,7 +167,7 @@ Object* TargetObject(const char* call, A* adapter, Object* owner) {
 // ---- punch and shake paths
 
 int Segments(float duration, int vibrato) {
-    return std::max(2, static_cast<int>(std::lround(static_cast<double>(vibrato) * duration)));
+    return std::max(2, static_cast<int>(std::lround(static_cast<double>(vibrato) * static_cast<double>(duration))));
 }
 
 // Each swing a little longer than the one before; the last lasts 1.5 times the first.

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true, std::nullopt},
         DamageCase{"GarbageWithJournal", [] { return Garbage(4096, 2); }, true, Garbage(2048, 3)},
         DamageCase{"ZeroLengthIsANewDatabase", [] { return std::string(); }, false, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 std::string StampAt(std::time_t t) {
     std::tm tm{};

@@ -225,9 +225,9 @@ TEST_F(SideFileTest, ALogBegunAgainByAnotherConnectionIsStillTheSavesOwn) {
     InAKilledChild([&] {
         if (Stores::Open(save.Path()) != Stores::OpenResult::Opened) _exit(2);
         SettingsStore::SetInt("Money", 400);
-        sqlite3* other = nullptr;
-        if (sqlite3_open(Db().c_str(), &other) != SQLITE_OK) _exit(3);
-        if (sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(4);
+        sqlite3* reader = nullptr;
+        if (sqlite3_open(Db().c_str(), &reader) != SQLITE_OK) _exit(3);
+        if (sqlite3_exec(reader, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(4);
         SettingsStore::SetInt("LevelPassed", 7);
         SettingsStore::SetInt("Money", 450);
     });
