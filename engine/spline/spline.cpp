@@ -299,6 +299,7 @@ Spline::Located Spline::Locate(float distance) const {
         float next = std::clamp(u - (s - d) / der.length, lo, hi);
         // A step that leaves u exactly as it was would be repeated exactly by
         // the steps left, so the search has its answer already.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the same bits, not a near value
         if (std::memcmp(&next, &u, sizeof u) == 0) break;
         u = next;
         derivativeAtU = false;

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"PageOverwritten",
                    [] {
                        std::string b = RealDb();
-                       std::fill(b.begin() + 4096 * 2, b.begin() + 4096 * 3, '\xAB');
+                       std::fill(b.begin() + 2 * 4096L, b.begin() + 3 * 4096L, '\xAB');
                        return b;
                    },
                    true, std::nullopt},
