@@ -363,11 +363,12 @@ void BuildStressScene(Scene& s) {
     GameObject* squad = Place(s, "Squad", {0, 1.3f, 0});
     parts.squad = squad;
     for (int i = 0; i < 64; ++i) {
-        const int rank = i % ToyModels::kCopterRanks;
-        Copter(s, squad->transform(), rank, {float(i % 8) * 1.1f - 3.85f, 0, float(i / 8) * 1.1f - 4.0f}, true);
+        const int rank = i % ToyModels::kCopterRanks, row = i / 8;
+        Copter(s, squad->transform(), rank, {float(i % 8) * 1.1f - 3.85f, 0, float(row) * 1.1f - 4.0f}, true);
     }
     for (int i = 0; i < 3000; ++i) {
-        const Vec3 p(float(i % 50) * 0.16f - 4.0f, 1.3f, 4.0f + float(i / 50) * 0.5f);
+        const int row = i / 50;
+        const Vec3 p(float(i % 50) * 0.16f - 4.0f, 1.3f, 4.0f + float(row) * 0.5f);
         GameObject* b = Model(s, "Bullet", "Bullet", p)->gameObject();
         auto* mover = b->AddComponent<DemoMover>();
         mover->speed = 25.0f;
@@ -380,7 +381,8 @@ void BuildStressScene(Scene& s) {
         }
     }
     for (int i = 0; i < 200; ++i) {
-        GameObject* e = Model(s, "Enemy", "Enemy", {float(i % 20) * 0.6f - 5.7f, 0.0f, 36.0f + float(i / 20) * 1.2f})
+        const int row = i / 20;
+        GameObject* e = Model(s, "Enemy", "Enemy", {float(i % 20) * 0.6f - 5.7f, 0.0f, 36.0f + float(row) * 1.2f})
                             ->gameObject();
         e->transform()->SetRotation(Rotations::Euler(0, 180, 0));
         Label(s, e->transform(), {0, 1.6f, 0}, std::to_string(10 + i % 40), {1.0f, 0.35f, 0.3f, 1}, 0.5f);

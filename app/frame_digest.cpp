@@ -20,7 +20,8 @@ std::vector<std::string> DescribeFrame() {
         const Vec3 s = go->transform()->localScale();
         // %a: the exact bits, so a difference in the last place shows.
         std::snprintf(buf, sizeof buf, "%s %d p(%a %a %a) q(%a %a %a %a) s(%a %a %a)", go->name().c_str(),
-                      go->activeSelf() ? 1 : 0, p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z);
+                      go->activeSelf() ? 1 : 0, double(p.x), double(p.y), double(p.z), double(q.w), double(q.x),
+                      double(q.y), double(q.z), double(s.x), double(s.y), double(s.z));
         lines.emplace_back(buf);
     }
     return lines;

@@ -58,7 +58,8 @@ int RunHeadless(GameApp& app, const Options& options, BalanceReport* report) {
         // A recorded session replays to the frame it ended on.
         frames = options.frames > 0 ? options.frames : app.input().scripted().playedScriptEnd().value_or(600);
         for (long long i = 0; i < frames; ++i) app.Frame(1.0f / 60.0f);
-        std::printf("copters: ran %lld frames headless (%.1f s of game time)\n", frames, engine::Time::time());
+        std::printf("copters: ran %lld frames headless (%.1f s of game time)\n", frames,
+                    static_cast<double>(engine::Time::time()));
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!options.recordFile.empty() || !options.inputScript.empty())

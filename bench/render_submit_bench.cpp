@@ -69,19 +69,22 @@ struct Scene {
         d.SetCamera(cam);
         for (int i = 0; i < 64; ++i) {
             const int rank = i % ToyModels::kCopterRanks;
-            glm::mat4 m = glm::translate(glm::mat4(1), {float(i % 8) - 3.5f, 1.0f, float(i / 8) * 0.9f});
+            const int row = i / 8;
+            glm::mat4 m = glm::translate(glm::mat4(1), {float(i % 8) - 3.5f, 1.0f, float(row) * 0.9f});
             d.SubmitMesh(copters[rank], m);
             d.SubmitMesh(rotors[rank], glm::rotate(glm::translate(m, ToyModels::RotorMount(rank)), t * 30.0f,
                                                    glm::vec3(0, 1, 0)));
         }
         bullets.resize(3000);
         for (int i = 0; i < 3000; ++i) {
-            glm::vec3 p(float(i % 50) * 0.16f - 4.0f, 1.0f, 8.0f + float(i / 50) * 0.5f + std::fmod(t * 20.0f, 0.5f));
+            const int row = i / 50;
+            glm::vec3 p(float(i % 50) * 0.16f - 4.0f, 1.0f, 8.0f + float(row) * 0.5f + std::fmod(t * 20.0f, 0.5f));
             bullets[std::size_t(i)].model = glm::translate(glm::mat4(1), p);
         }
         enemies.resize(200);
         for (int i = 0; i < 200; ++i) {
-            glm::mat4 m = glm::translate(glm::mat4(1), {float(i % 20) * 0.5f - 5.0f, 0.0f, 30.0f + float(i / 20)});
+            const int row = i / 20;
+            glm::mat4 m = glm::translate(glm::mat4(1), {float(i % 20) * 0.5f - 5.0f, 0.0f, 30.0f + float(row)});
             enemies[std::size_t(i)].model = glm::rotate(m, glm::radians(180.0f), glm::vec3(0, 1, 0));
         }
         if (spans) {

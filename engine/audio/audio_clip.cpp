@@ -74,7 +74,7 @@ float AudioClip::Peak() const {
 float AudioClip::Rms() const {
     if (samples.empty()) return 0.0f;
     double sum = 0.0;
-    for (float v : samples) sum += double(v) * v;
+    for (float v : samples) sum += double(v) * double(v);
     return static_cast<float>(std::sqrt(sum / samples.size()));
 }
 
@@ -99,7 +99,7 @@ AudioClip AudioClip::EngineHum() {
         for (int k = 1; k <= 6; ++k) tone += std::sin(2.0 * kPi * hum * k * t) / k;
         // Each blade pass swells the sound: a soft pulse at the chop rate.
         const double pulse = 0.55 + 0.45 * std::pow(std::abs(std::sin(kPi * chop * t)), 3.0);
-        c.samples[i] = static_cast<float>((0.5 * tone + 2.2 * noise[i]) * pulse);
+        c.samples[i] = static_cast<float>((0.5 * tone + 2.2 * double(noise[i])) * pulse);
     }
     Normalize(c.samples, 0.7f);
     return c;
@@ -115,7 +115,7 @@ AudioClip AudioClip::Shot() {
         phase += freq / kSampleRate;
         const double square = std::fmod(phase, 1.0) < 0.5 ? 1.0 : -1.0;
         const double env = std::exp(-t * 28.0) * std::min(1.0, t * 2000.0);
-        const double click = t < 0.01 ? rng.Next() * (1.0 - t / 0.01) : 0.0;
+        const double click = t < 0.01 ? double(rng.Next()) * (1.0 - t / 0.01) : 0.0;
         c.samples[i] = static_cast<float>(env * (0.6 * square + 0.4 * click));
     }
     Normalize(c.samples, 0.6f);
@@ -134,7 +134,7 @@ AudioClip AudioClip::Explosion(std::uint32_t seed) {
         lp += cutoff * (rng.Next() - lp);
         thump += (30.0 + 50.0 * std::exp(-t * 8.0)) / kSampleRate;
         const double env = std::exp(-t * 4.5) * std::min(1.0, t * 400.0);
-        c.samples[i] = static_cast<float>(env * (1.4 * lp + 0.5 * std::sin(2.0 * kPi * thump)));
+        c.samples[i] = static_cast<float>(env * (1.4 * double(lp) + 0.5 * std::sin(2.0 * kPi * thump)));
     }
     Normalize(c.samples, 0.85f);
     return c;
@@ -193,7 +193,7 @@ AudioClip AudioClip::HitTick() {
     for (std::size_t i = 0; i < c.samples.size(); ++i) {
         const double t = double(i) / kSampleRate;
         const double env = std::exp(-t * 140.0);
-        c.samples[i] = static_cast<float>(env * (0.5 * rng.Next() + 0.5 * std::sin(2.0 * kPi * 2400.0 * t)));
+        c.samples[i] = static_cast<float>(env * (0.5 * double(rng.Next()) + 0.5 * std::sin(2.0 * kPi * 2400.0 * t)));
     }
     Normalize(c.samples, 0.35f);
     return c;
@@ -225,7 +225,7 @@ AudioClip AudioClip::Crash() {
         // Rattles: the noise comes back in a few fading knocks.
         const double knocks = 0.6 + 0.4 * std::pow(std::abs(std::sin(kPi * 14.0 * t)), 4.0);
         const double env = std::exp(-t * 7.0) * std::min(1.0, t * 900.0);
-        c.samples[i] = static_cast<float>(env * knocks * (0.7 * band + 1.2 * low + 0.3 * std::sin(2.0 * kPi * 70.0 * t)));
+        c.samples[i] = static_cast<float>(env * knocks * (0.7 * double(band) + 1.2 * double(low) + 0.3 * std::sin(2.0 * kPi * 70.0 * t)));
     }
     Normalize(c.samples, 0.8f);
     return c;
@@ -279,7 +279,7 @@ AudioClip AudioClip::BigBoom() {
         const float a = k < c.samples.size() ? c.samples[k] : 0.0f;
         const float b = k + 1 < c.samples.size() ? c.samples[k + 1] : 0.0f;
         const double thump = std::sin(2.0 * kPi * (40.0 * t - 10.0 * t * t)) * std::exp(-t * 2.5);
-        out.samples[i] = static_cast<float>(a + (b - a) * (src - double(k)) + 0.6 * thump * std::min(1.0, t * 300.0));
+        out.samples[i] = static_cast<float>(double(a) + double(b - a) * (src - double(k)) + 0.6 * thump * std::min(1.0, t * 300.0));
     }
     Normalize(out.samples, 0.9f);
     return out;

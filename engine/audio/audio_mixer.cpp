@@ -67,9 +67,10 @@ void AudioMixer::Mix(float* stereo, int frames) {
             const double frac = v.position - static_cast<double>(i);
             const float a = s[i];
             const float b = i + 1 < s.size() ? s[i + 1] : (v.loop ? s[0] : 0.0f);
-            const float value = gain * static_cast<float>(a + (b - a) * frac);
-            stereo[f * 2] += value;
-            stereo[f * 2 + 1] += value;
+            const float value = gain * static_cast<float>(static_cast<double>(a) + static_cast<double>(b - a) * frac);
+            const auto at = static_cast<std::size_t>(f) * 2;
+            stereo[at] += value;
+            stereo[at + 1] += value;
             v.position += step;
         }
     }

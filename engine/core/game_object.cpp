@@ -46,7 +46,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     std::unique_ptr<Object> o = type.create();
     auto* c = dynamic_cast<Component*>(o.get());
     if (!c) return nullptr;
-    o.release();
+    (void)o.release();  // c is the same object: the new owner below takes it
     Attach(std::unique_ptr<Component>(c), &type);
     return c;
 }

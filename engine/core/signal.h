@@ -58,8 +58,9 @@ public:
             s.hasOwner = true;
         }
         s.fn = std::move(fn);
+        const SignalToken token = s.token;
         Mutable().push_back(std::move(s));
-        return s.token;
+        return token;
     }
 
     void Remove(SignalToken token) {

@@ -31,7 +31,7 @@ bool ParseNumber(std::string_view s, double& out) {
     if (s.empty()) return false;
     if (s.front() == '+') s.remove_prefix(1);
     return ParseNumberText(s, out) && std::isfinite(out) &&
-           std::fabs(out) <= std::numeric_limits<float>::max();
+           std::fabs(out) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 // A word of the script as a message shows it: bytes that are not printable

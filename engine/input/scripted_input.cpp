@@ -50,8 +50,10 @@ Vec2 ScriptedInput::OnThisScreen(Vec2 p) const {
     if (now == *scriptScreen_) return p;
     // In double: the same fraction of the screen, so halving a screen halves a
     // position exactly and the game steers the same.
-    return Vec2(static_cast<float>(static_cast<double>(p.x) * now.x / scriptScreen_->x),
-                static_cast<float>(static_cast<double>(p.y) * now.y / scriptScreen_->y));
+    auto scale = [](float at, float to, float from) {
+        return static_cast<float>(static_cast<double>(at) * static_cast<double>(to) / static_cast<double>(from));
+    };
+    return Vec2(scale(p.x, now.x, scriptScreen_->x), scale(p.y, now.y, scriptScreen_->y));
 }
 
 void ScriptedInput::Run(const InputScriptLine& l) {

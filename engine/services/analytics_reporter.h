@@ -57,7 +57,7 @@ public:
     // The file is kept below about this size: a flush that would take it past
     // moves it aside first to analytics.jsonl.1, replacing the older one, so
     // the two files never hold much more than twice this.
-    static constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1024} * 1024;
     static constexpr const char* kOlderFileName = "analytics.jsonl.1";
 
     static void Report(std::string_view event, const AnalyticsParams& params = {});

@@ -130,7 +130,7 @@ void Spline::Rebuild() const {
     for (int k = 0; k < total; ++k) {
         int seg = k / kSamplesPerSegment;
         float t0 = static_cast<float>(k % kSamplesPerSegment) / kSamplesPerSegment;
-        sum += SegmentArc(seg, t0, t0 + 1.0f / kSamplesPerSegment);
+        sum += static_cast<double>(SegmentArc(seg, t0, t0 + 1.0f / kSamplesPerSegment));
         t.cumulative.push_back(static_cast<float>(sum));
     }
     t.length = static_cast<float>(sum);
@@ -180,8 +180,8 @@ float Spline::SegmentArc(int segment, float t0, float t1) const {
     for (; i < 4; ++i) sum += weighted[i];
 #endif
     for (; i < 5; ++i) {
-        float t = mid + half * kGaussX[i];
-        Vec3 d = c.b + c.c2 * t + c.d3 * t * t;
+        float at = mid + half * kGaussX[i];
+        Vec3 d = c.b + c.c2 * at + c.d3 * at * at;
         sum += kGaussW[i] * glm::length(d);
     }
     return sum * half;
@@ -299,6 +299,7 @@ Spline::Located Spline::Locate(float distance) const {
         float next = std::clamp(u - (s - d) / der.length, lo, hi);
         // A step that leaves u exactly as it was would be repeated exactly by
         // the steps left, so the search has its answer already.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the same bits, not a near value
         if (std::memcmp(&next, &u, sizeof u) == 0) break;
         u = next;
         derivativeAtU = false;

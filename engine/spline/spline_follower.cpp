@@ -34,7 +34,7 @@ void SplineFollower::SetPercent(double percent) {
 
 float SplineFollower::GetDistance() const {
     Spline* s = spline.Get();
-    return s ? static_cast<float>(percent_ * s->Length()) : 0.0f;
+    return s ? static_cast<float>(percent_ * static_cast<double>(s->Length())) : 0.0f;
 }
 
 void SplineFollower::SetDistance(float distance) {
@@ -45,7 +45,7 @@ void SplineFollower::SetDistance(float distance) {
         return;
     }
     float length = s->Length();
-    percent_ = length > 0.0f ? s->ClampDistance(distance) / length : 0.0;
+    percent_ = length > 0.0f ? static_cast<double>(s->ClampDistance(distance) / length) : 0.0;
     Place();
 }
 
@@ -102,7 +102,9 @@ void SplineFollower::Update() {
     if (playing_) {
         float length = s->Length();
         double sign = direction == FollowDirection::Forward ? 1.0 : -1.0;
-        double step = length > 0.0f ? sign * followSpeed * Time::deltaTime() / length : 0.0;
+        double step = length > 0.0f ? sign * static_cast<double>(followSpeed) * static_cast<double>(Time::deltaTime()) /
+                                          static_cast<double>(length)
+                                    : 0.0;
         double next = percent_ + step;
         if (s->closed()) {
             percent_ = next - std::floor(next);

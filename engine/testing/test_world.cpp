@@ -32,7 +32,7 @@ void TestWorld::Step(int frames) {
 }
 
 void TestWorld::StepSeconds(float seconds) {
-    double end = engine().time().time + seconds - 1e-6;
+    double end = engine().time().time + static_cast<double>(seconds) - 1e-6;
     while (engine().time().time < end) engine().Frame(frameTime_);
 }
 

@@ -40,7 +40,7 @@ Sequence& Sequence::Insert(float atTime, const Tween& tween) {
 Sequence& Sequence::AppendInterval(float seconds) {
     if (TweenStore* s = Store())
         if (detail::TweenRecord* r = s->Building(id_, "Sequence::AppendInterval"))
-            if (seconds > 0.0f) r->sequence->length += seconds;
+            if (seconds > 0.0f) r->sequence->length += static_cast<double>(seconds);
     return *this;
 }
 
@@ -48,9 +48,9 @@ Sequence& Sequence::PrependInterval(float seconds) {
     if (TweenStore* s = Store())
         if (detail::TweenRecord* r = s->Building(id_, "Sequence::PrependInterval"))
             if (seconds > 0.0f) {
-                for (detail::SequenceItem& it : r->sequence->items) it.at += seconds;
-                r->sequence->length += seconds;
-                r->sequence->lastAt += seconds;
+                for (detail::SequenceItem& it : r->sequence->items) it.at += static_cast<double>(seconds);
+                r->sequence->length += static_cast<double>(seconds);
+                r->sequence->lastAt += static_cast<double>(seconds);
             }
     return *this;
 }

@@ -167,7 +167,7 @@ Object* TargetObject(const char* call, A* adapter, Object* owner) {
 // ---- punch and shake paths
 
 int Segments(float duration, int vibrato) {
-    return std::max(2, static_cast<int>(std::lround(static_cast<double>(vibrato) * duration)));
+    return std::max(2, static_cast<int>(std::lround(static_cast<double>(vibrato) * static_cast<double>(duration))));
 }
 
 // Each swing a little longer than the one before; the last lasts 1.5 times the first.
@@ -224,8 +224,8 @@ std::vector<Vec3> ShakePoints(const Vec3& strength, int n, float randomness, boo
     return points;
 }
 
-Tween MakePath(const char* call, Transform* t, float duration, PathBody::Channel channel, std::vector<Vec3> points,
-               bool snapping) {
+Tween MakePath(const char* call, Transform* t, float duration, PathBody::Channel channel,
+               const std::vector<Vec3>& points, bool snapping) {
     if (!HasTransform(call, t)) return {};
     int n = static_cast<int>(points.size());
     return Make(call, t, duration, std::make_unique<PathBody>(t, channel, points, SegmentEnds(n), snapping));

@@ -116,7 +116,7 @@ bool TweenOps::IsComplete(TweenId id) {
 float TweenOps::Duration(TweenId id, bool includeLoops) {
     TweenRecord* r = Live(id);
     if (!r) return 0.0f;
-    double len = r->sequence ? r->sequence->length : r->duration;
+    double len = r->sequence ? r->sequence->length : static_cast<double>(r->duration);
     if (!includeLoops) return static_cast<float>(len);
     if (r->loops < 0) return std::numeric_limits<float>::infinity();
     return static_cast<float>(len * r->loops);
@@ -125,7 +125,7 @@ float TweenOps::Elapsed(TweenId id, bool includeLoops) {
     TweenRecord* r = Live(id);
     if (!r) return 0.0f;
     if (includeLoops) return static_cast<float>(r->position);
-    double len = r->sequence ? r->sequence->length : r->duration;
+    double len = r->sequence ? r->sequence->length : static_cast<double>(r->duration);
     return static_cast<float>(TweenStore::LoopT(*r) * len);
 }
 float TweenOps::Delay(TweenId id) {

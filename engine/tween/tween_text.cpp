@@ -82,7 +82,7 @@ void TextBody::Apply(float f) {
     shown_ = revealed;
     // The text's length moves from the start's to the end's as it is revealed.
     const size_t length = static_cast<size_t>(
-        std::lround(static_cast<double>(startVisible) + (static_cast<double>(endVisible_) - startVisible) * f));
+        std::lround(static_cast<double>(startVisible) + (static_cast<double>(endVisible_) - startVisible) * static_cast<double>(f)));
     const size_t tail = length > revealed ? length - revealed : 0;
 
     buffer_.clear();

@@ -111,7 +111,7 @@ void EventFeedback::Answer(FeedbackEvent event, const engine::Vec3* where, engin
     const EventResponse& r = *found;
     const double now = engine::Time::unscaledTime();
     double& last = lastAnswer_[static_cast<size_t>(event)];
-    if (r.minInterval > 0 && now - last < r.minInterval) return;
+    if (r.minInterval > 0 && now - last < static_cast<double>(r.minInterval)) return;
     last = now;
 
     if (where && r.particles > 0) Burst(r, *where);

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnstartableCase{"LoadingTwice", "{\"scenes\": [\"Loading\", \"Loading\"]}", 2,
                                     "build.json: scenes[1]: scene Loading has no LevelController; index 1 is the game "
                                     "scene"}),
-    [](const testing::TestParamInfo<UnstartableCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UnstartableCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(ScreenshotMode, WritesAPortraitPngAfterTheFrames) {
     const auto out = TempDir("shot");

@@ -120,7 +120,7 @@ bool Builder::ReadTrack(const Json& t, const std::string& file, GameObject& root
     double span = 0;
     for (size_t i = 1; i < points.size(); ++i) span += glm::length(glm::dvec3(points[i]) - glm::dvec3(points[i - 1]));
     if (closed) span += glm::length(glm::dvec3(points.front()) - glm::dvec3(points.back()));
-    if (span > kMaxTrackLength) {
+    if (span > static_cast<double>(kMaxTrackLength)) {
         Err(file, "track.points",
             "the points span " + Number(span) + " units, longer than the limit of " + Number(kMaxTrackLength) +
                 " for a track; refused");

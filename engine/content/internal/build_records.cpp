@@ -38,7 +38,7 @@ void Builder::CollectRecords() {
             Err(f.name, "type", "record type " + Quote(typeName) + " cannot be created");
             continue;
         }
-        made.release();
+        (void)made.release();  // rec is the same object; the list below owns it from here
         rec->SetName(f.stem);
         out_.records.emplace_back(rec);
         names_.records[f.stem] = rec;

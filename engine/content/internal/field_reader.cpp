@@ -501,13 +501,13 @@ bool ReadRotation(const Json& v, Quat& out, std::string& why) {
         float f[4];
         if (!ReadFloats(v, 4, f, kShape, why)) return false;
         double sum = 0;
-        for (float c : f) sum += static_cast<double>(c) * c;
+        for (float c : f) sum += static_cast<double>(c) * static_cast<double>(c);
         double len = std::sqrt(sum);
         if (!(len > 1e-6)) {
             why = "a quaternion needs a length above zero";
             return false;
         }
-        auto unit = [len](float c) { return static_cast<float>(c / len); };
+        auto unit = [len](float c) { return static_cast<float>(static_cast<double>(c) / len); };
         out = Quat(unit(f[3]), unit(f[0]), unit(f[1]), unit(f[2]));
         return true;
     }

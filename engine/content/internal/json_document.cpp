@@ -154,7 +154,7 @@ private:
             Blank();
             // As the general parser does: a repeated key keeps its first place and takes the last value.
             if (members.size() + 1 >= kMaxObjectKeys) return false;
-            Json& slot = members.emplace(std::move(key), Json()).first->second;
+            Json& slot = members.emplace(key, Json()).first->second;
             if (!Value(slot)) return false;
             Blank();
             if (p_ == end_) return false;

@@ -78,7 +78,7 @@ void PhysicsWorld::Impl::Integrate(float dt) {
             if (pending && rb->hasMovePosition_) p = rb->movePosition_;
             if (pending && rb->hasMoveRotation_) q = rb->moveRotation_;
         } else {
-            const int32_t k = rb->constraints;
+            const int32_t frozen = rb->constraints;
             float mass = std::max(rb->mass, 1e-7f);
             float invMass = 1.0f / mass;
             Vec3 v = rb->velocity;
@@ -89,9 +89,9 @@ void PhysicsWorld::Impl::Integrate(float dt) {
             }
             v += a * dt;
             v *= 1.0f / (1.0f + std::max(0.0f, rb->drag) * dt);
-            if (Frozen(k, RigidbodyConstraints::FreezePositionX)) v.x = 0.0f;
-            if (Frozen(k, RigidbodyConstraints::FreezePositionY)) v.y = 0.0f;
-            if (Frozen(k, RigidbodyConstraints::FreezePositionZ)) v.z = 0.0f;
+            if (Frozen(frozen, RigidbodyConstraints::FreezePositionX)) v.x = 0.0f;
+            if (Frozen(frozen, RigidbodyConstraints::FreezePositionY)) v.y = 0.0f;
+            if (Frozen(frozen, RigidbodyConstraints::FreezePositionZ)) v.z = 0.0f;
             Vec3 w = rb->angularVelocity;
             if (pending) {
                 w += rb->angularVelocityChange_ + rb->angularAcceleration_ * dt;
@@ -101,9 +101,9 @@ void PhysicsWorld::Impl::Integrate(float dt) {
                 }
             }
             w *= 1.0f / (1.0f + std::max(0.0f, rb->angularDrag) * dt);
-            if (Frozen(k, RigidbodyConstraints::FreezeRotationX)) w.x = 0.0f;
-            if (Frozen(k, RigidbodyConstraints::FreezeRotationY)) w.y = 0.0f;
-            if (Frozen(k, RigidbodyConstraints::FreezeRotationZ)) w.z = 0.0f;
+            if (Frozen(frozen, RigidbodyConstraints::FreezeRotationX)) w.x = 0.0f;
+            if (Frozen(frozen, RigidbodyConstraints::FreezeRotationY)) w.y = 0.0f;
+            if (Frozen(frozen, RigidbodyConstraints::FreezeRotationZ)) w.z = 0.0f;
             rb->velocity = v;
             rb->angularVelocity = w;
             p = p0 + v * dt;

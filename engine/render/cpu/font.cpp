@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -363,7 +364,7 @@ void Font::DrawAtlas() const {
         }
         // The field comes out the size its slot was planned at; never write past it.
         const int w = std::min(srcW, s.w), h = std::min(srcH, s.h);
-        for (int r = 0; r < h; ++r) std::copy_n(src + r * srcW, w, row(s.y + r) + s.x);
+        for (int r = 0; r < h; ++r) std::copy_n(src + static_cast<std::ptrdiff_t>(r) * srcW, w, row(s.y + r) + s.x);
         if (field) stbtt_FreeSDF(field, nullptr);
     }
 }

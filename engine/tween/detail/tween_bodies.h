@@ -15,7 +15,7 @@ namespace engine::detail {
 // ---- value arithmetic; the ends are written exactly
 inline float Mix(float a, float b, float f) { return a + (b - a) * f; }
 inline int Mix(int a, int b, float f) {
-    return static_cast<int>(std::lround(static_cast<double>(a) + (static_cast<double>(b) - a) * f));
+    return static_cast<int>(std::lround(static_cast<double>(a) + (static_cast<double>(b) - a) * static_cast<double>(f)));
 }
 inline Vec2 Mix(const Vec2& a, const Vec2& b, float f) { return a + (b - a) * f; }
 inline Vec3 Mix(const Vec3& a, const Vec3& b, float f) { return a + (b - a) * f; }

@@ -155,8 +155,8 @@ void TweenStore::Advance(TweenRecord& r, double dt) {
     }
     if (!r.delayDone) {
         r.delayElapsed += dt;
-        if (r.delayElapsed + kEps < r.delay) return;
-        dt = std::max(0.0, r.delayElapsed - r.delay);  // the rest of the frame plays
+        if (r.delayElapsed + kEps < static_cast<double>(r.delay)) return;
+        dt = std::max(0.0, r.delayElapsed - static_cast<double>(r.delay));  // the rest of the frame plays
         r.delayDone = true;
     }
     if (!r.began && !Begin(r)) return;
@@ -332,7 +332,7 @@ void TweenStore::Render(TweenRecord& r, double from, double to, bool includeFrom
                 if (c.killed || !c.began) continue;
                 double local = to - it.at;
                 if (local >= it.length) continue;  // stays at its end
-                if (local <= c.delay && c.position <= 0.0 && !c.complete) continue;  // already at its start
+                if (local <= static_cast<double>(c.delay) && c.position <= 0.0 && !c.complete) continue;  // already at its start
                 ChildGoto(c, std::max(local, 0.0));
             } else if (it.at < from && it.at >= to) {
                 FireCall(r, it.call);
@@ -348,7 +348,7 @@ void TweenStore::ChildGoto(TweenRecord& c, double local) {
         Kill(c, false, true);
         return;
     }
-    double pos = local - c.delay;
+    double pos = local - static_cast<double>(c.delay);
     if (pos < 0.0) {
         if (c.began && (c.position > 0.0 || c.complete)) Goto(c, 0.0);
         return;

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, ClipSynthesisTest,
                                            ClipCase{"WinJingle", [] { return AudioClip::WinJingle(); }, 1.2},
                                            ClipCase{"Fail", [] { return AudioClip::Fail(); }, 0.9},
                                            ClipCase{"BigBoom", [] { return AudioClip::BigBoom(); }, 1.6}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(NamedClips, EachMomentHasASoundOfItsOwnFoundByItsExactName) {
     const char* names[] = {"GateGood", "GateBad", "MergeChord", "HitTick", "Pop", "Crash",

@@ -29,11 +29,11 @@ TEST_F(AudioMixerTest, OneShotPlaysFromItsStartAtItsVolumeThenEnds) {
     VoiceId v = mixer.Play(Ramp(10), 0.5f);
     ASSERT_NE(v, 0u);
     std::vector<float> out = MixFrames(16);
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_FLOAT_EQ(out[i * 2], 0.005f * (i + 1)) << i;
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_FLOAT_EQ(out[i * 2], 0.005f * static_cast<float>(i + 1)) << i;
         EXPECT_FLOAT_EQ(out[i * 2 + 1], out[i * 2]);
     }
-    for (int i = 10; i < 16; ++i) EXPECT_EQ(out[i * 2], 0.0f);  // silence after, not stale buffer
+    for (std::size_t i = 10; i < 16; ++i) EXPECT_EQ(out[i * 2], 0.0f);  // silence after, not stale buffer
     EXPECT_FALSE(mixer.IsPlaying(v));
     EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
@@ -51,7 +51,7 @@ TEST_F(AudioMixerTest, LoopWrapsAndRunsUntilStopped) {
     VoiceId v = mixer.Play(Ramp(4), 1.0f, true);
     std::vector<float> out = MixFrames(10);
     const float expected[] = {0.01f, 0.02f, 0.03f, 0.04f, 0.01f, 0.02f, 0.03f, 0.04f, 0.01f, 0.02f};
-    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(out[i * 2], expected[i]) << i;
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(out[i * 2], expected[i]) << i;
     EXPECT_TRUE(mixer.IsPlaying(v));
     mixer.Stop(v);
     EXPECT_FALSE(mixer.IsPlaying(v));

@@ -80,6 +80,7 @@ TEST_F(AudioOutputDeviceTest, AnUnknownClipWarnsOnceAndPlaysNothing) {
 
 TEST_F(AudioOutputDeviceTest, ASquadOfHumsSoundsAFewAtATimeAndTheRestTakeOver) {
     std::vector<AudioVoice> hums;
+    hums.reserve(10);
     for (int i = 0; i < 10; ++i) hums.push_back(output.Play({"EngineHum", 0.5f, 1.0f + 0.01f * float(i), true}));
     const AudioVoice shotLoop = output.Play({"Shot", 1, 1, true});
     EXPECT_EQ(output.LoopCount(), 11);

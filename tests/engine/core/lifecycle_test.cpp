@@ -62,7 +62,7 @@ TEST_F(Lifecycle, CopyMadeInUpdateIsSetUpDuringTheCopyAndStartsBeforeItsFirstTic
     w.Step(2);
     auto c = Take();
     // Set-up ran inside the copy step (SetActive), the start came only in the next frame, before its first tick.
-    auto pos = [&](const std::string& s) { return std::find(c.begin(), c.end(), s) - c.begin(); };
+    auto pos = [&](const std::string& call) { return std::find(c.begin(), c.end(), call) - c.begin(); };
     ASSERT_LT(pos("copy.Awake"), static_cast<long>(c.size()));
     EXPECT_LT(pos("copy-end"), pos("copy.Awake"));
     EXPECT_LT(pos("copy.Awake"), pos("after-activate"));

@@ -62,6 +62,7 @@ inline void RegisterProbe() {
 }
 
 template <class P = Probe>
+// NOLINTNEXTLINE(performance-unnecessary-value-param): moved into the probe; the check misses it through P.
 inline P* AddProbe(engine::GameObject* go, std::string tag) {
     RegisterProbe();
     auto* p = go->AddComponent<P>();

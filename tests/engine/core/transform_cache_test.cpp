@@ -14,6 +14,7 @@ namespace {
 
 template <class T>
 bool SameBits(const T& a, const T& b) {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the same bits, not a near value
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 

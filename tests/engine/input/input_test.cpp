@@ -11,6 +11,7 @@
 #include "engine/testing/test_world.h"
 
 using namespace engine;
+using namespace std::string_literals;
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST(InputScriptParse, ErrorsNameTheFileAndLine) {
 }
 
 TEST(InputScriptParse, ABinaryFileIsNamedWithItsBytesEscaped) {
-    const std::string elf("\x7f" "ELF\x02\x01\x01\0\0\x1b[2J\xff rest", 20);
+    const std::string elf = "\x7f" "ELF\x02\x01\x01\0\0\x1b[2J\xff rest"s;
     std::string error;
     EXPECT_FALSE(InputScript::Parse(elf, "copters", &error));
     EXPECT_EQ(error.rfind("copters:1: line starts with '\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x1b[2J\\xff'", 0), 0u)

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Unicode", "h\xC3\xA9lico \xF0\x9F\x9A\x81", "h\xC3\xA9lico \xF0\x9F\x9A\x81"},
                     TextCase{"BrokenUtf8", "a\xFF" "b\xC3", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
                     TextCase{"Surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(AnalyticsTest, NumbersKeepTheirKind) {
     AnalyticsReporter::Report("n", {{"whole", 2.0},

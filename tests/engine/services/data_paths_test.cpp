@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderCase{"NoXdg", std::nullopt, "/home/p", "/home/p/.local/share/copter-squad"},
                     FolderCase{"EmptyXdg", "", "/home/p", "/home/p/.local/share/copter-squad"},
                     FolderCase{"RelativeXdgIgnored", "rel/data", "/home/p", "/home/p/.local/share/copter-squad"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(DefaultDataFolder, WithoutHomeUsesTheAccountsHome) {
     copters_test::EnvGuard xdg("XDG_DATA_HOME"), home("HOME");

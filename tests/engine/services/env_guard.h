@@ -8,7 +8,7 @@ namespace copters_test {
 
 class EnvGuard {
 public:
-    explicit EnvGuard(std::string name) : name(std::move(name)) {
+    explicit EnvGuard(std::string variable) : name(std::move(variable)) {
         if (const char* v = std::getenv(this->name.c_str())) saved = v;
     }
     ~EnvGuard() {

@@ -121,13 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"PageOverwritten",
                    [] {
                        std::string b = RealDb();
-                       std::fill(b.begin() + 4096 * 2, b.begin() + 4096 * 3, '\xAB');
+                       std::fill(b.begin() + 2 * 4096L, b.begin() + 3 * 4096L, '\xAB');
                        return b;
                    },
                    true, std::nullopt},
         DamageCase{"GarbageWithJournal", [] { return Garbage(4096, 2); }, true, Garbage(2048, 3)},
         DamageCase{"ZeroLengthIsANewDatabase", [] { return std::string(); }, false, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 std::string StampAt(std::time_t t) {
     std::tm tm{};

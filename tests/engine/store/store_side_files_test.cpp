@@ -139,7 +139,7 @@ TEST_F(SideFileTest, ALogThatIsNotTheSavesIsSetAsideNotApplied) {
              const std::string backup = ReadBytes(t.Db());
              MakeSave(t.save.Path(), 9, 5000);  // played on, closed: the file moved on
              LeaveLog(t.save.Path(), 10, 6000);
-             const std::string log = ReadBytes(t.save.Path() / "save.db-wal");
+             std::string log = ReadBytes(t.save.Path() / "save.db-wal");
              WriteBytes(t.Db(), backup);  // the player restores the backup
              return log;
          }},
@@ -225,9 +225,9 @@ TEST_F(SideFileTest, ALogBegunAgainByAnotherConnectionIsStillTheSavesOwn) {
     InAKilledChild([&] {
         if (Stores::Open(save.Path()) != Stores::OpenResult::Opened) _exit(2);
         SettingsStore::SetInt("Money", 400);
-        sqlite3* other = nullptr;
-        if (sqlite3_open(Db().c_str(), &other) != SQLITE_OK) _exit(3);
-        if (sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(4);
+        sqlite3* reader = nullptr;
+        if (sqlite3_open(Db().c_str(), &reader) != SQLITE_OK) _exit(3);
+        if (sqlite3_exec(reader, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(4);
         SettingsStore::SetInt("LevelPassed", 7);
         SettingsStore::SetInt("Money", 450);
     });
@@ -263,7 +263,7 @@ TEST_F(SideFileTest, AJournalIsRolledBackOnlyIntoItsOwnSave) {
         const std::string journal = ReadBytes(other.Path() / "save.db-journal");
         std::string bytes = ReadBytes(Db());
         if (damaged) {
-            bytes.resize(4 * 4096, '\0');
+            bytes.resize(std::size_t{4} * 4096, '\0');
             std::fill(bytes.begin() + 4096, bytes.end(), '\xAB');
             WriteBytes(Db(), bytes);
         }

@@ -146,6 +146,7 @@ TEST_F(Timing, ManyTweensStepInCreationOrderAndPausedOnesKeepTheirPlace) {
     constexpr int kCount = 21;
     std::vector<int> order;
     std::vector<Tween> made;
+    made.reserve(kCount);
     for (int i = 0; i < kCount; ++i)
         made.push_back(Tween::Value(0.0f, 1.0f, 1.0f, [&order, i](float) { order.push_back(i); }).SetLoops(-1));
     auto Expected = [&](auto skip) {

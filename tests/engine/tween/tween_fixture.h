@@ -3,6 +3,7 @@
 // second) and its tween manager, and small stand-ins for the things tweens animate.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/testing/test_world.h"
@@ -15,7 +16,7 @@ namespace tweentest {
 constexpr float kFrame = 1.0f / 64.0f;
 
 // Steps whole frames for seconds (a multiple of 1/64).
-inline int Frames(float seconds) { return static_cast<int>(seconds * 64.0f + 0.5f); }
+inline int Frames(float seconds) { return static_cast<int>(std::lround(seconds * 64.0f)); }
 
 struct TweenTest : ::testing::Test {
     engine::TestWorld w{1234, kFrame};

@@ -61,6 +61,7 @@ protected:
 
     static std::vector<std::string> Names(const std::vector<RaycastResult>& hits) {
         std::vector<std::string> out;
+        out.reserve(hits.size());
         for (const RaycastResult& h : hits) out.push_back(h.gameObject->Name());
         return out;
     }

@@ -185,8 +185,9 @@ public:
         go->SetActive(false);  // put together first, as content would give it
         go->transform()->SetPosition(at);
         for (int i = 0; i < 4; ++i) {
+            const int row = i / 2;
             engine::GameObject* tile = w.Create("Tile " + std::to_string(i), go->transform());
-            tile->transform()->SetLocalPosition({static_cast<float>(i % 2) * 6 - 3, -0.5f, static_cast<float>(i / 2) * 6 - 3});
+            tile->transform()->SetLocalPosition({static_cast<float>(i % 2) * 6 - 3, -0.5f, static_cast<float>(row) * 6 - 3});
             tile->AddComponent<engine::MeshRenderer>();
             auto* hex = tile->AddComponent<Hexagon>();
             hex->money = coinGroup;

@@ -206,7 +206,7 @@ TEST_F(Finish, NoBossWinsAtTheFirstCheckOnLayoutZeroHalfASecondLater) {
     s.w.Step();
     const double began = Time::time();
     ASSERT_TRUE(s.w.StepUntil([&] { return s.winPanel->activeSelf(); }, 60 * 4));
-    EXPECT_NEAR(Time::time() - began, 1.5 + 0.5, 2.5 / 60);
+    EXPECT_NEAR(static_cast<double>(Time::time()) - began, 1.5 + 0.5, 2.5 / 60);
     EXPECT_TRUE(copter->_stopShooting);
     EXPECT_FALSE(s.choosePanel->activeSelf());
 }

@@ -101,7 +101,7 @@ TEST_F(FontTest, GlyphUvPointsAtItsInkAndTheWhiteBlockIsSolid) {
     auto sample = [&](glm::vec2 uv) {
         int x = static_cast<int>(uv.x * static_cast<float>(a.width));
         int y = static_cast<int>(uv.y * static_cast<float>(a.height));
-        return a.pixels[static_cast<std::size_t>(y * a.width + x)];
+        return a.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(x)];
     };
     EXPECT_EQ(sample(font_->WhiteUv()), 255);
     TextLayout l = font_->Layout("I", 48);
@@ -133,7 +133,8 @@ TEST_F(FontTest, EveryGlyphsFieldFitsTheBoxPlannedForIt) {
         std::uint8_t border = 0, inside = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const std::uint8_t v = a.pixels[static_cast<std::size_t>(y * a.width + x)];
+                const std::uint8_t v = a.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) +
+                                                static_cast<std::size_t>(x)];
                 if (x == x0 || x == x1 - 1 || y == y0 || y == y1 - 1) border = std::max(border, v);
                 else inside = std::max(inside, v);
             }
@@ -153,7 +154,8 @@ TEST(FontLoadTest, CoverageAtlasAlsoInksItsGlyphs) {
     const FontAtlas& a = font->Atlas();
     glm::vec2 uv = (l.quads[0].uvMin + l.quads[0].uvMax) * 0.5f;
     int x = static_cast<int>(uv.x * a.width), y = static_cast<int>(uv.y * a.height);
-    EXPECT_GT(a.pixels[static_cast<std::size_t>(y * a.width + x)], 200);
+    EXPECT_GT(a.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(x)],
+              200);
     EXPECT_NEAR(font->MeasureWidth("Copters", 48), 2.0f * font->MeasureWidth("Copters", 24), 1e-3f);
 }
 

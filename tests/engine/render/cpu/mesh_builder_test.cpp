@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrimitiveCase{"Quad", [] { return MeshBuilder::Quad({2, 4}, kRed); }, {-1, -2, 0}, {1, 2, 0}, 2, false},
         PrimitiveCase{"Disc", [] { return MeshBuilder::Disc(1, 4, kRed, kRed); }, {-1, 0, -1}, {1, 0, 1}, 4,
                       false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(MeshBuilderTest, FlatShapesFaceTheDocumentedWay) {
     for (const auto& n : MeshBuilder::Plane({1, 1}, kRed).normals) EXPECT_TRUE(VecNear(n, {0, 1, 0}));
