@@ -38,6 +38,10 @@ bool PixelImage::WritePng(const std::string& path, std::string* error) const {
     for (int r = 0; r < height; ++r)
         std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(r * stride), stride,
                     topDown.begin() + static_cast<std::ptrdiff_t>((height - 1 - r) * stride));
+    // A frame of flat colours packs as small with no row filter as with the best of five, and a short
+    // match search: the write is half as long, which a drawn start with a screenshot feels.
+    stbi_write_force_png_filter = 0;
+    stbi_write_png_compression_level = 5;
     if (!stbi_write_png(path.c_str(), width, height, 4, topDown.data(), static_cast<int>(stride))) {
         if (error) *error = "cannot write '" + path + "': the folder is missing or not writable";
         return false;
