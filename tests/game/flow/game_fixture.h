@@ -47,6 +47,7 @@ namespace copters_test {
 inline void ResetGameStatics() {
     LevelManager::_numberOfLevel = 0;
     LevelManager::_passedLevel = 1;
+    LevelManager::layoutCount = LevelManager::kDefaultLayoutCount;
     AnalyticsEvents::_isInitialized = false;
     UIInstance::instance = nullptr;
     StoredTime::SetNowForTests(std::nullopt);
