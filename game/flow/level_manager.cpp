@@ -101,7 +101,10 @@ void LevelManager::Awake() {
     engine::Time::SetTimeScale(1.0f);
     engine::Application::SetTargetFrameRate(100000);
 
-    const LevelController* levels = engine::FindObjectOfType<LevelController>();
+    // Looked up in this object's own scene, switched on or not: the scene is
+    // still being switched on, in order, and the controller comes later.
+    engine::Scene* scene = gameObject()->scene();
+    const LevelController* levels = scene ? scene->FindObjectOfType<LevelController>(true) : nullptr;
     layoutCount = levels && !levels->levels.empty() ? static_cast<int32_t>(levels->levels.size()) : kDefaultLayoutCount;
 
     _passedLevel = ReadPassedLevel();
