@@ -69,7 +69,7 @@ std::string CsvField(const std::string& text) {
 
 std::string CsvHeader() {
     return "level,layout,result,why,seconds,copters_most,copters_end,kills,money_before,money_after,paid_at_base,"
-           "upgrades_bought,upgrades,upgrades_cost";
+           "upgrades_bought,upgrades,upgrades_cost,rammed,obstacle_hits,lost_to";
 }
 
 std::string CsvRow(const LevelRecord& r) {
@@ -86,7 +86,10 @@ std::string CsvRow(const LevelRecord& r) {
                                   std::to_string(r.paidAtBase),
                                   std::to_string(r.upgradesBought),
                                   CsvField(r.upgrades),
-                                  std::to_string(r.upgradesCost)};
+                                  std::to_string(r.upgradesCost),
+                                  std::to_string(r.rammed),
+                                  std::to_string(r.obstacleHits),
+                                  CsvField(r.lostTo)};
     std::string line;
     for (size_t i = 0; i < std::size(fields); ++i) {
         if (i > 0) line += ',';

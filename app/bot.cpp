@@ -172,6 +172,7 @@ void Bot::BeforeFrame() {
         upgradeBuy_.Reset();
         tally_ = Tally{};
         lossReason_.clear();
+        lastTaker_.clear();
         enemies_.clear();
         bosses_.clear();
         barrels_.clear();
@@ -264,7 +265,10 @@ void Bot::Count() {
         barrels_[IdKey(b->Id())] = Seen{b->Id(), b->transform()->position()};
 
     for (ObstacleDetector* o : sight_.obstacles) {
-        if (o->enter && obstacles_.erase(IdKey(o->Id()))) ++tally_.obstacles;
+        if (o->enter && obstacles_.erase(IdKey(o->Id()))) {
+            ++tally_.obstacles;
+            lastTaker_ = "obstacle";
+        }
         if (!o->enter) obstacles_[IdKey(o->Id())] = Seen{o->Id(), o->transform()->position()};
     }
 
@@ -283,8 +287,10 @@ void Bot::Count() {
             ++tally_.shot;
         else if (blown)
             ++tally_.blown;
-        else
+        else {
             ++tally_.spent;
+            lastTaker_ = "rider";
+        }
         it = enemies_.erase(it);
     }
     for (Enemy* e : sight_.enemies)
@@ -599,6 +605,10 @@ std::string Bot::Describe(bool won, const std::string& why) {
     r.coptersMost = mostCopters_;
     r.coptersEnd = lastCopters_;
     r.kills = tally_.Kills();
+    r.rammed = tally_.spent;
+    r.obstacleHits = tally_.obstacles;
+    // A fight lost to a boss, else whatever took the last copter.
+    if (!won) r.lostTo = why.find("boss") != std::string::npos ? "boss" : lastTaker_;
     r.moneyBefore = moneyAtStart_;
     r.moneyAfter = money;
     r.paidAtBase = baseVisit_.paid();

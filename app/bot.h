@@ -160,6 +160,8 @@ private:
     int lastCopters_ = 0;
     int mostCopters_ = 0;
     std::string lossReason_;
+    // What last took a copter in this run ("obstacle" or "rider"), for a loss's cause.
+    std::string lastTaker_;
     std::optional<std::string> pending_;
     std::optional<LevelRecord> record_;
     // A run ended by tapping a panel's button: its line waits for the click to land.

@@ -75,9 +75,14 @@ UpgradablePlayer* BotBaseVisit::Carrier() const {
 
 UpgradeZone* BotBaseVisit::CheapestZone() const {
     UpgradeZone* best = nullptr;
-    int32_t bestLeft = INT_MAX;
+    int64_t bestLeft = INT64_MAX;
     for (UpgradeZone* z : Engine::Get().activeScene().FindObjectsOfType<UpgradeZone>()) {
-        const int32_t left = LeftToPay(*z);
+        const int32_t owed = LeftToPay(*z);
+        if (owed == INT_MAX) continue;
+        // A new zone brings a new kind of income, so it is worth saving for: a
+        // locked zone weighs a quarter of what is left to open it against the
+        // next level of an open one.
+        const int64_t left = z->Unlocked ? owed : (static_cast<int64_t>(owed) + kLockedZoneWeight - 1) / kLockedZoneWeight;
         if (left < bestLeft) {
             bestLeft = left;
             best = z;

@@ -1,7 +1,8 @@
 #pragma once
 // The bot's visit to the base after a won run: it takes the choose panel's
 // BASE, waits for the carrier, walks it into the zone with the least left to
-// pay, lets go until the load is spent, and leaves by NEXT.
+// pay (a locked zone's price counted at a quarter), lets go until the load is
+// spent, and leaves by NEXT.
 #include <optional>
 #include <string>
 
@@ -35,6 +36,8 @@ public:
     int bought() const { return bought_; }
     const std::string& boughtText() const { return boughtText_; }
 
+    // How many times less a locked zone's price weighs than an open zone's next level.
+    static constexpr int64_t kLockedZoneWeight = 4;
     // Game seconds a visit may take before the bot leaves by NEXT anyway.
     static constexpr float kVisitLimit = 90.0f;
 

@@ -25,6 +25,7 @@ void BotUpgradeBuy::Reset() {
 }
 
 bool BotUpgradeBuy::Wants(const UpgradableUI& button, float basicPeriod) {
+    if (button.SoldOut()) return false;
     if (button._upgradeType == UpgradeType::Damage) return button._level < kDamageStepLimit;
     // Past the shortest period a step buys nothing, even for the basic copter (higher ranks fire faster).
     // (A hair above the shortest: the steps are not exact in single precision.)

@@ -13,6 +13,11 @@ struct LevelRecord {
     int coptersMost = 0;
     int coptersEnd = 0;
     int kills = 0;
+    int rammed = 0;         // copters lost to riders that reached the squad
+    int obstacleHits = 0;   // copters lost to obstacles
+    // On a lost level, what took the last copter or ended the fight: "obstacle",
+    // "rider", "boss" or "" when the bot cannot tell; empty on a won level.
+    std::string lostTo;
     int32_t moneyBefore = 0;
     int32_t moneyAfter = 0;
     int paidAtBase = 0;      // load paid into zones during the base visit

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "app/render_host.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -97,6 +98,52 @@ void BM_InProcessStartToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_InProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The drawn start: as above, then the window (an offscreen surface here) and
+// the first frame drawn and finished on the GL device; what the player waits
+// for before the first picture. The GL driver's own set-up (its shader
+// compiler's start among it) is in there too.
+void BM_InProcessDrawnStartToFirstFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::Log::SetEcho(false);
+    const std::filesystem::path data = FreshDataDir();
+    Options o;
+    o.dataDir = data.string();
+    using Clock = std::chrono::steady_clock;
+    double startMs = 0, windowMs = 0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        auto app = std::make_unique<GameApp>(o);
+        if (app->Start() != 0) {
+            state.SkipWithError("the game did not start");
+            break;
+        }
+        const Clock::time_point t1 = Clock::now();
+        engine::WindowOptions wo;
+        wo.vsync = false;
+        std::string error;
+        auto host = RenderHost::Create(*app, wo, &error);
+        if (!host) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        const Clock::time_point t2 = Clock::now();
+        app->Frame(1.0f / 60.0f);
+        host->device().Finish();
+        state.PauseTiming();
+        host.reset();
+        app.reset();
+        state.ResumeTiming();
+        startMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        windowMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["start_ms"] = startMs / n;
+    state.counters["window_ms"] = windowMs / n;
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_InProcessDrawnStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 }  // namespace
 

@@ -351,6 +351,7 @@ void Engine::UnloadActiveScene() {
 }
 
 void Engine::UnloadActive() {
+    for (EngineSystem* s : systems_) s->OnSceneUnloading();
     for (GameObject* root : active_->GetRootGameObjects()) DestroyTreeNow(root);
     CompactLists();
     active_->RemoveDestroyed();
@@ -395,6 +396,25 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
 }
 
 // ---------------------------------------------------------------- copying
+
+uint64_t Engine::ReserveCreationOrders(uint64_t count) {
+    const uint64_t first = nextCreation_;
+    nextCreation_ += count;
+    return first;
+}
+
+uint64_t Engine::CreationOrdersOf(const GameObject& go) {
+    uint64_t n = 0;
+    for (const auto& c : go.components_)
+        if (c.get() != go.transform_ && !c->destroyed_ && c->type_) ++n;  // as Instantiate copies them
+    return n;
+}
+
+uint64_t Engine::StampCreationOrders(GameObject& go, uint64_t first) {
+    for (const auto& c : go.components_)
+        if (c.get() != go.transform_) c->creationOrder_ = first++;
+    return first;
+}
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
     if (original.destroyed_) return nullptr;
@@ -481,6 +501,17 @@ void Engine::Destroy(GameObject* go, float delay) {
     }
     if (go->destroyQueued_) return;
     go->destroyQueued_ = true;
+    destroyQueue_.push_back(go->Id());
+}
+
+void Engine::SwitchOffAtEndOfFrame(GameObject* go, std::function<void()> then) {
+    if (!go || !go->IsAlive() || go->destroyed_) return;
+    if (!playing_) {
+        go->SetActive(false);
+        if (then) then();
+        return;
+    }
+    switchOffs_.emplace_back(go->Id(), std::move(then));
     destroyQueue_.push_back(go->Id());
 }
 
@@ -625,8 +656,26 @@ void Engine::ProcessDestructions() {
         destroyComponents_.clear();
         for (ObjectId id : destroyBatch_) {
             Object* o = Object::Find(id);
-            if (!o) continue;
+            if (!o) {
+                // Gone before its turn: its switch-off goes with it.
+                if (!switchOffs_.empty())
+                    std::erase_if(switchOffs_, [&](const auto& e) { return e.first == id; });
+                continue;
+            }
             if (auto* go = dynamic_cast<GameObject*>(o)) {
+                if (!switchOffs_.empty()) {
+                    auto it = std::find_if(switchOffs_.begin(), switchOffs_.end(),
+                                           [&](const auto& e) { return e.first == id; });
+                    if (it != switchOffs_.end()) {
+                        std::function<void()> then = std::move(it->second);
+                        switchOffs_.erase(it);
+                        if (go->destroyed_) continue;
+                        go->SetActive(false);
+                        if (then) then();
+                        listsDirty_ = true;  // as the destruction it stands in for
+                        continue;
+                    }
+                }
                 if (!go->destroyed_) DestroyTreeNow(go);
             } else {
                 destroyComponents_.push_back(id);

@@ -30,6 +30,8 @@ public:
     virtual void OnTweens(float deltaTime, float unscaledDeltaTime) {}
     virtual void OnRender() {}
     virtual void OnFrameEnd() {}
+    // The active scene is about to go (nothing of it is destroyed yet).
+    virtual void OnSceneUnloading() {}
     virtual void OnSceneUnloaded() {}
     // An object was put under another parent (or the root).
     virtual void OnParentChanged(GameObject* go) {}
@@ -124,7 +126,20 @@ public:
     bool IsBuilding() const { return building_ > 0; }
 
     GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays = false);
+    // A pool that hands out an object again, in place of a copy, keeps everything
+    // that goes by creation order as a fresh copy would have it: it reserves the
+    // numbers the copy would have taken, and stamps them on the object it gives.
+    uint64_t ReserveCreationOrders(uint64_t count);
+    // The number of creation orders a copy of go's own components (not its
+    // children's) takes: each but its transform.
+    static uint64_t CreationOrdersOf(const GameObject& go);
+    // Gives go's own components the numbers from first on, in order; returns the next.
+    uint64_t StampCreationOrders(GameObject& go, uint64_t first);
     void Destroy(GameObject* go, float delay = 0.0f);
+    // Switches go off where a Destroy of it now would take effect (at the end
+    // of the frame, in the same queue and order), then calls then. A pool that
+    // keeps objects it used to destroy leaves everything else as it was.
+    void SwitchOffAtEndOfFrame(GameObject* go, std::function<void()> then);
     void Destroy(Component* c, float delay = 0.0f);
     void DestroyImmediate(GameObject* go);
     void DestroyImmediate(Component* c);
@@ -215,6 +230,7 @@ private:
         double due;
     };
     std::vector<ObjectId> destroyQueue_;
+    std::vector<std::pair<ObjectId, std::function<void()>>> switchOffs_;  // queued in destroyQueue_ too
     std::vector<Delayed> delayed_;
     // Reused by ProcessDestructions so a frame with destructions allocates nothing.
     std::vector<Delayed> delayedDue_;

@@ -34,6 +34,16 @@ Object::Object() {
 
 Object::~Object() { Retire(); }
 
+void Object::Reissue() {
+    if (id_.generation == 0) return;
+    auto& r = Reg();
+    // Past the value Retire would leave, so the old id reads as gone, never as another.
+    uint32_t gen = id_.generation + 2;
+    if (gen == 0 || gen == 1) gen = 2;
+    r.generations[id_.slot] = gen;
+    id_.generation = gen;
+}
+
 void Object::Retire() {
     if (id_.generation == 0) return;
     auto& r = Reg();

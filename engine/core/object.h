@@ -57,6 +57,11 @@ public:
                r.objects[id.slot] != nullptr;
     }
 
+    // Gives the object a new id: every reference, tween and routine that named
+    // the old one finds it gone, as if it had been destroyed. A pool hands such
+    // an object out again as new.
+    void Reissue();
+
 protected:
     // Marks the object gone for every reference; the memory stays until the owner frees it.
     void Retire();

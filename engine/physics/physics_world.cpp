@@ -1,10 +1,13 @@
 // The physics world on Bullet's collision layer.
 //
 // Where things live:
-//  - Every collider except the swept triggers has a Bullet collision object in
+//  - Every collider except those below has a Bullet collision object in
 //    Bullet's dynamic AABB tree broadphase (btDbvtBroadphase), with padded boxes
 //    so slow movers rarely touch the tree; its pair cache, behind a filter that
 //    keeps only pairs that could report, gives their trigger candidates.
+//  - Colliders on a layer that meets nothing (fallen bodies, hundreds in a big
+//    fight) can neither report nor block: they stay out of Bullet too, listed
+//    only for queries, which may still ask for their layer.
 //  - Swept triggers (trigger spheres on bodies: bullets) are many, small and
 //    fast; keeping them in the tree cost several milliseconds a step for a few
 //    thousand. They stay out of it and are matched each step against a grid
@@ -97,6 +100,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     Diff();
     stats.colliders = liveSlots;
     stats.sweptTriggers = static_cast<int>(fastList.size());
+    stats.looseColliders = static_cast<int>(looseList.size());
     stats.bodies = static_cast<int>(bodyOrder.size());
     Dispatch();
 }

@@ -59,6 +59,7 @@ public:
     struct Stats {
         int colliders = 0;
         int sweptTriggers = 0;    // small trigger spheres on bodies, which query instead of being stored
+        int looseColliders = 0;   // on layers that meet nothing: kept only for queries
         int bodies = 0;
         int candidatePairs = 0;   // pairs tested exactly
         int overlaps = 0;

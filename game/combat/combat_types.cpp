@@ -42,12 +42,15 @@ void RegisterCombatTypes() {
     // An enemy that does not move never arrives and one without health is dead on arrival:
     // either way the waves never end. Health stays far from the 32-bit end that the
     // wave and damage multipliers climb towards.
+    // A level's growth is a share of the drawn health, at most all of it; the squared term a hundredth of that.
     ContentRules::For("EnemyStats")
         .PerLevel("HealthOnLevel")
         .PerLevel("moveSpeed", 2)
         .PerLevel("HealthOnLevel._health", 1)
         .Range("moveSpeed", 0.01, 1000)
-        .Range("HealthOnLevel._health", 1, 1000000);
+        .Range("HealthOnLevel._health", 1, 1000000)
+        .Range("_healthGrowthPerLevel", 0, 1)
+        .Range("_healthGrowthPerLevelSquared", 0, 0.01);
     ContentRules::For("SpawnData")
         .PerLevel("_bossesOnLevel")
         .PerLevel("_spawnData", 1)
@@ -57,6 +60,8 @@ void RegisterCombatTypes() {
         .PerLevel("_bossesOnLevel._enemiesToSpawn", 1)
         .Required("_bossesOnLevel._enemiesToSpawn")
         .PerLevel("_bossesOnLevel._maxMinHealth", 2)
+        .Range("_bossHealthGrowthPerLevel", 0, 1)
+        .Range("_bossHealthGrowthPerLevelSquared", 0, 0.01)
         .Range("_bossesOnLevel._maxMinHealth", 1, 1000000)
         // The first wave's size: each wave adds its number to it, one enemy every 0.05 s.
         .Range("_spawnData._spawnersInRow", 1, 100)
@@ -64,7 +69,10 @@ void RegisterCombatTypes() {
         // Every finish line has kMaxBosses points to stand them on.
         .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses)
         // A boss enemy that stands still would be placed as a regular enemy.
-        .Range("_bossEnemySpeed", 0.1, 100);
+        .Range("_bossEnemySpeed", 0.1, 100)
+        .Range("_bossEnemyHealthPerDamageLevel", 1, 1000000)
+        .Range("_bossEnemyHealthGrowthPerLevel", 0, 1)
+        .Range("_bossEnemyKillBonusTimes", 1, 1000);
     ContentRules::For("Enemy").Required("stats").Required("_upgradable");
     // An enemy's kill money is the first level of its bonus record.
     ContentRules::For("Upgradable").PerLevel("upgradeLevels", 1);

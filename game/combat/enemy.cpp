@@ -15,6 +15,7 @@
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
 #include "game/ui/lose_reason.h"
+#include "game/ui/money_math.h"
 #include "game/ui/money_show.h"
 
 using engine::Tween;
@@ -65,6 +66,7 @@ void Enemy::SetupHealth(int32_t i) {
     int64_t health = Health;
     if (table && !table->_health.empty())
         health = table->_health[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(table->_health.size())))];
+    if (stats) health = stats->GrownHealth(health, LevelManager::_passedLevel);
     const int32_t damageLevel = playerdata ? playerdata->DamageIncrementer : 1;
     if (damageLevel - 3 > 0) health = Clamp32(health * (damageLevel - 3));
     if (i != 0) health = Clamp32(health * i);
@@ -79,7 +81,8 @@ void Enemy::Start() {
 }
 
 void Enemy::TakeKillMoney() {
-    if (_upgradable && !_upgradable->upgradeLevels.empty()) _dieMoney = _upgradable->upgradeLevels[0].CurrentValue();
+    if (_upgradable && !_upgradable->upgradeLevels.empty())
+        _dieMoney = MoneyMath::Multiply(_upgradable->upgradeLevels[0].CurrentValue(), _killBonusTimes);
     _moneyShow = engine::FindObjectOfType<MoneyShow>();
 }
 

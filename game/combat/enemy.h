@@ -41,6 +41,8 @@ public:
     engine::Ref<Upgradable> _upgradable;
     engine::Ref<MoneyShow> _moneyShow;
     int32_t _dieMoney = 0;
+    // Kill bonuses the enemy pays when shot (the boss enemy of a tenth level may pay more than one).
+    int32_t _killBonusTimes = 1;
     // The level-10 boss enemy: never rams and barrels do not hurt it.
     bool boss = false;
     // The squad's mover.

@@ -8,6 +8,7 @@
 #include "engine/services/haptics.h"
 #include "engine/tween/tween.h"
 #include "game/combat/damage_showing.h"
+#include "game/combat/enemy_stats.h"
 #include "game/flow/level_manager.h"
 #include "game/fx/event_feedback.h"
 #include "game/squad/controller.h"
@@ -28,6 +29,10 @@ void EnemyBoss::Start() {
     }
     _showing = engine::FindObjectOfType<DamageShowing>();
     if (const SpawnBossData* d = stats ? stats->BossesFor(LevelManager::_numberOfLevel) : nullptr) Health = d->Health();
+    if (stats)
+        Health = static_cast<int32_t>(
+            LevelGrownHealth(Health, stats->_bossHealthGrowthPerLevel, stats->_bossHealthGrowthPerLevelSquared,
+                                              LevelManager::_passedLevel));
     const int32_t damageLevel = playerdata ? playerdata->DamageIncrementer : 1;
     if (damageLevel - 3 >= 1)
         Health = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(Health) * (damageLevel - 3),

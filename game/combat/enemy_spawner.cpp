@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "game/combat/enemy.h"
+#include "game/combat/enemy_stats.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/scene_extension_methods.h"
 #include "game/squad/controller.h"
@@ -99,8 +100,14 @@ Enemy* EnemySpawner::SpawnBoss() {
         const float speed = spawnData ? spawnData->_bossEnemySpeed : SpawnData::kBossEnemySpeed;
         enemy->SetSpline(_spline.Get(), kBossMultiplier, speed);
         const int32_t damageLevel = enemy->playerdata ? enemy->playerdata->DamageIncrementer : 1;
-        enemy->Health = static_cast<int32_t>(
-            std::clamp<int64_t>(static_cast<int64_t>(damageLevel) * kBossHealthPerDamageLevel, 1, INT32_MAX));
+        const int64_t perLevel =
+            spawnData ? spawnData->_bossEnemyHealthPerDamageLevel : SpawnData::kBossEnemyHealthPerDamageLevel;
+        int64_t health = std::clamp<int64_t>(static_cast<int64_t>(damageLevel) * perLevel, 1, INT32_MAX);
+        if (spawnData) {
+            health = LevelGrownHealth(health, spawnData->_bossEnemyHealthGrowthPerLevel, 0.0f, LevelManager::_passedLevel);
+            enemy->_killBonusTimes = spawnData->_bossEnemyKillBonusTimes;
+        }
+        enemy->Health = static_cast<int32_t>(health);
         enemy->OnDie.Add(this, &EnemySpawner::EnemyDie);
         _aliveEnemies.emplace_back(enemy);
     }

@@ -59,7 +59,6 @@ public:
 
     // The boss enemy's health multiplier and health per damage level (its speed is in the record).
     static constexpr int32_t kBossMultiplier = 75;
-    static constexpr int32_t kBossHealthPerDamageLevel = 1000;
     // Closer than this along the run (world z) the boss enemy has reached the squad.
     static constexpr float kBossReach = 4.0f;
 

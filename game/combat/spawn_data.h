@@ -50,17 +50,35 @@ public:
     std::vector<SpawnEnemiesData> _spawnData;
     // One per layout number.
     std::vector<SpawnBossData> _bossesOnLevel;
+    // As the riders' health growth, for a finish boss's drawn health: n levels
+    // past the first multiply it by 1 + a × n + b × n² (both 0: the layout's range alone).
+    float _bossHealthGrowthPerLevel = 0.0f;         // a
+    float _bossHealthGrowthPerLevelSquared = 0.0f;  // b
     // Track speed of the boss enemy of every tenth level. Slower than the squad
     // (both run the same way), it is caught up on the track and must be shot
     // down before it is within reach.
     static constexpr float kBossEnemySpeed = 5.7f;
     float _bossEnemySpeed = kBossEnemySpeed;
+    // The boss enemy's health per damage step the squad has bought, and its
+    // growth with the level: n levels past the first multiply it by 1 + a × n
+    // (a alone: the squad's fire-rate steps add up more slowly than the riders grow).
+    static constexpr int32_t kBossEnemyHealthPerDamageLevel = 1000;
+    int32_t _bossEnemyHealthPerDamageLevel = kBossEnemyHealthPerDamageLevel;
+    float _bossEnemyHealthGrowthPerLevel = 0.0f;
+    // What shooting the boss enemy pays, in kill bonuses: a tenth level has
+    // two short waves and no base visit, and should still pay a level's worth.
+    int32_t _bossEnemyKillBonusTimes = 1;
 
     template <class V>
     void Fields(V& v) {
         v("_spawnData", _spawnData);
         v("_bossesOnLevel", _bossesOnLevel);
+        v("_bossHealthGrowthPerLevel", _bossHealthGrowthPerLevel);
+        v("_bossHealthGrowthPerLevelSquared", _bossHealthGrowthPerLevelSquared);
         v("_bossEnemySpeed", _bossEnemySpeed);
+        v("_bossEnemyHealthPerDamageLevel", _bossEnemyHealthPerDamageLevel);
+        v("_bossEnemyHealthGrowthPerLevel", _bossEnemyHealthGrowthPerLevel);
+        v("_bossEnemyKillBonusTimes", _bossEnemyKillBonusTimes);
     }
 
     // The boss record of a layout; past the end of the table, the last one. nullptr when empty.

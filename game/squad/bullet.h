@@ -1,7 +1,9 @@
 #pragma once
-// Bullet: a pooled projectile. It rests switched off under its copter's fire
-// point, flies under physics when launched, hurts the first attacker it touches
-// and comes back to its fire point at the first contact or after its lifetime.
+// Bullet: a pooled projectile. It rests switched off in the bullet pool, set as
+// if under its copter's fire point, flies under physics when launched, hurts the
+// first attacker it touches and comes back to rest at the first contact or
+// after its lifetime. Resting and flying it stays in the scene that outlives
+// level loads, so it is never copied again for a later copter or level.
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -22,8 +24,10 @@ public:
     // A child of the template; rides under the bullet in flight and stays where it last hit.
     engine::Ref<engine::GameObject> hitFX;
     engine::Tween _destroyTween;
-    // Where the bullet rests: its copter's fire point.
+    // Where the bullet rests (as if a child of it): its copter's fire point.
     engine::Ref<engine::Transform> parent;
+    // The template it was copied from, so the pool hands it out for that one only.
+    engine::ObjectId _template{};
     int32_t _damage = 0;
 
     template <class V>
@@ -48,14 +52,30 @@ public:
     void OnReset();
     engine::GameObject* GetVFX() const { return hitFX.Get(); }
 
-    // Its copter no longer fires it (the pool was refilled): a resting bullet
-    // goes now, one in flight when its flight ends.
+    // Its copter no longer fires it (the copter refilled or went): a resting
+    // bullet goes back to the pool now, one in flight when its flight ends.
     void Discard();
     bool InFlight() const;
+    // Its flight ends now and it goes back to the pool: its level is being
+    // unloaded, which used to take the bullet with it.
+    void Recall();
+    // Handed out of the pool for a copter's fill: it is then as a fresh copy of
+    // its template made there would be, with that copy's creation orders from
+    // firstOrder on (which the copter reserved at its fill).
+    void Renew(const Bullet& tmpl, int32_t dam, engine::Transform* par, uint64_t firstOrder);
 
     // How long an effect's particles take to play out, so a left-behind effect can go afterwards.
     static float EffectLifetime(const engine::GameObject* effect);
 
 private:
     bool _discarded = false;
+    // Rest and launch take the placements a child of the fire point would have.
+    void RestBy(engine::Transform* firePoint);
+    void LeaveFrom(engine::Transform* firePoint);
+    void BackToPool();
+    // Where a copy used to be destroyed: the bullet takes new ids, so whatever
+    // named the old ones (tweens made while it was hitting, among them) ends
+    // as it did then.
+    void TakeNewIds();
+    void ReleaseAtEndOfFrame();
 };

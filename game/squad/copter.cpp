@@ -10,6 +10,7 @@
 #include "engine/tween/sequence.h"
 #include "game/fx/event_feedback.h"
 #include "game/squad/bullet.h"
+#include "game/squad/bullet_pool.h"
 #include "game/squad/copter_stacking.h"
 #include "game/squad/stack_visual_ui.h"
 #include "game/ui/lose_reason.h"
@@ -35,28 +36,54 @@ float Copter::Firerate() const {
 
 void Copter::Start() { bullets.assign(kPoolSize, {}); }
 
+void Copter::OnDestroy() {
+    // Resting bullets go back to the pool now, those in flight when they land.
+    for (engine::Ref<Bullet>& slot : bullets)
+        if (slot) slot->Discard();
+    bullets.clear();
+}
+
+namespace {
+// Creation orders a copy of go and everything under it takes.
+uint64_t CreationOrdersOfTree(const engine::GameObject& go) {
+    uint64_t n = engine::Engine::CreationOrdersOf(go);
+    for (const Transform* child : go.transform()->children()) n += CreationOrdersOfTree(*child->gameObject());
+    return n;
+}
+}  // namespace
+
 void Copter::StartShoot() {
     if (bullets.size() != static_cast<size_t>(kPoolSize)) bullets.resize(kPoolSize);
     Transform* firePoint = FirePoint() ? FirePoint() : transform();
     // The damage is taken now: a later damage level reaches the copter at its next fill.
-    int32_t attack = Attack();
+    _fillAttack = Attack();
+    _fillPoint = firePoint;
     for (engine::Ref<Bullet>& slot : bullets) {
-        // Bullets of the earlier fill would otherwise pile up for the rest of the run.
+        // Bullets of the earlier fill would otherwise stay this copter's for the rest of the run.
         if (slot) slot->Discard();
         slot = nullptr;
-        if (!BulletTemplate) continue;
-        Bullet* b = engine::Instantiate(*BulletTemplate, firePoint);
-        if (!b) continue;
-        // Resting bullets are switched off until they are launched.
-        if (b->gameObject()->activeSelf()) b->gameObject()->SetActive(false);
-        b->SetDamageData(attack, firePoint);
-        slot = b;
+    }
+    // Everything that goes by creation order (the order trigger contacts are
+    // told in, among them) sees each slot's bullet as a copy made now.
+    if (BulletTemplate) {
+        _ordersPerBullet = CreationOrdersOfTree(*BulletTemplate->gameObject());
+        _fillOrders = engine::Engine::Get().ReserveCreationOrders(_ordersPerBullet * kPoolSize);
     }
     _stopShooting = false;
     // A copter still firing (or finishing a volley after StopShoot) keeps its one routine.
     auto& routines = engine::Engine::Get().routines();
     if (!_fire || !routines.IsRunning(_fire)) _fire = StartRoutine(FireRoutine());
     if (!_sound || !routines.IsRunning(_sound)) _sound = StartRoutine(PlaySound());
+}
+
+Bullet* Copter::SlotBullet(int32_t slot) {
+    engine::Ref<Bullet>& r = bullets[static_cast<size_t>(slot)];
+    if (r || !BulletTemplate) return r.Get();
+    Bullet* b = BulletPool::Get().Take(*BulletTemplate);
+    if (!b) return nullptr;
+    b->Renew(*BulletTemplate, _fillAttack, _fillPoint.Get(), _fillOrders + _ordersPerBullet * static_cast<uint64_t>(slot));
+    r = b;
+    return b;
 }
 
 void Copter::Shoot(const Vec3& direction) {
@@ -69,7 +96,7 @@ void Copter::Shoot(const Vec3& direction) {
     // bullets in flight at its size.
     for (int32_t i = 0; i < n; ++i) {
         const int32_t slot = (bull + i) % n;
-        Bullet* b = bullets[static_cast<size_t>(slot)].Get();
+        Bullet* b = SlotBullet(slot);
         if (!b || b->InFlight()) continue;
         b->Run(direction, BulletSpeed(Rank()));
         bull = (slot + 1) % n;

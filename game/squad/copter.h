@@ -1,6 +1,9 @@
 #pragma once
 // Copter: one toy helicopter of the squad. Once it has slid into its slot it
 // fires pooled bullets straight ahead in volleys and plays its engine sound.
+// Each fill gives it kPoolSize slots; a slot takes a bullet from the shared
+// pool when it is first fired, and every bullet goes back when the copter
+// refills or goes.
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +38,7 @@ public:
     engine::Ref<Bullet> BulletTemplate;
     // Index of the next bullet to fire (a slot whose bullet is still flying is passed over).
     int32_t bull = 0;
+    // This fill's slots; empty until first fired.
     std::vector<engine::Ref<Bullet>> bullets;
     engine::Ref<engine::AudioSource> _source;
     engine::Ref<CopterStatsData> _statsData;
@@ -63,6 +67,7 @@ public:
     bool Dying() const { return _dying; }
 
     void Start() override;
+    void OnDestroy() override;
 
     void StartShoot();
     void StopShoot() { _stopShooting = true; }
@@ -104,6 +109,13 @@ private:
     engine::RoutineHandle _sound{};
     // The slide that owns the copter's slot (its local x) right now.
     engine::Tween _slotMove;
+    // What the fill set for its bullets: damage, where they rest, and the
+    // creation orders copies made at the fill would have had (per slot).
+    int32_t _fillAttack = 0;
+    engine::Ref<engine::Transform> _fillPoint;
+    uint64_t _fillOrders = 0;
+    uint64_t _ordersPerBullet = 0;
+    Bullet* SlotBullet(int32_t slot);
     void Shoot(const engine::Vec3& direction);
     int32_t DamageLevel() const;
     int32_t FireRateLevel() const;

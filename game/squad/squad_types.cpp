@@ -5,6 +5,7 @@
 #include "engine/core/type_registry.h"
 #include "game/combat/enemy_spawner.h"
 #include "game/squad/bullet.h"
+#include "game/squad/bullet_pool.h"
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacker.h"
@@ -19,6 +20,7 @@ void RegisterSquadTypes() {
     TypeRegistry::RegisterComponent<Detector>("Detector");
     TypeRegistry::RegisterComponent<Copter>("Copter");
     TypeRegistry::RegisterComponent<Bullet>("Bullet");
+    TypeRegistry::RegisterComponent<BulletPool>("BulletPool");
     TypeRegistry::RegisterComponent<CopterStacking>("CopterStacking");
     TypeRegistry::RegisterComponent<CopterStacker>("CopterStacker");
     TypeRegistry::RegisterComponent<StackVisualUI>("StackVisualUI");

@@ -40,6 +40,10 @@ void RegisterUiGameTypes() {
         .TargetHas("moneyTemplate", "Image")
         .TargetHas("movingButton", "Button");
     ContentRules::For("MoneyShow").Required("moveTarget").Required("moneyTemplate").TargetHas("moneyTemplate", "Image");
-    ContentRules::For("UpgradableUI").Required("_button").Required("_statsData");
+    ContentRules::For("UpgradableUI")
+        .Required("_button")
+        .Required("_statsData")
+        .Range("_maxLevel", 0, 1000)
+        .Range("_maxPrice", 0, 1000000000);
     ContentRules::For("OfflinePanel").Required("claimButton");
 }

@@ -1,5 +1,6 @@
 #include "game/ui/upgradable_ui.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -42,20 +43,24 @@ void UpgradableUI::UpdateCost() {
     if (_statsData)
         _level = _upgradeType == UpgradeType::FireRate ? _statsData->FireRateIncrementer : _statsData->DamageIncrementer;
     _value = Price(_upgradeType, _level);
+    if (_maxPrice > 0) _value = std::min(_value, _maxPrice);
 }
 
 void UpgradableUI::UpdateUpgradeVisual() {
-    if (_costText) _costText->SetText(std::to_string(_value));
-    if (_upgradeText) _upgradeText->SetText(std::to_string(_level) + " > " + std::to_string(MoneyMath::Add(_level, 1)));
+    if (_costText) _costText->SetText(SoldOut() ? kSoldOutText : std::to_string(_value));
+    if (_upgradeText)
+        _upgradeText->SetText(SoldOut() ? std::to_string(_level)
+                                        : std::to_string(_level) + " > " + std::to_string(MoneyMath::Add(_level, 1)));
     if (CheckInteractableAction.HasSubscribers()) CheckInteractableAction.Invoke();
 }
 
 void UpgradableUI::CheckInteractable() {
     if (!_button || !UIInstance::instance) return;
-    _button->interactable = UIInstance::instance->money >= _value;
+    _button->interactable = !SoldOut() && UIInstance::instance->money >= _value;
 }
 
 void UpgradableUI::Upgrade() {
+    if (SoldOut()) return;
     if (UIInstance::instance) UIInstance::instance->AddCoint(-_value);
     _level = MoneyMath::Add(_level, 1);
     if (_statsData) {

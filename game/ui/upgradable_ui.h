@@ -28,6 +28,13 @@ public:
     // The current price.
     int32_t _value = 0;
     UpgradeType _upgradeType = UpgradeType::Damage;
+    // The last step the button sells (0: no end). Past a certain step an upgrade
+    // buys nothing (a copter fires no faster than its shortest period) or costs
+    // the squad (enemies' health grows with damage steps past the third).
+    int32_t _maxLevel = 0;
+    // The most a step costs (0: no ceiling), so that late steps stay within a few
+    // levels' income instead of growing past any wallet.
+    int32_t _maxPrice = 0;
 
     template <class V>
     void Fields(V& v) {
@@ -37,6 +44,8 @@ public:
         v("_statsData", _statsData);
         v("_level", _level);
         v("_upgradeType", _upgradeType);
+        v("_maxLevel", _maxLevel);
+        v("_maxPrice", _maxPrice);
     }
 
     void Start() override;
@@ -45,6 +54,10 @@ public:
     void UpdateUpgradeVisual();
     void CheckInteractable();
     void Upgrade();
+    // Whether the button has sold its last step.
+    bool SoldOut() const { return _maxLevel > 0 && _level >= _maxLevel; }
+    // Shown in place of the price once the last step is sold.
+    static constexpr const char* kSoldOutText = "MAX";
 
     // What the step `level` costs.
     static int32_t Price(UpgradeType type, int32_t level);

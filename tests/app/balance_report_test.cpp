@@ -67,12 +67,15 @@ TEST(BalanceReportCsv, ARowHasAFieldForEveryHeaderColumn) {
     r.upgradesBought = 2;
     r.upgrades = "WinBonus opened, +1 level";
     r.upgradesCost = 30;
+    r.rammed = 3;
+    r.obstacleHits = 4;
+    r.lostTo = "boss";
     EXPECT_EQ(CsvHeader(),
               "level,layout,result,why,seconds,copters_most,copters_end,kills,money_before,money_after,paid_at_base,"
-              "upgrades_bought,upgrades,upgrades_cost");
+              "upgrades_bought,upgrades,upgrades_cost,rammed,obstacle_hits,lost_to");
     EXPECT_EQ(CsvRow(r),
               "12,4,lost,\"a boss reached the squad, at the end\",41.2,9,2,140,300,355,24,2,"
-              "\"WinBonus opened, +1 level\",30");
+              "\"WinBonus opened, +1 level\",30,3,4,boss");
 }
 
 TEST(BalanceReportSummary, WinRateMedianAndMoneyPerMinuteByLayout) {

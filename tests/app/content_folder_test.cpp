@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/render/cpu/font.h"
 
 namespace {
 
@@ -52,6 +56,23 @@ TEST(ContentFolder, ThisTestProgramFindsTheGamesContentAndFont) {
     EXPECT_EQ(ContentFolderProblem(found), "");
     EXPECT_NE(ContentFolderProblem(found / "nowhere").find("does not exist"), std::string::npos);
     EXPECT_NE(ContentFolderProblem(found / "build.json").find("is not a folder"), std::string::npos);
+}
+
+// The content ships the font baked so a start skips drawing its atlas; a
+// changed .ttf or baker must bring a new bake with it.
+TEST(ContentFolder, TheShippedBakedFontIsWhatItsTtfBakesTo) {
+    const fs::path content = FindContentFolder(ProgramFile());
+    ASSERT_FALSE(content.empty());
+    const fs::path baked = content / engine::Font::kBakedContentFile;
+    ASSERT_EQ(ContentFontFile(content), baked);
+    std::ifstream in(baked, std::ios::binary);
+    const std::vector<std::uint8_t> shipped{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string error;
+    const auto fresh = engine::Font::Load((content / engine::Font::kContentFile).string(), {}, &error);
+    ASSERT_TRUE(fresh) << error;
+    EXPECT_TRUE(fresh->SaveBaked() == shipped)
+        << baked << " is out of date; bake it again: build/release/app/bake_font " << content / engine::Font::kContentFile
+        << " " << baked;
 }
 
 }  // namespace

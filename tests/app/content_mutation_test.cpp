@@ -116,7 +116,7 @@ TEST(ContentMutation, ContentTheGameCannotPlayIsRefusedNamingFileAndPlace) {
          [](const ContentCopy& c) { c.Set("layouts/Level2.json", "/track/points/3/0", 1e6); },
          "layouts/Level2.json: track.points[3][0]: a track point lies within 10000"},
         {"a layout without its finish line",
-         [](const ContentCopy& c) { c.Erase("layouts/Level3.json", "/pieces/21"); },
+         [](const ContentCopy& c) { c.Erase("layouts/Level3.json", "/pieces/20"); },
          "levels[3]: prefab 'Level3' has no FinishTrigger component on it or below it"},
         {"a layout no scene refers to",
          [](const ContentCopy& c) { fs::copy_file(c.content() / "layouts/Level9.json", c.content() / "layouts/Level10.json"); },

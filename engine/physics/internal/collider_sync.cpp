@@ -195,8 +195,13 @@ void PhysicsWorld::Impl::SyncSlot(int idx, bool sweep) {
     }
     s.exact = BoundsOf(ws);
     s.fast = s.trigger && sphere && hasBody;
+    // A layer that meets nothing (fallen bodies) can neither report nor block:
+    // a tree leaf for each of them would cost its upkeep every step for nothing.
+    s.loose = !s.fast && matrix[s.layer] == 0;
     BulletPart& part = parts[static_cast<size_t>(idx)];
-    if (s.fast) {
+    if (s.fast || s.loose) {
+        // The layer matrix is checked again when it changes (CheckLayers).
+        s.filterSig = FilterSig(s);
         if (s.inBullet) {
             world.removeCollisionObject(&part.object);
             s.inBullet = false;
@@ -297,6 +302,7 @@ void PhysicsWorld::Impl::CheckLayers() {
 void PhysicsWorld::Impl::BeginListing() {
     ++listEpoch;
     fastList.clear();
+    looseList.clear();
     fastBoxes.clear();
     treeBoxes.clear();
     fastLayers = 0;
@@ -308,31 +314,47 @@ void PhysicsWorld::Impl::BeginListing() {
 }
 
 void PhysicsWorld::Impl::PutInBoxList(Slot& s, int idx) {
-    int kind = s.fast ? 1 : s.inBullet ? 2 : 0;
+    int kind = s.fast ? 1 : s.inBullet ? 2 : s.loose ? 3 : 0;
     if (s.listEpoch == listEpoch && kind != s.listKind) {  // changed lists within the step
         if (s.listKind == 1) fastBoxes[static_cast<size_t>(s.listIndex)].slot = -1;
         if (s.listKind == 2) treeBoxes[static_cast<size_t>(s.listIndex)].slot = -1;
+        if (s.listKind == 3) looseList[static_cast<size_t>(s.listIndex)] = -1;
         s.listKind = 0;
     }
     bool fresh = s.listKind == 0 || s.listEpoch != listEpoch;
+    // Entries are written field by field where they live: a box built on the
+    // stack and copied over is read back before its parts have landed, which
+    // stalls every one of the thousands of entries a step lists.
     if (kind == 1) {
-        FastBox f{s.shape.p0, s.shape.p1, s.shape.radius, idx, s.layer, s.body, s.go};
         if (fresh) {
             s.listIndex = static_cast<int>(fastBoxes.size());
-            fastBoxes.push_back(f);
+            fastBoxes.emplace_back();
             fastList.push_back(idx);
-        } else {
-            fastBoxes[static_cast<size_t>(s.listIndex)] = f;
         }
+        FastBox& f = fastBoxes[static_cast<size_t>(s.listIndex)];
+        f.p0 = s.shape.p0;
+        f.p1 = s.shape.p1;
+        f.radius = s.shape.radius;
+        f.slot = idx;
+        f.layer = s.layer;
+        f.body = s.body;
+        f.go = s.go;
         fastLayers |= 1u << s.layer;
     } else if (kind == 2) {
-        TreeBox t{s.exact.min, s.exact.max, idx, s.layer, s.body, s.go};
         if (fresh) {
             s.listIndex = static_cast<int>(treeBoxes.size());
-            treeBoxes.push_back(t);
-        } else {
-            treeBoxes[static_cast<size_t>(s.listIndex)] = t;
+            treeBoxes.emplace_back();
         }
+        TreeBox& t = treeBoxes[static_cast<size_t>(s.listIndex)];
+        t.min = s.exact.min;
+        t.max = s.exact.max;
+        t.slot = idx;
+        t.layer = s.layer;
+        t.body = s.body;
+        t.go = s.go;
+    } else if (kind == 3 && fresh) {
+        s.listIndex = static_cast<int>(looseList.size());
+        looseList.push_back(idx);
     }
     s.listKind = kind;
 }

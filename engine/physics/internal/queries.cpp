@@ -33,6 +33,8 @@ void PhysicsWorld::Impl::OverlapSphere(const Vec3& centre, float radius, int32_t
     broadphase.aabbTest(Bt(qa.min), Bt(qa.max), cq);
     for (int f : fastList)
         if (slots[static_cast<size_t>(f)].used && slots[static_cast<size_t>(f)].fast) queryScratch.push_back(f);
+    for (int l : looseList)
+        if (l >= 0 && slots[static_cast<size_t>(l)].used && slots[static_cast<size_t>(l)].loose) queryScratch.push_back(l);
     std::sort(queryScratch.begin(), queryScratch.end());
     queryScratch.erase(std::unique(queryScratch.begin(), queryScratch.end()), queryScratch.end());
     resultScratch.clear();

@@ -150,6 +150,7 @@ void PhysicsWorld::Impl::ReleaseWhenEmpty() {
     GiveBack(jointOrder);
     GiveBack(jointedPairs);
     GiveBack(fastList);
+    GiveBack(looseList);
     GiveBack(fastBoxes);
     GiveBack(treeBoxes);
     GiveBack(sap);

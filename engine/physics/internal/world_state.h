@@ -55,13 +55,14 @@ struct Slot {
     bool trigger = false;
     bool bodyOrMover = false;
     bool fast = false;      // a trigger sphere on a body: kept out of the tree, looks things up instead
+    bool loose = false;     // on a layer that meets nothing: out of the tree, only queries look for it
     bool inBullet = false;
     bool swept = false;     // shape is the sphere swept along this step's move
     bool awaitingBody = false;
     int layer = 0;
     int body = -1;
     int nextInBody = -1;
-    int listIndex = -1;     // its entry in fastBoxes or treeBoxes (listKind says which)
+    int listIndex = -1;     // its entry in fastBoxes, treeBoxes or looseList (listKind says which)
     int listKind = 0;
     uint64_t listEpoch = 0; // the listing it joined (see BeginListing)
     Aabb exact;
@@ -193,7 +194,18 @@ struct PhysicsWorld::Impl {
                                  const btCollisionObjectWrapper* w1, int, int) override;
     };
 
-    btDefaultCollisionConfiguration config;
+    // Bullet's defaults set aside room for 4,096 contact manifolds and as many
+    // collision algorithms (over 4 MB, most of a level's heap). Only the
+    // contact tests use them, one collider at a time, so a few suffice; a test
+    // that ever needed more takes them from the heap, with the same results.
+    static constexpr int kContactPool = 64;
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
@@ -223,6 +235,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, int>> jointedPairs;  // body slots, lower first
 
     std::vector<int> fastList;
+    std::vector<int> looseList;  // this listing's loose colliders, for queries
     std::vector<FastBox> fastBoxes;
     std::vector<TreeBox> treeBoxes;
     uint32_t fastLayers = 0;

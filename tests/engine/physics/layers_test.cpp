@@ -110,5 +110,34 @@ TEST_F(LayersTest, StillObjectsFindTheirPairAgainWhenTheMatrixOpens) {
     EXPECT_EQ(Step(), Lines{"Zone enter Crate"});
 }
 
+// Fallen bodies sit on a layer that meets nothing: they cost the broadphase
+// nothing, yet queries still find them and they pair again once the matrix opens.
+TEST_F(LayersTest, ALayerThatMeetsNothingStaysFindableAndPairsWhenTheMatrixOpens) {
+    constexpr int kFallen = 11;
+    for (int other = 0; other < PhysicsLayers::kCount; ++other) PhysicsLayers::SetCollision(kFallen, other, false);
+    GameObject* zone = Obj("Zone", {0, -1, 0});
+    zone->SetLayer(9);
+    Box(zone, {4, 1, 4}, true);
+    Listen(zone);
+    GameObject* limb = Obj("Limb", {0, 0, 0});
+    limb->SetLayer(kFallen);
+    Box(limb, {0.5f, 0.5f, 0.5f}, false);
+    Dynamic(limb);
+
+    EXPECT_EQ(Step(), Lines{});
+    EXPECT_EQ(physics().stats().looseColliders, 1);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1.0f, 1 << kFallen), std::vector<Collider*>{limb->GetComponent<Collider>()});
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.3f, ~(1 << kFallen)).empty());
+
+    // It falls into the zone: nothing hears of it until the layers may meet.
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Step(), Lines{});
+    PhysicsLayers::SetCollision(kFallen, 9, true);
+    EXPECT_EQ(Step(), Lines{"Zone enter Limb"});
+    EXPECT_EQ(physics().stats().looseColliders, 0);
+    PhysicsLayers::SetCollision(kFallen, 9, false);
+    EXPECT_EQ(Step(), Lines{"Zone exit Limb"});
+    EXPECT_EQ(physics().stats().looseColliders, 1);
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -181,6 +181,22 @@ TEST_F(BossLevel, TwoWavesThenTheBossWithHealthFromTheDamageLevelAlone) {
     EXPECT_TRUE(s.w.scene().Find("UI/BossTitle(Clone)")) << "the boss title is shown";
 }
 
+TEST_F(BossLevel, TheRecordSetsTheBossEnemysHealthPerDamageStepItsGrowthAndItsPay) {
+    BuildBossLevel(5);
+    s.spawnData._bossEnemyHealthPerDamageLevel = 200;
+    s.spawnData._bossEnemyHealthGrowthPerLevel = 0.01f;
+    s.spawnData._bossEnemyKillBonusTimes = 60;
+    // The riders' growth is theirs alone.
+    s.enemyStats._healthGrowthPerLevel = 1.0f;
+    Start();
+    for (int i = 0; i < 60 * 12 && !Boss(); ++i) Run(1.0f / 60.0f);
+    Enemy* boss = Boss();
+    ASSERT_TRUE(boss);
+    Run(1.0f / 60.0f);
+    EXPECT_EQ(boss->Health, 1090) << "200 a damage step x 5, grown by 9% on the tenth level";
+    EXPECT_EQ(boss->_dieMoney, 660) << "60 kill bonuses of 11";
+}
+
 TEST_F(BossLevel, NoEnemyLeftWinsAndStopsTheSquad) {
     BuildBossLevel(1);
     s.playerFollower->followSpeed = 2.0f;

@@ -41,6 +41,35 @@ TEST(EnemyHealth, FromTheLayoutsTableTheDamageLevelAndTheWave) {
     }
 }
 
+// The level number's growth comes before the damage level and the wave multiply.
+TEST(EnemyHealth, GrowsWithThePlayedLevelWhenTheRecordAsks) {
+    struct Case {
+        float a, b;
+        int passedLevel;
+        int damageLevel;
+        int wave;
+        int health;
+    };
+    const Case cases[] = {
+        {0, 0, 150, 1, 1, 10},            // no growth: the layout's table alone
+        {0.02f, 0.0011f, 1, 1, 1, 10},    // the first level is never grown
+        {0.02f, 0.0011f, 11, 1, 2, 26},   // 10 x 1.31 = 13, then the wave
+        {0.02f, 0.0011f, 101, 5, 3, 840}, // 10 x 14, x 2 for damage step 5, x 3 for the wave
+        {0.25f, 0, 2, 1, 1, 13},          // 12.5 rounds half away from zero
+        {1.0f, 0.01f, 200001, 1, 1, 2147483647},  // held at the 32-bit limit
+    };
+    for (const Case& c : cases) {
+        CombatWorld s;
+        s.enemyStats._healthGrowthPerLevel = c.a;
+        s.enemyStats._healthGrowthPerLevelSquared = c.b;
+        s.stats.DamageIncrementer = c.damageLevel;
+        LevelManager::_passedLevel = c.passedLevel;
+        s.MakeRun();
+        EXPECT_EQ(s.PlaceEnemy(s.MakeEnemyTemplate(), c.wave)->Health, c.health)
+            << "growth " << c.a << " + " << c.b << " n², level " << c.passedLevel;
+    }
+}
+
 TEST(EnemyPlacement, TwentyFiveUnitsAheadAtHeightOneUpToThreeAside) {
     CombatWorld s;
     s.MakeRun(30.0f);

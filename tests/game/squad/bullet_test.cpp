@@ -23,9 +23,10 @@ struct Bullets : ::testing::Test {
         s.w.Step();
     }
     Bullet* Slot(int i) { return copter->bullets[static_cast<size_t>(i)].Get(); }
+    // Resting: off in the pool, placed as a child of its fire point at the muzzle would be.
     bool Parked(Bullet* b) {
-        return b && !b->gameObject()->activeSelf() && b->transform()->parent() == copter->FirePoint() &&
-               glm::length(b->transform()->localPosition()) < 1e-5f;
+        return b && !b->gameObject()->activeSelf() && !b->transform()->parent() &&
+               b->parent.Get() == copter->FirePoint() && glm::length(b->transform()->localPosition()) < 1e-5f;
     }
 };
 
@@ -92,40 +93,86 @@ TEST_F(Bullets, ALaunchInFlightStartsTheLifetimeOver) {
     EXPECT_TRUE(Parked(b));
 }
 
-TEST_F(Bullets, ARefillDestroysTheRestingBulletsOfTheEarlierFill) {
+TEST_F(Bullets, ARefillHandsTheEarlierFillBackAsNewBulletsWithoutMakingMore) {
+    copter->copterBase._fireRate = 0.02f;
+    copter->attackSpeedMult = 1.0f;  // a launch every frame
+    copter->StartShoot();
+    s.w.Step(9);
+    copter->StopShoot();
+    std::vector<Ref<Bullet>> first;
+    for (const Ref<Bullet>& b : copter->bullets)
+        if (b) first.push_back(b);
+    ASSERT_EQ(first.size(), 10u);
+    first[0]->Remove();  // one at rest, nine in flight
     copter->StartShoot();
     copter->StopShoot();
-    std::vector<Ref<Bullet>> first(copter->bullets.begin(), copter->bullets.end());
     s.w.Step();
-    copter->StartShoot();
-    s.w.Step();
-    int gone = 0;
-    for (int i = 1; i < Copter::kPoolSize; ++i) gone += first[static_cast<size_t>(i)] ? 0 : 1;
-    EXPECT_EQ(gone, Copter::kPoolSize - 1);
-    // The one in flight finishes its flight, then goes too.
-    ASSERT_TRUE(first[0]);
-    EXPECT_TRUE(first[0]->InFlight());
-    s.w.StepSeconds(4.1f);
+    // To whatever named it, a bullet of the earlier fill is gone, as a destroyed
+    // one was: the resting one at once, those in flight when they land.
     EXPECT_FALSE(first[0]);
-    EXPECT_EQ(s.w.scene().FindObjectsOfType<Bullet>(true).size(), static_cast<size_t>(Copter::kPoolSize));
+    EXPECT_TRUE(first[5] && first[5]->InFlight());
+    s.w.StepSeconds(4.1f);
+    for (const Ref<Bullet>& b : first) EXPECT_FALSE(b);
+    // Fills that come and go, as joins and boss fights make them: the pool
+    // never holds more bullets than were ever in flight at once, and a few.
+    int most = 0;
+    for (int round = 0; round < 12; ++round) {
+        copter->StartShoot();
+        for (int f = 0; f < 20 + 10 * (round % 3); ++f) {
+            s.w.Step();
+            int flying = 0;
+            for (Bullet* b : s.Bullets()) flying += b->InFlight() ? 1 : 0;
+            most = std::max(most, flying);
+        }
+        copter->StopShoot();
+        s.w.Step(round % 2 ? 200 : 5);
+    }
+    EXPECT_GE(most, 30);
+    EXPECT_LE(s.Bullets().size(), static_cast<size_t>(most + 2));
 }
 
-TEST_F(Bullets, ABulletWhoseCopterIsGoneDestroysItselfWhenItsFlightEnds) {
+// Trigger reports go out in creation order, so a bullet taken from the pool
+// must sort where a copy made at its fill would have.
+TEST_F(Bullets, ABulletFirstFiredLaterSortsAsIfMadeAtTheFill) {
+    copter->StartShoot();  // slot 0 flies at once
+    Attacker* later = MakeAttacker(s.w, {5, 0, 0}, 100);
+    s.w.StepSeconds(1.05f);  // the next volley takes slot 1
+    ASSERT_TRUE(Slot(1));
+    EXPECT_LT(Slot(1)->creationOrder(), later->creationOrder()) << "slot 1 belongs to the fill before the attacker";
+    copter->StartShoot();  // a refill after the attacker, fired at its next volley
+    s.w.StepSeconds(1.0f);
+    Bullet* refilled = Slot((copter->bull + Copter::kPoolSize - 1) % Copter::kPoolSize);
+    ASSERT_TRUE(refilled);
+    EXPECT_GT(refilled->creationOrder(), later->creationOrder());
+}
+
+TEST_F(Bullets, ABulletWhoseCopterIsGoneGoesBackToThePoolWhenItsFlightEnds) {
     Attacker* target = MakeAttacker(s.w, {0, 0, 4}, 100);
     copter->StartShoot();
     Ref<Bullet> flying = Slot(0);
-    Ref<GameObject> fx = flying->GetVFX();
+    Bullet* raw = flying.Get();
     Destroy(copter->gameObject());
     s.w.Step();
     ASSERT_TRUE(flying);
-    EXPECT_EQ(s.w.scene().FindObjectsOfType<Bullet>(true).size(), 1u) << "the resting ones went with the copter";
     s.w.StepSeconds(0.6f);
     EXPECT_EQ(target->Health, 90);
-    EXPECT_FALSE(flying);
-    // Its effect plays out where it hit and goes afterwards.
-    ASSERT_TRUE(fx);
-    s.w.StepSeconds(1.0f);
-    EXPECT_FALSE(fx);
+    EXPECT_FALSE(flying) << "its old self is gone";
+    ASSERT_EQ(s.Bullets().size(), 1u);
+    EXPECT_EQ(s.Bullets()[0], raw) << "the same bullet waits in the pool";
+    EXPECT_FALSE(raw->gameObject()->activeSelf());
+    EXPECT_EQ(BulletPool::Get().spares(), 1u);
+}
+
+TEST_F(Bullets, ALevelUnloadEndsEveryFlight) {
+    s.w.engine().SetScene(0, {"Empty", [](Scene&) {}});
+    copter->StartShoot();
+    Bullet* b = Slot(0);
+    ASSERT_TRUE(b->InFlight());
+    s.w.engine().LoadScene(0);
+    s.w.Step();
+    EXPECT_FALSE(b->InFlight());
+    EXPECT_FALSE(b->gameObject()->activeSelf());
+    EXPECT_EQ(BulletPool::Get().spares(), 1u);
 }
 
 TEST_F(Bullets, TrailAndHitEffectTakeTheBulletsColour) {

@@ -13,8 +13,7 @@ namespace {
 
 int InFlight(SquadWorld& s) {
     int n = 0;
-    for (Bullet* b : s.w.scene().FindObjectsOfType<Bullet>())
-        if (b->gameObject()->activeSelf() && !b->transform()->parent()) ++n;
+    for (Bullet* b : s.Bullets()) n += b->InFlight() ? 1 : 0;
     return n;
 }
 

@@ -71,9 +71,17 @@ TEST_F(Firing, DamageIsTakenAtTheFill) {
     s.stats.DamageIncrementer = 3;
     copter->StartShoot();
     s.stats.DamageIncrementer = 5;
-    ASSERT_TRUE(copter->bullets[50]);
-    EXPECT_EQ(copter->bullets[50]->_damage, 21);
+    // A slot first fired after the change still carries the fill's damage.
+    s.w.StepSeconds(0.55f);
+    ASSERT_TRUE(copter->bullets[1]);
+    EXPECT_TRUE(copter->bullets[1]->InFlight());
+    EXPECT_EQ(copter->bullets[1]->_damage, 21);
     EXPECT_EQ(copter->Attack(), 35);
+    copter->StartShoot();
+    s.w.StepSeconds(0.5f);
+    const Bullet* next = copter->bullets[static_cast<size_t>((copter->bull + Copter::kPoolSize - 1) % Copter::kPoolSize)].Get();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->_damage, 35) << "the next fill takes the new level";
 }
 
 TEST_F(Firing, TheAttackIsHeldAtThe32BitLimitNotWrapped) {
@@ -192,18 +200,19 @@ TEST_F(Firing, TheHundredAndFirstLaunchReusesSlotZero) {
     copter->attackSpeedMult = 1.0f;  // a launch every frame
     copter->StartShoot();
     Ref<Bullet> first = copter->bullets[0];
-    size_t bulletsBefore = s.w.scene().FindObjectsOfType<Bullet>(true).size();
     // Put slot 0 back to rest first, so its relaunch is visible.
     first->Remove();
     ASSERT_FALSE(first->InFlight());
     s.w.Step(99);
     EXPECT_EQ(copter->bull, 0);
     EXPECT_FALSE(first->InFlight());
+    const size_t bulletsBefore = s.Bullets().size();
+    EXPECT_EQ(bulletsBefore, static_cast<size_t>(Copter::kPoolSize)) << "one per slot, made as each was first fired";
     s.w.Step();
     EXPECT_EQ(copter->bull, 1);
     EXPECT_TRUE(first->InFlight());
     EXPECT_EQ(copter->bullets[0], first);
-    EXPECT_EQ(s.w.scene().FindObjectsOfType<Bullet>(true).size(), bulletsBefore) << "firing made new bullets";
+    EXPECT_EQ(s.Bullets().size(), bulletsBefore) << "firing made new bullets";
 }
 
 // The fastest fire the upgrades buy, with extra shots: far more launches a second

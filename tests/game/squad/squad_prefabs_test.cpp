@@ -40,9 +40,9 @@ TEST_F(SquadPrefabs, LoadWithoutComplaint) {
         ASSERT_NE(t, nullptr);
         Copter* c = t->GetComponent<Copter>();
         EXPECT_EQ(c->Rank(), r);
-        // Each rank doubles the damage and fires 0.03 s faster than the one below.
+        // Each rank doubles the damage; every rank fires once a second before the fire-rate steps.
         EXPECT_EQ(c->copterBase._attack, 1 << r);
-        EXPECT_NEAR(c->copterBase._fireRate, 0.5f - 0.03f * static_cast<float>(r), 1e-5f);
+        EXPECT_NEAR(c->copterBase._fireRate, 1.0f, 1e-5f);
         ASSERT_TRUE(c->FirePoint());
         EXPECT_EQ(c->FirePoint()->parent(), t->transform()) << "the fire point is the template's own";
         EXPECT_EQ(c->_source.Get(), t->GetComponent<AudioSource>());

@@ -29,6 +29,7 @@
 #include "game/combat/attacker.h"
 #include "game/game_types.h"
 #include "game/squad/bullet.h"
+#include "game/squad/bullet_pool.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacker.h"
 #include "game/squad/copter_stacking.h"
@@ -110,6 +111,8 @@ public:
     std::vector<Copter*> table;  // copter templates by rank
 
     engine::Scene& templates() { return w.engine().templates(); }
+    // Every bullet there is: they rest and fly in the scene that outlives levels.
+    std::vector<Bullet*> Bullets() { return w.engine().persistentScene().FindObjectsOfType<Bullet>(true); }
 
     Bullet* MakeBulletTemplate() {
         engine::GameObject* go = templates().CreateGameObject("Bullet");

@@ -97,4 +97,26 @@ TEST(UpgradableUITest, ThePricesFollowTheSharedRecord) {
     ExpectButton(g.damageButton(), "40", "4 > 5", true, "after a reload");
 }
 
+TEST(UpgradableUITest, APriceCeilingAndALastStep) {
+    GameFixture g;
+    g.records.copterStats->FireRateIncrementer = 2;
+    Start(g, 1000);
+    UpgradableUI* b = g.fireRateButton();
+    b->_maxLevel = 3;
+    b->_maxPrice = 60;
+    b->UpdateCost();
+    b->UpdateUpgradeVisual();
+    ExpectButton(b, "60", "2 > 3", true, "step 2 held at the ceiling (68 without)");
+
+    b->_button->Click();
+    EXPECT_EQ(g.wallet()->money, 940);
+    EXPECT_EQ(g.records.copterStats->FireRateIncrementer, 3);
+    ExpectButton(b, "MAX", "3", false, "the last step sold, money to spare");
+
+    // Sold out stays sold out, whatever the wallet and however it is clicked.
+    b->Upgrade();
+    EXPECT_EQ(g.wallet()->money, 940);
+    EXPECT_EQ(g.records.copterStats->FireRateIncrementer, 3);
+}
+
 }  // namespace

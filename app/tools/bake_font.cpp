@@ -1,6 +1,7 @@
-// Bakes the game's font ahead of time for the web page, run under node while
-// the page is built: bake_font IN.ttf OUT.font. The page then loads the atlas
-// as it is instead of shipping the .ttf and baking it while it starts.
+// Bakes the game's font ahead of time: bake_font IN.ttf OUT.font. The content
+// folder ships the result beside the .ttf, so a start loads the atlas as it is
+// instead of drawing every glyph's distance field (tens of milliseconds):
+//   build/release/app/bake_font content/fonts/DejaVuSans.ttf content/fonts/DejaVuSans.font
 #include <cstdio>
 #include <fstream>
 #include <iterator>
