@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -88,6 +89,24 @@ bool TakeWindow(Options& o, const std::string* v, std::string& error) {
     return true;
 }
 
+// "120,600,1800": frames in rising order, each within --frames' range.
+bool TakeShotsAt(Options& o, const std::string* v, std::string& error) {
+    o.shotsAt.clear();
+    size_t from = 0;
+    while (from <= v->size()) {
+        const size_t comma = std::min(v->find(',', from), v->size());
+        long long n = 0;
+        if (!ParseInt(v->substr(from, comma - from), 1, engine::InputScript::kMaxFrames, n) ||
+            (!o.shotsAt.empty() && n <= o.shotsAt.back())) {
+            error = "--shots-at needs rising frame numbers from 1 split by commas, not '" + *v + "'";
+            return false;
+        }
+        o.shotsAt.push_back(static_cast<int>(n));
+        from = comma + 1;
+    }
+    return true;
+}
+
 bool TakeLogLevel(Options& o, const std::string* v, std::string& error) {
     if (!engine::Log::LevelFromName(*v, o.logLevel)) {
         error = "--log-level needs diagnostic, info, warning or error, not '" + *v + "'";
@@ -130,6 +149,9 @@ const std::vector<OptionRow>& Rows() {
          "to the end of an --input record, else 60 for a screenshot, else until the window closes", TakeFrames},
         {"--window", "WxH", "the window's (or the off-screen picture's) size in screen points; 390x844 is a tall phone",
          "540x960, or the screen an --input record was made on", TakeWindow},
+        {"--shots-at", "F1,F2,...",
+         "with --screenshot FILE.png: also write FILE-F.png after each of these frames, on the way to --frames", "",
+         TakeShotsAt},
         {"--input", "FILE", "scripted taps and drags to replay", "", TakeText<&Options::inputScript>},
         {"--record", "FILE", "write every input of the session to FILE, for --input to replay", "",
          TakeText<&Options::recordFile>},
@@ -153,6 +175,8 @@ std::string ArgumentWords(const OptionRow& row) {
     const std::string a = row.argument;
     if (a == "N" && std::string(row.name) == "--autoplay") return "a number of levels";
     if (a == "N") return "a number of frames";
+    if (a == "F1,F2,...") return "a list of frames";
+    if (a == "WxH") return "a size like 390x844";
     if (a == "S" && std::string(row.name) == "--bot-skill") return "a skill from 0 to 1";
     if (a == "S") return "a number";
     if (a == "DIR") return "a folder";
@@ -219,6 +243,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         if (!row->take(o, value, error)) return std::nullopt;
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+    if (!o.shotsAt.empty() && o.screenshot.empty()) {
+        error = "--shots-at needs --screenshot FILE: it names the pictures after that file";
+        return std::nullopt;
+    }
+    if (!o.shotsAt.empty() && o.framesGiven && o.shotsAt.back() > o.frames) {
+        error = "--shots-at asks for frame " + std::to_string(o.shotsAt.back()) + ", past --frames " +
+                std::to_string(o.frames);
+        return std::nullopt;
+    }
     // Both describe the bot's levels: without it they would be silently ignored.
     if (o.autoplayLevels == 0 && !o.reportFile.empty()) {
         error = "--report needs --autoplay N: it reports the levels the bot plays";

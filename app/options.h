@@ -23,6 +23,7 @@ struct Options {
     bool framesGiven = false;  // without --frames a replay runs to its record's end
     int windowWidth = 0;   // screen points; 0: the window's own portrait size
     int windowHeight = 0;
+    std::vector<int> shotsAt;  // with a screenshot: frames also written on the way, as NAME-FRAME.png
     std::string inputScript;  // scripted taps and drags
     std::string recordFile;   // where every input of the session is written, in the --input form
     bool checkContent = false;

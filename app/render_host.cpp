@@ -26,8 +26,24 @@ RenderHost::~RenderHost() {
     window_.reset();
 }
 
+void RenderHost::DropDevice() {
+    if (app_) app_->SetRenderBackend(nullptr);
+    renderer_.reset();
+    device_.reset();
+}
+
+bool RenderHost::RebuildDevice(std::string* error) {
+    DropDevice();
+    device_ = GlDevice::Create(error);
+    if (!device_) return false;
+    renderer_ = std::make_unique<SceneRenderer>(*device_, app_->font());
+    Resize(window_->DrawableSize());
+    app_->SetRenderBackend(renderer_.get());
+    return true;
+}
+
 void RenderHost::Resize(glm::ivec2 drawable) {
-    if (drawable.x <= 0 || drawable.y <= 0) return;
+    if (drawable.x <= 0 || drawable.y <= 0 || !renderer_) return;
     Screen::SetSize(drawable.x, drawable.y);
     const glm::ivec2 safe = window_->SafeInsets();
     Screen::SetSafeInsets(safe.x, safe.y);

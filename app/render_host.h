@@ -29,6 +29,12 @@ public:
     engine::PixelImage ReadPixels() const;
     bool SaveScreenshot(const std::string& path, std::string* error) const;
     void Present();
+    // The GL context was lost (a phone reclaiming its GPU): the device and
+    // renderer go, and the app draws nothing until RebuildDevice.
+    void DropDevice();
+    // The context is back with nothing in it: a new device and renderer,
+    // whose meshes, textures and programs are made again as they are drawn.
+    bool RebuildDevice(std::string* error);
 
     engine::Window& window() { return *window_; }
     engine::GlDevice& device() { return *device_; }

@@ -1,6 +1,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "app/frame_digest.h"
 #include "app/game_app.h"
@@ -9,6 +11,16 @@
 #include "engine/input/input_system.h"
 
 using namespace engine;
+
+namespace {
+// shot.png at frame 120 -> shot-120.png, beside it.
+std::string ShotName(const std::string& path, int frame) {
+    const std::filesystem::path p(path);
+    std::filesystem::path named = p;
+    named.replace_filename(p.stem().string() + "-" + std::to_string(frame) + p.extension().string());
+    return named.string();
+}
+}  // namespace
 
 int RunScreenshot(GameApp& app, const Options& options) {
     // Off screen unless the caller chose a driver: no window pops up, and no
@@ -46,10 +58,25 @@ int RunScreenshot(GameApp& app, const Options& options) {
         if (std::optional<int64_t> end = app.input().scripted().playedScriptEnd(); end && *end > 0)
             frames = static_cast<int>(*end);
     double renderMs = 0;
+    size_t nextShot = 0;
     for (int i = 0; i < frames; ++i) {
         app.Frame(1.0f / 60.0f);
         renderMs += host->renderer().lastFrame().cpuMilliseconds;
+        // A series from one run: a recorded session need not be replayed per picture.
+        if (nextShot < options.shotsAt.size() && options.shotsAt[nextShot] == i + 1) {
+            std::string why;
+            if (!host->SaveScreenshot(ShotName(options.screenshot, i + 1), &why)) {
+                std::fprintf(stderr, "copters: %s\n", why.c_str());
+                return 1;
+            }
+            ++nextShot;
+        }
         if (i + 1 < frames) host->Present();
+    }
+    if (nextShot < options.shotsAt.size()) {
+        std::fprintf(stderr, "copters: --shots-at asks for frame %d, past the %d frames run\n",
+                     options.shotsAt[nextShot], frames);
+        return 1;
     }
     std::string why;
     if (!host->SaveScreenshot(options.screenshot, &why)) {

@@ -54,6 +54,13 @@ void WindowLoop::Stats::Print(double elapsedSeconds) {
 }
 
 bool WindowLoop::Tick() {
+    const Clock::time_point now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    return Tick(dt);
+}
+
+bool WindowLoop::Tick(float seconds) {
     const Clock::time_point frameStart = Clock::now();
     for (Key k : pressed_) windowInput_.PushKeyUp(k);
     pressed_.clear();
@@ -83,10 +90,7 @@ bool WindowLoop::Tick() {
     }
     if (quit) return false;
 
-    const Clock::time_point now = Clock::now();
-    const float dt = std::chrono::duration<float>(now - last_).count();
-    last_ = now;
-    app_.Frame(dt);
+    app_.Frame(seconds);
     // Between frames, where a scene may be replaced at once.
     if (ContentReloadAsked(reload)) app_.ReloadContent();
     if (screenshot) SaveScreenshot();

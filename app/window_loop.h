@@ -32,6 +32,9 @@ public:
     // One frame. False when the loop should end: the window was closed,
     // Escape was pressed, or --frames frames have run.
     bool Tick();
+    // The same frame with its length given: a browser steps frames it can
+    // record and replay, rather than the clock's own.
+    bool Tick(float seconds);
 
 private:
     using Clock = std::chrono::steady_clock;

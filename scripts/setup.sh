@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, then configures the chosen preset.
-# Usage: scripts/setup.sh [release|asan|web]. Quick when nothing changed.
+# Usage: scripts/setup.sh [release|asan|web|tools]. Quick when nothing changed.
+# `tools` installs only the developer tools that scripts/gallery.sh uses (no build).
 # `web` also brings emscripten, chromium and the browser test's node modules,
 # and builds Bullet for the web from Debian's source package (scripts/setup_web.sh).
 set -euo pipefail
@@ -10,6 +11,14 @@ PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libgl-dev libgles-dev libegl-dev libbullet-dev nlohmann-json3-dev
   libsqlite3-dev sqlite3 libglm-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev)
+
+# Not needed to build or play: the gallery's resizing, contact sheet and animation.
+TOOL_PACKAGES=(imagemagick)
+
+preset="${1:-release}"
+if [[ "$preset" == tools ]]; then
+  PACKAGES=("${TOOL_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -30,7 +39,9 @@ if ((${#missing[@]})); then
   fi
 fi
 
-preset="${1:-release}"
+if [[ "$preset" == tools ]]; then
+  exit 0
+fi
 if [[ "$preset" == web ]]; then
   exec scripts/setup_web.sh
 fi

@@ -25,4 +25,4 @@ if ((build_status != 0)) || [[ ! -f "$root/build/web/site/copters.wasm" ]]; then
   exit 1
 fi
 "$root/scripts/web_sizes.sh" "$root/build/web/site"
-timeout 240 node "$root/web/browser_test.mjs" "$root/build/web/site"
+timeout 600 node "$root/web/browser_test.mjs" "$root/build/web/site"

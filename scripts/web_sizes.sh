@@ -5,7 +5,7 @@ set -euo pipefail
 site="${1:?usage: web_sizes.sh SITE_FOLDER}"
 total=0
 printf '%-14s %10s %10s %10s\n' part bytes gzip brotli
-for f in index.html copters.js copters.wasm copters.data; do
+for f in index.html copters.js copters.wasm copters.data sw.js manifest.webmanifest icon-192.png icon-512.png; do
   [[ -f "$site/$f" ]] || continue
   raw=$(stat -c %s "$site/$f")
   gz=$(gzip -9 -c "$site/$f" | wc -c)

@@ -5,7 +5,10 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+};
 
 // The file a request names under root, or an HTTP status when there is none to serve.
 function fileFor(root, url) {
@@ -21,7 +24,8 @@ function fileFor(root, url) {
   return file;
 }
 
-export function serve(root) {
+// rewrite(file, data), when given, may change what a file sends (a test serving another build).
+export function serve(root, { rewrite } = {}) {
   const server = http.createServer((req, res) => {
     const file = fileFor(root, req.url);
     if (typeof file === 'number') {
@@ -33,6 +37,7 @@ export function serve(root) {
         res.writeHead(404).end();
         return;
       }
+      if (rewrite) data = rewrite(file, data);
       res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
       res.end(data);
     });

@@ -13,4 +13,8 @@ void OpenWinPanelButton::OnClick() {
     UIInstance& ui = *UIInstance::instance;
     if (ui.choosePanel) ui.choosePanel->SetActive(false);
     if (ui.winPanel) ui.winPanel->SetActive(true);
+    // The panel this button stands on (the base's screen with NEXT) goes too: the
+    // reward is drawn alone, not over the button that opened it.
+    engine::Transform* panel = transform()->parent();
+    if (panel && panel != ui.transform() && panel->gameObject() != ui.winPanel) panel->gameObject()->SetActive(false);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/content/content_rules.h"
 #include "engine/core/type_registry.h"
+#include "game/ui/level_pay_label.h"
 #include "game/ui/lose_reason.h"
 #include "game/ui/money_routine.h"
 #include "game/ui/money_show.h"
@@ -22,6 +23,7 @@ void RegisterUiGameTypes() {
     engine::TypeRegistry::RegisterComponent<OpenWinPanelButton>("OpenWinPanelButton");
     engine::TypeRegistry::RegisterComponent<LoseReason>("LoseReason");
     engine::TypeRegistry::RegisterComponent<SettingsPanel>("SettingsPanel");
+    engine::TypeRegistry::RegisterComponent<LevelPayLabel>("LevelPayLabel");
 
     using engine::ContentRules;
     ContentRules::For("UIInstance").Required("_moneyText").Required("_upgradeButtons");

@@ -135,6 +135,7 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
     // NEXT opens the win panel; its claim ends the level.
     Get<Button>("UI/BaseScreen/NEXT")->Click();
     ASSERT_TRUE(Find("UI/WinPanel")->activeSelf());
+    EXPECT_FALSE(Find("UI/BaseScreen")->activeSelf()) << "NEXT is not left under the reward";
     c.w.Step(2);
     Get<Button>("UI/WinPanel/Reward/Claim")->Click();
     ASSERT_TRUE(c.w.StepUntil([] { return LevelManager::_passedLevel == 3; }, 300));

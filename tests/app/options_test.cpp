@@ -21,6 +21,10 @@ TEST(Options, ReadsTheModesAndTheirValues) {
     EXPECT_EQ(o->windowWidth, 390);
     EXPECT_EQ(o->windowHeight, 844);
 
+    o = ParseOptions({"--screenshot", "a.png", "--frames", "900", "--shots-at", "1,300,900"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->shotsAt, (std::vector<int>{1, 300, 900}));
+
     o = ParseOptions({"--check-content", "--stats"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->checkContent);
@@ -57,6 +61,12 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--autoplay", "2", "--report", "a.txt", "--record", "a.txt"}, "--report names the file of --record"},
         {{"--log-level", "loud"}, "--log-level needs diagnostic, info, warning or error, not 'loud'"},
         {{"--log-level"}, "--log-level needs a level name"},
+        {{"--screenshot", "a.png", "--shots-at", "30,20"}, "--shots-at needs rising frame numbers from 1"},
+        {{"--screenshot", "a.png", "--shots-at", "30,,40"}, "--shots-at needs rising frame numbers from 1"},
+        {{"--screenshot", "a.png", "--shots-at", "0"}, "--shots-at needs rising frame numbers from 1"},
+        {{"--screenshot", "a.png", "--shots-at", "30,"}, "--shots-at needs rising frame numbers from 1"},
+        {{"--shots-at", "30"}, "--shots-at needs --screenshot FILE"},
+        {{"--screenshot", "a.png", "--frames", "60", "--shots-at", "61"}, "--shots-at asks for frame 61, past --frames 60"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -111,7 +121,7 @@ TEST(Options, TheLogShowsWarningsUnlessAskedForMore) {
 TEST(Options, TheHelpListsEveryOptionTheParserTakes) {
     const std::string help = UsageText();
     for (const char* option : {"--headless", "--autoplay", "--bot-skill", "--report", "--seed", "--data-dir",
-                               "--content", "--demo", "--screenshot", "--frames", "--window", "--input", "--record",
+                               "--content", "--demo", "--screenshot", "--frames", "--window", "--shots-at", "--input", "--record",
                                "--check-content", "--stats", "--log-level", "--verbose", "--help"}) {
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
         // Each one the help names is one the parser knows.

@@ -32,6 +32,38 @@ std::vector<Vec2> Turned(std::vector<Vec2> p, Vec2 pivot, float degrees, Vec2 of
 // A bullet standing on its base at the origin, point up.
 std::vector<Vec2> Bullet() { return {{-0.08f, 0}, {0.08f, 0}, {0.08f, 0.42f}, {0, 0.58f}, {-0.08f, 0.42f}}; }
 
+// A pointing hand, index finger up, every piece grown by `grow`: drawn once
+// grown in a dark colour and again at size in white, it gets an outline that
+// reads on the road and on the sky alike.
+void AddHand(Pieces& out, float grow, Color color) {
+    auto add = [&](std::vector<Vec2> p) { out.push_back({std::move(p), color}); };
+    auto capsule = [&](Vec2 a, Vec2 b, float r) {
+        r += grow;
+        const Vec2 d = glm::normalize(b - a), n(-d.y * r, d.x * r);
+        add({a - n, b - n, b + n, a + n});
+        add(Ellipse(a, {r, r}, 16));
+        add(Ellipse(b, {r, r}, 16));
+    };
+    capsule({-0.08f, 0.02f}, {-0.08f, 0.36f}, 0.075f);      // the index finger
+    for (float x : {0.05f, 0.15f, 0.24f}) capsule({x, -0.02f}, {x, 0.05f}, 0.06f);  // folded fingers
+    capsule({-0.14f, -0.12f}, {-0.3f, 0.02f}, 0.06f);       // the thumb
+    add(Box({-0.18f - grow, -0.34f - grow}, {0.3f + grow, 0.02f + grow}));  // the palm
+    add(Box({-0.14f - grow, -0.46f - grow}, {0.26f + grow, -0.3f}));        // the cuff
+}
+
+// A five-pointed star: a pentagon and a triangle on each of its sides.
+void AddStar(Pieces& out, Color color) {
+    const float outer = 0.5f, inner = 0.2f;
+    std::vector<Vec2> tips, notches;
+    for (int i = 0; i < 5; ++i) {
+        const float a = Mathf::PI * (0.5f + 0.4f * float(i)), b = a + 0.2f * Mathf::PI;
+        tips.push_back(Vec2(std::cos(a), std::sin(a)) * outer + Vec2(0, -0.04f));
+        notches.push_back(Vec2(std::cos(b), std::sin(b)) * inner + Vec2(0, -0.04f));
+    }
+    out.push_back({notches, color});
+    for (int i = 0; i < 5; ++i) out.push_back({{notches[i], notches[(i + 4) % 5], tips[i]}, color});
+}
+
 Pieces Build(std::string_view name) {
     Pieces out;
     auto add = [&](std::vector<Vec2> p) { out.push_back({std::move(p), Color::White()}); };
@@ -74,6 +106,11 @@ Pieces Build(std::string_view name) {
             add({{-w, apex - drop - t}, {0, apex - t}, {0, apex}, {-w, apex - drop}});
             add({{0, apex - t}, {w, apex - drop - t}, {w, apex - drop}, {0, apex}});
         }
+    } else if (name == "IconHand") {
+        AddHand(out, 0.035f, Color(0.12f, 0.14f, 0.2f, 1.0f));
+        AddHand(out, 0.0f, Color::White());
+    } else if (name == "IconStar") {
+        AddStar(out, Color::White());
     } else if (name == "IconCopterCount") {
         // A copter and a plus: one more.
         add(Ellipse({-0.1f, -0.06f}, {0.24f, 0.16f}, 24));
@@ -106,7 +143,7 @@ const std::vector<ShapePiece>* SpriteShapes::Find(std::string_view name) {
     static const std::map<std::string, Pieces, std::less<>> shapes = [] {
         std::map<std::string, Pieces, std::less<>> m;
         for (const char* n : {"Circle", "Ring", "RoundedRect", "Pill", "IconCoin", "IconDoubleShot", "IconSpreadShot",
-                              "IconCopterCount", "IconCopterRank", "IconGear"})
+                              "IconCopterCount", "IconCopterRank", "IconGear", "IconHand", "IconStar"})
             m[n] = Build(n);
         return m;
     }();
@@ -117,8 +154,8 @@ const std::vector<ShapePiece>* SpriteShapes::Find(std::string_view name) {
 bool SpriteShapes::KeepsSquare(std::string_view name) { return name.rfind("Icon", 0) == 0 && Find(name); }
 
 std::vector<std::string> SpriteShapes::Names() {
-    return {"Circle",         "Ring",           "RoundedRect",     "Pill",          "IconCoin",
-            "IconDoubleShot", "IconSpreadShot", "IconCopterCount", "IconCopterRank", "IconGear"};
+    return {"Circle",         "Ring",           "RoundedRect",     "Pill",           "IconCoin",       "IconDoubleShot",
+            "IconSpreadShot", "IconCopterCount", "IconCopterRank", "IconGear",       "IconHand",       "IconStar"};
 }
 
 MeshData SpriteShapes::ToMesh(const std::vector<ShapePiece>& pieces, bool twoSided) {

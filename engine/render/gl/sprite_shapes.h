@@ -9,6 +9,7 @@
 //   IconDoubleShot, IconSpreadShot,              the gates' upgrades
 //   IconCopterCount, IconCopterRank
 //   IconCoin                                     money, as the road's coins look
+//   IconHand, IconStar                           the start hint's hand, the win screen's stars
 #include <string>
 #include <string_view>
 #include <vector>

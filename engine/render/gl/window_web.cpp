@@ -10,6 +10,7 @@
 
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/window.h"
+#include "engine/render/gl/window_web.h"
 
 // The page's safe-area insets in CSS pixels (top for 0, bottom for 1): a
 // hidden probe padded by env(), as only CSS can read them.
@@ -41,6 +42,8 @@ struct Page {
     long touchId = -1;  // the finger that is the pointer, -1 when none
     bool mouseDown = false;
     bool resized = false;
+    bool fixed = false;  // a replay's sizes; no input
+    float scale = 1.0f;  // of the pixel ratio
 };
 
 Page& P() {
@@ -48,13 +51,33 @@ Page& P() {
     return page;
 }
 
+// 1 when the canvas's box or the pixel ratio may have changed since asked
+// last: a resize observer marks the box, and the ratio is compared (some
+// browsers change it, zooming or on another screen, without a resize event).
+// Asking the box itself every frame would make the browser lay the page out.
+EM_JS(int, copters_canvas_changed, (), {
+    var c = Module.canvas;
+    if (!c) return 1;
+    if (!Module.coptersCanvasWatch) {
+        Module.coptersCanvasWatch = {dirty: true, ratio: 0};
+        if (window.ResizeObserver) new ResizeObserver(function() { Module.coptersCanvasWatch.dirty = true; }).observe(c);
+        else Module.coptersCanvasWatch.always = true;
+    }
+    var w = Module.coptersCanvasWatch;
+    var changed = w.dirty || w.always || w.ratio !== window.devicePixelRatio;
+    w.dirty = false;
+    w.ratio = window.devicePixelRatio;
+    return changed ? 1 : 0;
+});
+
 // Sizes the canvas's backing store to its CSS box times the pixel ratio.
 void FitCanvas() {
     Page& p = P();
+    if (p.fixed) return;
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     if (w < 1 || h < 1) return;
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = emscripten_get_device_pixel_ratio() * p.scale;
     const glm::ivec2 px{static_cast<int>(std::lround(w * ratio)), static_cast<int>(std::lround(h * ratio))};
     p.css = {static_cast<float>(w), static_cast<float>(h)};
     if (px == p.drawable) return;
@@ -144,6 +167,26 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 
 }  // namespace
 
+void FixWebWindowForReplay(glm::ivec2 drawable, glm::vec2 points) {
+    Page& p = P();
+    p.fixed = true;
+    p.css = points;
+    if (drawable != p.drawable) {
+        p.drawable = drawable;
+        emscripten_set_canvas_element_size(kCanvas, drawable.x, drawable.y);
+        p.resized = true;
+    }
+}
+
+void SetWebDrawingScale(float scale) {
+    P().scale = scale;
+    FitCanvas();
+}
+
+float WebDrawingScale() { return P().scale; }
+
+float WebPixelRatio() { return static_cast<float>(emscripten_get_device_pixel_ratio()); }
+
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -188,8 +231,7 @@ Window::~Window() {
 
 std::vector<WindowEvent> Window::PollEvents() {
     Page& p = P();
-    // Some browsers change the pixel ratio (zoom, another screen) without a resize event.
-    FitCanvas();
+    if (copters_canvas_changed()) FitCanvas();
     std::vector<WindowEvent> out;
     if (p.resized) {
         p.resized = false;
@@ -198,7 +240,7 @@ std::vector<WindowEvent> Window::PollEvents() {
         ev.size = p.drawable;
         out.push_back(ev);
     }
-    out.insert(out.end(), p.pending.begin(), p.pending.end());
+    if (!p.fixed) out.insert(out.end(), p.pending.begin(), p.pending.end());
     p.pending.clear();
     return out;
 }

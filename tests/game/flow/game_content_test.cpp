@@ -142,6 +142,18 @@ TEST(GameContentTest, TheProgramPlaysFromTheLoadingScreenToTheSecondLevel) {
     EXPECT_NE(next.Find("Level1(Clone)"), nullptr);
     EXPECT_TRUE(next.Find("UI/UpgradePanel/UpgrButtons")->activeSelf());
     EXPECT_EQ(next.Find("UI/TopBar/Money")->GetComponent<Text>()->text, offer);
+
+    // Won on a later layout: the choose panel says what CLAIM pays, as it is
+    // when the panel opens (the win bonus may have been raised since the level began).
+    Text* pay = next.Find("UI/ChoosePanel/Pay")->GetComponent<Text>();
+    UIInstance::instance->CheckLevel();
+    EXPECT_EQ(pay->text, "+" + std::to_string(UIInstance::instance->LevelGettedMoney()));
+    next.Find("UI/ChoosePanel")->SetActive(false);
+    UIInstance::instance->_winLevel->upgradeLevels[0].Level += 1;
+    UIInstance::instance->CheckLevel();
+    EXPECT_EQ(pay->text, "+" + std::to_string(UIInstance::instance->LevelGettedMoney()));
+    EXPECT_GT(UIInstance::instance->LevelGettedMoney(), base);
+    UIInstance::instance->_winLevel->upgradeLevels[0].Level -= 1;
     UnloadContent();
 }
 

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Renders the game's key moments off screen into docs/gallery/: phone-sized
+# pictures, a contact sheet of them and a short animation of a level's first
+# seconds. Every moment comes from a recorded session: the bot plays headless
+# with --record, and --screenshot replays that input with the same seed, so
+# a picture shows exactly what the bot's run showed at that frame.
+#
+#   scripts/gallery.sh [OUT]      # default docs/gallery; about five minutes
+#
+# The bot plays on a 1080 x 1920 screen and its record says so; the replays
+# are pictured at 540 x 960, where every position halves exactly.
+#
+# The frames below belong to these seeds and saves: play is deterministic, so
+# they hold as long as the bot's balance reports do not change. When a change
+# is meant to move play, look at the pictures and pick the frames again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out="${1:-docs/gallery}"
+scripts/setup.sh tools
+scripts/setup.sh release
+cmake --build build/release --target copters >/dev/null
+game=build/release/app/copters
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.gif
+
+# A data folder with a save: settings and save rows as key=value (integers,
+# or text in single quotes).
+save_folder() {
+  local dir="$work/$1"; shift
+  mkdir -p "$dir"
+  local sql="CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value);
+             CREATE TABLE IF NOT EXISTS save(key TEXT PRIMARY KEY NOT NULL, value);"
+  local row table key value
+  for row in "$@"; do
+    table="${row%%:*}"; row="${row#*:}"
+    key="${row%%=*}"; value="${row#*=}"
+    sql+="INSERT INTO $table(key, value) VALUES('$key', $value);"
+  done
+  sqlite3 "$dir/save.db" "$sql"
+  echo "$dir"
+}
+
+# record NAME SEED LEVELS SKILL [DATA]: the bot's session as an input script.
+record() {
+  local name=$1 seed=$2 levels=$3 skill=$4 data="${5:-}"
+  [[ -n "$data" ]] || data="$(save_folder "$name-record")"
+  local copy="$work/$name-record-data"
+  cp -r "$data" "$copy"
+  "$game" --headless --autoplay "$levels" --bot-skill "$skill" --seed "$seed" --record "$work/$name.txt" \
+    --data-dir "$copy" >"$work/$name-bot.txt"
+}
+
+# shoot NAME SEED DATA FRAME:PICTURE...: replays NAME's session from a copy of
+# DATA (the save it was recorded from) and keeps the frames named.
+shoot() {
+  local name=$1 seed=$2 data=$3; shift 3
+  local frames=() pair last=0
+  for pair in "$@"; do frames+=("${pair%%:*}"); done
+  last="${frames[-1]}"
+  local copy="$work/$name-shoot-data"
+  rm -rf "$copy"; cp -r "$data" "$copy"
+  local input=()
+  [[ -f "$work/$name.txt" ]] && input=(--input "$work/$name.txt")
+  "$game" --screenshot "$work/$name.png" --window 540x960 --frames "$last" --shots-at "$(IFS=,; echo "${frames[*]}")" \
+    "${input[@]}" --seed "$seed" --data-dir "$copy" >/dev/null
+  for pair in "$@"; do
+    # Phone size: small files, and what a phone held upright shows.
+    convert "$work/$name-${pair%%:*}.png" -resize 360x640 -strip "$out/${pair#*:}.png"
+  done
+}
+
+echo "gallery: a fresh save, the bot's first three levels (seed 1)"
+fresh="$(save_folder fresh)"
+record first 1 3 1 "$fresh"
+shoot first 1 "$fresh" 50:01_start 420:02_gate_pass 940:05_barrel 1290:04_wave 1634:03_merge \
+  2480:07_boss_fight 2610:08_win 2720:10_reward 5600:11_choose 5800:12_base_arrival 5900:13_paying_a_zone \
+  9392:14_zone_opening
+
+echo "gallery: a level the random bot loses (layout 3, seed 1)"
+losing="$(save_folder losing settings:Level=3 settings:LevelPassed=4)"
+record lose 1 1 0 "$losing"
+shoot lose 1 "$losing" 1106:06_copter_lost 1200:09_loss
+
+echo "gallery: the tenth level, with money for upgrades (seed 1)"
+tenth="$(save_folder tenth settings:Level=9 settings:LevelPassed=10 settings:Money=2000)"
+record tenth 1 1 1 "$tenth"
+shoot tenth 1 "$tenth" 2550:16_tenth_level
+
+echo "gallery: back after five hours with the offline bonus bought"
+away="$(date -d '5 hours ago' '+%Y-%m-%d %H:%M:%S %z')"
+offline="$(save_folder offline settings:Level=1 settings:LevelPassed=2 settings:Money=120 \
+  "settings:Time='$away'" save:OfflineBonus=1 save:Level_1OfflineBonus=1)"
+shoot offline 1 "$offline" 260:15_offline_panel
+
+# The settings panel opens from a gear button; a build without one skips it.
+gear="$(python3 - content/scenes/Game.json <<'EOF'
+import json, re, sys
+# Where a button named like a gear or settings sits on a 540 x 960 screen,
+# laid out as the canvas does it: 1080 units wide, anchors and pivots.
+scene = json.load(open(sys.argv[1]))
+W, H = 540.0, 960.0
+scale = W / 1080.0
+def rect_of(rt, parent):
+    amin = rt.get("anchorMin", [0.5, 0.5]); amax = rt.get("anchorMax", [0.5, 0.5])
+    pivot = rt.get("pivot", [0.5, 0.5]); pos = rt.get("anchoredPosition", [0, 0]); size = rt.get("sizeDelta", [0, 0])
+    lo = [parent[0][i] + amin[i] * (parent[1][i] - parent[0][i]) for i in range(2)]
+    hi = [parent[0][i] + amax[i] * (parent[1][i] - parent[0][i]) for i in range(2)]
+    sz = [hi[i] - lo[i] + size[i] for i in range(2)]
+    at = [lo[i] + (hi[i] - lo[i]) * pivot[i] + pos[i] for i in range(2)]
+    mn = [at[i] - sz[i] * pivot[i] for i in range(2)]
+    return (mn, [mn[i] + sz[i] for i in range(2)])
+def walk(obj, parent, on):
+    comps = {c["type"]: c for c in obj.get("components", [])}
+    rect = rect_of(comps["RectTransform"], parent) if "RectTransform" in comps else parent
+    on = on and obj.get("active", True)
+    if on and "Button" in comps and re.search("gear|setting", obj.get("name", ""), re.I):
+        cx = (rect[0][0] + rect[1][0]) / 2 * scale; cy = (rect[0][1] + rect[1][1]) / 2 * scale
+        print(f"{cx:.1f} {cy:.1f}"); sys.exit(0)
+    for child in obj.get("children", []):
+        walk(child, rect, on)
+for root in scene["objects"]:
+    if root.get("name") == "UI":
+        walk(root, ([0.0, 0.0], [1080.0, 1080.0 * H / W]), True)
+EOF
+)"
+if [[ -n "$gear" ]]; then
+  echo "gallery: the settings panel (the gear at $gear)"
+  printf 'f=30 tap %s\n' "$gear" >"$work/settings.txt"
+  settings="$(save_folder settings)"
+  shoot settings 1 "$settings" 90:17_settings
+else
+  echo "gallery: no gear button in this build: no settings picture"
+fi
+
+echo "gallery: the contact sheet and the first seconds"
+sheet=()
+for f in "$out"/[0-9]*.png; do sheet+=(-label "$(basename "$f" .png | cut -c4- | tr _ ' ')" "$f"); done
+montage "${sheet[@]}" -font DejaVu-Sans -pointsize 14 -tile 6x -geometry 180x320+6+6 -background '#1d2733' \
+  -fill white "$work/sheet.png"
+# Quantised apart from the montage, whose own palette shifts the colours.
+convert "$work/sheet.png" -strip -colors 256 "PNG8:$out/contact_sheet.png"
+
+# Five seconds from the tap that starts the first level, at 12 pictures a second.
+frames="$(seq -s, 50 5 350)"
+copy="$work/gif-data"; cp -r "$fresh" "$copy"
+"$game" --screenshot "$work/gif.png" --window 540x960 --frames 350 --shots-at "$frames" --input "$work/first.txt" --seed 1 \
+  --data-dir "$copy" >/dev/null
+gif=()
+for f in ${frames//,/ }; do gif+=("$work/gif-$f.png"); done
+convert -delay 8 -loop 0 "${gif[@]}" -resize 270x480 -fuzz 2% -layers Optimize "$out/first_seconds.gif"
+
+du -ch "$out"/* | tail -1
+ls "$out"

@@ -1,0 +1,30 @@
+# Names the build after its files and writes the two files that carry the name:
+# the page (index.html, which shows it in share links) and the service worker
+# (sw.js, whose cache is named after it). Run with -DSOURCE=web/ -DSITE=site/.
+set(parts copters.js copters.wasm copters.data manifest.webmanifest icon-192.png icon-512.png)
+set(digests "")
+foreach(part ${parts})
+  file(SHA256 ${SITE}/${part} d)
+  string(APPEND digests "${part} ${d}\n")
+endforeach()
+file(SHA256 ${SOURCE}/index.html d)
+string(APPEND digests "index.html ${d}\n")
+file(SHA256 ${SOURCE}/sw.js d)
+string(APPEND digests "sw.js ${d}\n")
+string(SHA256 build "${digests}")
+string(SUBSTRING ${build} 0 12 build)
+
+set(files "'./'")
+foreach(part index.html ${parts})
+  string(APPEND files ", '${part}'")
+endforeach()
+foreach(name index.html sw.js)
+  file(READ ${SOURCE}/${name} text)
+  string(REPLACE "@BUILD@" "${build}" text "${text}")
+  string(REPLACE "@FILES@" "${files}" text "${text}")
+  file(WRITE ${SITE}/${name}.new "${text}")
+  # Written only when it changed, so an unchanged build keeps its files' times.
+  file(COPY_FILE ${SITE}/${name}.new ${SITE}/${name} ONLY_IF_DIFFERENT)
+  file(REMOVE ${SITE}/${name}.new)
+endforeach()
+message(STATUS "web page build ${build}")
