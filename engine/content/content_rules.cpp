@@ -16,6 +16,16 @@ TypeRules& TypeRules::Range(std::string field, double min, double max) {
     return *this;
 }
 
+TypeRules& TypeRules::PerLevel(std::string field) {
+    fields_[std::move(field)].perLevel = true;
+    return *this;
+}
+
+TypeRules& TypeRules::SetsLevelCount(std::string field) {
+    fields_[std::move(field)].setsLevelCount = true;
+    return *this;
+}
+
 TypeRules& TypeRules::PerLevel(std::string field, size_t entries) {
     fields_[std::move(field)].minEntries = entries;
     return *this;
@@ -38,7 +48,7 @@ TypeRules& TypeRules::NameFrom(std::string field, std::string recordType, std::s
 
 bool TypeRules::ChecksFinishedObjects() const {
     for (const auto& [field, r] : fields_)
-        if (r.required || r.minEntries > 0 || !r.targetNeeds.empty() || !r.namedIn.empty()) return true;
+        if (r.required || r.minEntries > 0 || r.perLevel || r.setsLevelCount || !r.targetNeeds.empty() || !r.namedIn.empty()) return true;
     return false;
 }
 

@@ -20,14 +20,18 @@
 
 namespace engine {
 
-// Every per-level list holds one entry per layout index.
+// Every per-level list holds one entry per layout index. The number of layouts
+// is the length of the list a rule marks with SetsLevelCount; content without
+// such a list has this many.
 inline constexpr size_t kLevelCount = 10;
 
 struct FieldRule {
     bool hasRange = false;
     double min = 0;
     double max = 0;
-    size_t minEntries = 0;  // a per-level list
+    size_t minEntries = 0;  // a list with at least this many entries
+    bool perLevel = false;  // a list with at least one entry per level
+    bool setsLevelCount = false;
     bool required = false;
     struct Needs {
         std::string component;
@@ -48,8 +52,11 @@ class TypeRules {
 public:
     // Numbers read from content must lie in [min, max].
     TypeRules& Range(std::string field, double min, double max);
-    // A list with one entry per level.
-    TypeRules& PerLevel(std::string field, size_t entries = kLevelCount);
+    // A list with one entry per level, or with at least `entries` entries.
+    TypeRules& PerLevel(std::string field);
+    TypeRules& PerLevel(std::string field, size_t entries);
+    // The list whose length is the number of levels every per-level list must reach.
+    TypeRules& SetsLevelCount(std::string field);
     // A reference (or every reference of a list) must be set.
     TypeRules& Required(std::string field);
     // The object a reference names (a component's object for a component

@@ -12,8 +12,9 @@
 #include "engine/services/device_info.h"
 #include "engine/store/settings_store.h"
 #include "game/analytics/analytics_events.h"
-#include "game/shared/zone_progress.h"
+#include "game/flow/layout_list.h"
 #include "game/flow/stored_time.h"
+#include "game/shared/zone_progress.h"
 
 using engine::SettingsStore;
 
@@ -35,9 +36,11 @@ int32_t MendedPassedLevel() {
     int32_t level = 1;
     if (SettingsStore::HoldsInt("Level")) {
         const int32_t layout = SettingsStore::GetInt("Level", 0);
-        // Layouts 1 to 8 come first at levels 2 to 9; layout 9 only by a draw, from level 11.
-        if (layout >= 1 && layout <= 8) level = layout + 1;
-        else if (layout == 9) level = 11;
+        const int32_t last = LevelManager::layoutCount - 1;
+        // Layouts 1 to the one before the last come first at levels 2 on; the
+        // last only by a draw, which starts with the level after it.
+        if (layout >= 1 && layout < last) level = layout + 1;
+        else if (layout == last && last >= 1) level = last + 2;
     }
     if (level < 2 && ZoneProgress::AnythingBought()) level = 2;
     return level;
@@ -73,17 +76,24 @@ int32_t ReadPassedLevel() {
 
 std::string LevelManager::LevelName(int32_t passedLevel) { return "Level " + std::to_string(passedLevel); }
 
-int32_t LevelManager::NextLayout(int32_t numberOfLevel, int32_t passedLevel) {
+int32_t LevelManager::NextLayout(int32_t numberOfLevel, int32_t passedLevel, int32_t layouts) {
+    if (layouts <= 1) return 0;
     int32_t next = numberOfLevel + 1;
-    if (passedLevel >= 10) next = next >= 6 ? engine::Random::Range(1, 6) : engine::Random::Range(5, 10);
+    // Once every layout but the last has been shown in turn, each level draws:
+    // from the lower half when the next one would be past the middle, else from
+    // the middle up to the last (for ten layouts, 1-5 and 5-9).
+    const int32_t middle = MiddleLayout(layouts);
+    if (passedLevel >= layouts)
+        next = next >= middle + 1 ? engine::Random::Range(1, middle + 1) : engine::Random::Range(middle, layouts);
     return next;
 }
 
-int32_t LevelManager::FallbackLayout(int32_t passedLevel) {
-    // The first nine levels always show layouts 0 to 8 in turn; later ones draw.
+int32_t LevelManager::FallbackLayout(int32_t passedLevel, int32_t layouts) {
+    if (layouts <= 1) return 0;
+    // The first levels always show the layouts but the last in turn; later ones draw.
     if (passedLevel <= 1) return 0;
-    if (passedLevel <= 9) return passedLevel - 1;
-    return engine::Random::Range(1, 6);
+    if (passedLevel < layouts) return passedLevel - 1;
+    return engine::Random::Range(1, MiddleLayout(layouts) + 1);
 }
 
 void LevelManager::Awake() {
@@ -91,14 +101,21 @@ void LevelManager::Awake() {
     engine::Time::SetTimeScale(1.0f);
     engine::Application::SetTargetFrameRate(100000);
 
+    // Looked up in this object's own scene, switched on or not: the scene is
+    // still being switched on, in order, and the controller comes later.
+    engine::Scene* scene = gameObject()->scene();
+    const LayoutList* levels = scene ? scene->FindObjectOfType<LayoutList>(true) : nullptr;
+    layoutCount = levels && levels->LayoutCount() > 0 ? levels->LayoutCount() : kDefaultLayoutCount;
+
     _passedLevel = ReadPassedLevel();
     _numberOfLevel = SettingsStore::GetInt("Level", 0);
-    if (_numberOfLevel < 0 || _numberOfLevel >= kLayoutCount) {
+    if (_numberOfLevel < 0 || _numberOfLevel >= layoutCount) {
         // Only a damaged or edited store gets here; the layout is kept so a
         // restart shows the same one again.
         const int32_t layout = FallbackLayout(_passedLevel);
         engine::Log::Warning("Settings store: \"Level\" holds " + std::to_string(_numberOfLevel) +
-                             ", which names no layout (0 to 9); showing layout " + std::to_string(layout) +
+                             ", which names no layout (0 to " + std::to_string(layoutCount - 1) +
+                             "); showing layout " + std::to_string(layout) +
                              " for level " + std::to_string(_passedLevel));
         _numberOfLevel = layout;
         SettingsStore::SetInt("Level", _numberOfLevel);

@@ -19,13 +19,17 @@ COPTERS_ENUM(eQualityLevel, "VeryLow", "Low", "Medium", "High", "VeryHigh", "Ult
 
 class LevelManager : public engine::Component {
 public:
-    // Index of the layout to show, 0 to 9; also the index into every per-level list.
+    // Index of the layout to show, from 0 to one below layoutCount; also the
+    // index into every per-level list.
     static inline engine::WorldValue<int32_t> _numberOfLevel{0};
     // The level number as the player sees it, counting from 1.
     static inline engine::WorldValue<int32_t> _passedLevel{1};
 
-    // The layouts a stored "Level" may name, and the build index of the game scene.
-    static constexpr int32_t kLayoutCount = 10;
+    // The number of layouts: the length of the scene's LevelController list,
+    // read at set-up; a scene without one keeps the game's ten.
+    static constexpr int32_t kDefaultLayoutCount = 10;
+    static inline engine::WorldValue<int32_t> layoutCount{kDefaultLayoutCount};
+    // The build index of the game scene.
     static constexpr int kGameScene = 1;
     // The highest level number read from the store: one below the 32-bit limit,
     // so advancing from it still fits.
@@ -55,9 +59,12 @@ public:
 
     // "Level 12" for the twelfth level.
     static std::string LevelName(int32_t passedLevel);
-    // The layout shown after `numberOfLevel`, when the player reaches `passedLevel`.
-    static int32_t NextLayout(int32_t numberOfLevel, int32_t passedLevel);
+    // The layout shown after `numberOfLevel`, when the player reaches `passedLevel`,
+    // with `layouts` layouts.
+    static int32_t NextLayout(int32_t numberOfLevel, int32_t passedLevel, int32_t layouts = layoutCount);
     // A layout the advance rule could have given for `passedLevel`, for a stored
     // "Level" that names none.
-    static int32_t FallbackLayout(int32_t passedLevel);
+    static int32_t FallbackLayout(int32_t passedLevel, int32_t layouts = layoutCount);
+    // The first layout of the upper draw; the lower draw ends just past it.
+    static int32_t MiddleLayout(int32_t layouts) { return layouts / 2; }
 };

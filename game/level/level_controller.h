@@ -8,11 +8,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/spline/spline_follower.h"
+#include "game/flow/layout_list.h"
 #include "game/flow/level_progress.h"
 #include "game/squad/controller.h"
 
-class LevelController : public engine::Component {
+class LevelController : public engine::Component, public LayoutList {
 public:
+    int32_t LayoutCount() const override { return static_cast<int32_t>(levels.size()); }
+
     // One track follower per layout, indexed by the layout number.
     std::vector<engine::Ref<engine::SplineFollower>> spline;
     // One layout template per layout number; its root carries the track.

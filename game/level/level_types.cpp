@@ -9,7 +9,10 @@ void RegisterLevelTypes() {
 
     using engine::ContentRules;
     // One track follower and one layout for every layout index the advance can give.
+    // The layouts listed here are the levels' layouts: their number is the
+    // number of entries every per-level list needs, and the advance draws from them.
     ContentRules::For("LevelController")
+        .SetsLevelCount("levels")
         .PerLevel("spline")
         .PerLevel("levels")
         .Required("spline")

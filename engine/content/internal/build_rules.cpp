@@ -79,7 +79,7 @@ void Builder::CheckRules() {
             }
             unsigned k = it->second;
             if (rule.hasRange && !(k & FieldKinds::kNumber)) Err("content rules", where, "a range rule needs a number field");
-            if (rule.minEntries > 0 && !(k & FieldKinds::kList))
+            if ((rule.minEntries > 0 || rule.perLevel || rule.setsLevelCount) && !(k & FieldKinds::kList))
                 Err("content rules", where, "a per-level rule needs a list field");
             if ((rule.required || !rule.targetNeeds.empty()) && !(k & FieldKinds::kRef))
                 Err("content rules", where, "a reference rule needs a reference field");

@@ -2,6 +2,7 @@
 #include "engine/content/internal/build_state.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/content/content_rules.h"
@@ -69,6 +70,21 @@ private:
     bool element_;
 };
 
+// The length of the list at one top-level field, for the level count.
+class ListSizer final : public ReferenceVisitor {
+public:
+    explicit ListSizer(std::string_view wanted) : wanted_(wanted) {}
+    void Reference(const char*, RefBase&) override {}
+    void List(const char* name, ListAccess& l) override {
+        if (name == wanted_) size = l.Size();
+    }
+    void Struct(const char*, StructAccess&) override {}
+    std::optional<size_t> size;
+
+private:
+    std::string_view wanted_;
+};
+
 // The per-field checks that need the finished objects: set references, list
 // lengths, what a referenced template carries, names that records list.
 class Validator final : public ReferenceVisitor {
@@ -78,6 +94,9 @@ public:
         const TypeRules& rules;
         const std::unordered_map<const GameObject*, std::string>& templateNames;
         NameTables& names;
+        // The number of levels, and where it comes from, for per-level lists.
+        size_t levelCount = kLevelCount;
+        std::string levelCountFrom;
     };
 
     void String(const char* name, std::string& value) override {
@@ -155,6 +174,11 @@ public:
             env_.errors.Add(*at.file, at.path,
                             "a per-level list needs at least " + std::to_string(rule->minEntries) + " entries, has " +
                                 std::to_string(l.Size()));
+        if (rule && rule->perLevel && l.Size() < env_.levelCount)
+            env_.errors.Add(*at.file, at.path,
+                            "a per-level list needs at least " + std::to_string(env_.levelCount) + " entries" +
+                                (env_.levelCountFrom.empty() ? "" : " (one per entry of " + env_.levelCountFrom + ")") +
+                                ", has " + std::to_string(l.Size()));
         for (size_t i = 0; i < l.Size(); ++i) {
             Validator element(env_, at.file, IndexPath(at.path, i), fp, true);
             l.VisitElement(i, "", element);
@@ -230,18 +254,35 @@ void Builder::Validate() {
             NameCollector collect(table.names, key.second, "", false);
             r.type->visitFields(*r.record, collect);
         }
+    // The number of levels: the longest list a rule says sets it (a scene has one).
+    size_t levelCount = kLevelCount;
+    std::string levelCountFrom;
+    bool counted = false;
+    for (const BuiltComponent& b : built_) {
+        const TypeRules* rules = ContentRules::Of(b.type->name);
+        if (!rules || !b.type->visitFields) continue;
+        for (const auto& [field, rule] : rules->fields()) {
+            if (!rule.setsLevelCount) continue;
+            ListSizer sizer(field);
+            b.type->visitFields(*b.component, sizer);
+            if (!sizer.size || (counted && *sizer.size <= levelCount)) continue;
+            levelCount = *sizer.size;
+            levelCountFrom = b.type->name + "." + field;
+            counted = true;
+        }
+    }
     for (const RecordDef& r : recordDefs_) {
         const TypeRules* rules = ContentRules::Of(r.type->name);
         if (!rules || !rules->ChecksFinishedObjects() || !r.type->visitFields) continue;
         std::vector<FieldSource> sources{{&*r.file->doc, r.ctx, "", true}};
-        Validator::Env env{errors_, *rules, templateNames_, names};
+        Validator::Env env{errors_, *rules, templateNames_, names, levelCount, levelCountFrom};
         Validator v(env, &sources);
         r.type->visitFields(*r.record, v);
     }
     for (const BuiltComponent& b : built_) {
         const TypeRules* rules = ContentRules::Of(b.type->name);
         if (!rules || !rules->ChecksFinishedObjects() || !b.type->visitFields || b.sources.empty()) continue;
-        Validator::Env env{errors_, *rules, templateNames_, names};
+        Validator::Env env{errors_, *rules, templateNames_, names, levelCount, levelCountFrom};
         Validator v(env, &b.sources);
         b.type->visitFields(*b.component, v);
     }

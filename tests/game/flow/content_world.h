@@ -21,11 +21,13 @@ struct ContentWorld {
     engine::PhysicsWorld& physics = w.physics();
     engine::ContentCheckResult loaded;
 
-    explicit ContentWorld(uint64_t seed = 1234) : w(seed) {
+    explicit ContentWorld(uint64_t seed = 1234,
+                          const std::filesystem::path& content = std::filesystem::path(COPTERS_SOURCE_DIR) / "content")
+        : w(seed) {
         engine::RegisterEngineTypes();
         RegisterGameTypes();
         engine::InstallContentSeams();
-        loaded = engine::LoadContent(std::filesystem::path(COPTERS_SOURCE_DIR) / "content");
+        loaded = engine::LoadContent(content);
     }
     ~ContentWorld() { engine::UnloadContent(); }
 };

@@ -46,7 +46,7 @@ TEST(GameContentTest, TheFlowsScenesLayoutsAndRecordsHold) {
     EXPECT_TRUE(result.ok()) << result.Report();
 }
 
-TEST(GameContentTest, AGameSceneMissingALayoutIsRefused) {
+TEST(GameContentTest, ALayoutDroppedFromTheLevelListIsRefusedUntilItsFileGoesToo) {
     RegisterTypes();
     ContentFiles files = FlowContent();
     std::string& game = files.files["scenes/Game.json"];
@@ -58,8 +58,13 @@ TEST(GameContentTest, AGameSceneMissingALayoutIsRefused) {
     game.erase(comma, at + last.size() - comma);
     const ContentCheckResult result = CheckContentFiles(files);
     ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.Report().find("scenes/Game.json"), std::string::npos) << result.Report();
-    EXPECT_NE(result.Report().find("levels"), std::string::npos) << result.Report();
+    EXPECT_NE(result.Report().find("layouts/Level9.json: no scene of build.json places or names layout 'Level9'"),
+              std::string::npos)
+        << result.Report();
+    // Without the file the game has nine layouts; the longer lists are no fault.
+    files.files.erase("layouts/Level9.json");
+    const ContentCheckResult nine = CheckContentFiles(files);
+    EXPECT_TRUE(nine.ok()) << nine.Report();
 }
 
 TEST(GameContentTest, ALinkTheGameNeedsIsRefusedWithItsFileAndPlaceWhenMissing) {

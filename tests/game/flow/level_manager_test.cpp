@@ -83,6 +83,32 @@ TEST(LevelLayoutTest, FirstNineLevelsShowLayoutsInTurnThenTheDrawFollowsItsRule)
     EXPECT_EQ(drawnAfter[0], (std::set<int>{5, 6, 7, 8, 9}));
 }
 
+TEST(LevelLayoutTest, MoreLayoutsInContentAreShownInTurnThenAllReachedByTheDraw) {
+    // The lower draw runs from 1 to the middle, the upper from the middle to the last.
+    const struct {
+        int layouts, middle;
+    } cases[] = {{11, 5}, {12, 6}, {16, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.layouts) + " layouts");
+        std::set<int> lower, upper;
+        for (uint64_t seed = 1; seed <= 20; ++seed) {
+            Random::InitState(seed);
+            int layout = 0;
+            for (int passed = 2; passed <= 400; ++passed) {
+                const int next = LevelManager::NextLayout(layout, passed, c.layouts);
+                if (passed < c.layouts) ASSERT_EQ(next, passed - 1) << "level " << passed;
+                else (layout + 1 > c.middle ? lower : upper).insert(next);
+                layout = next;
+            }
+        }
+        std::set<int> wantLower, wantUpper;
+        for (int i = 1; i <= c.middle; ++i) wantLower.insert(i);
+        for (int i = c.middle; i < c.layouts; ++i) wantUpper.insert(i);
+        EXPECT_EQ(lower, wantLower);
+        EXPECT_EQ(upper, wantUpper);
+    }
+}
+
 TEST(LevelLayoutTest, AdvancingFromLevelNineDrawsFromOneToFive) {
     std::set<int> seen;
     for (uint64_t seed = 1; seed <= 200; ++seed) {
