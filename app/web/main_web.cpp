@@ -535,8 +535,9 @@ int main() {
     page.options.contentDir = "/content";
     page.options.dataDir = "/data";
 
+    std::map<std::string, std::string, std::less<>> replaySave;
     if (char* text = copters_page_replay()) {
-        std::map<std::string, std::string, std::less<>> save;
+        std::map<std::string, std::string, std::less<>>& save = replaySave;
         std::string error;
         page.replay = ParseRun(text, &save, &error);
         std::free(text);
@@ -546,17 +547,21 @@ int main() {
             return 1;
         }
         page.options.seed = page.replay->seed;
-        engine::Stores::SetBackend(std::make_unique<ReplayStoreBackend>(std::move(save)));
         engine::FixWebWindowForReplay(page.replay->sizes[0].drawable, page.replay->sizes[0].points);
-        PinClock(0, page.replay->start);
     } else {
         page.run.seed = page.options.seed;
         page.run.start = WallSeconds().time_since_epoch().count();
         page.run.clock.emplace_back(1, 0);
-        PinClock(0, page.run.start);
     }
 
     page.app = std::make_unique<GameApp>(page.options);
+    // The store and the clock are the world's: set once it stands, before its stores open.
+    if (page.replay) {
+        engine::Stores::SetBackend(std::make_unique<ReplayStoreBackend>(std::move(replaySave)));
+        PinClock(0, page.replay->start);
+    } else {
+        PinClock(0, page.run.start);
+    }
     if (page.replay) {
         std::string error;
         auto script = engine::InputScript::Parse(page.replay->input, "the link's input record", &error);
