@@ -271,7 +271,8 @@ void WatchFrameTimes(Page& page) {
     page.lastFrameAt = now;
     if (++page.framesInWindow < kFrameWindow) return;
     if (page.lateFrames > kLateFramesAllowed && StepResolutionDown(page))
-        std::printf("copters: frames come late; drawing at %.0f%% of the screen's resolution\n", 100.0f * kDrawingScales[page.scaleStep]);
+        std::printf("copters: frames come late; drawing at %.0f%% of the screen's resolution\n",
+                    static_cast<double>(100.0f * kDrawingScales[page.scaleStep]));
     page.framesInWindow = page.lateFrames = 0;
 }
 
@@ -490,7 +491,7 @@ EMSCRIPTEN_KEEPALIVE double copters_game_time() { return ThePage().app ? ThePage
 EMSCRIPTEN_KEEPALIVE double copters_mover_x() {
     Page& page = ThePage();
     auto* controller = page.app ? page.app->engine().FindObjectOfType<Controllers::Controller>() : nullptr;
-    return controller && controller->_bottomMover ? controller->_bottomMover->localPosition().x : 0.0;
+    return controller && controller->_bottomMover ? static_cast<double>(controller->_bottomMover->localPosition().x) : 0.0;
 }
 
 // The session so far as JSON for a link (malloc'd; the page frees it).

@@ -55,7 +55,7 @@ void AudioMixer::Mix(float* stereo, int frames) {
     for (Voice& v : voices_) {
         const std::vector<float>& s = v.clip->samples;
         const double length = static_cast<double>(s.size());
-        const double step = v.pitch * v.clip->sampleRate / sampleRate_;
+        const double step = static_cast<double>(v.pitch * v.clip->sampleRate / sampleRate_);
         const float gain = v.volume * master_;
         for (int f = 0; f < frames; ++f) {
             if (v.position >= length) {

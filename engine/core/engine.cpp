@@ -245,8 +245,9 @@ void Engine::Frame(float realDeltaSeconds) {
     float real = std::clamp(realDeltaSeconds, 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = real;
     time_.deltaTime = real * time_.timeScale;
-    time_.time += time_.deltaTime;
-    time_.unscaledTime += real;
+    // The clocks are doubles so long sessions keep their precision; the steps are floats.
+    time_.time += static_cast<double>(time_.deltaTime);
+    time_.unscaledTime += static_cast<double>(real);
     ++time_.frameCount;
 
     RunPendingStarts();
@@ -255,7 +256,7 @@ void Engine::Frame(float realDeltaSeconds) {
     // A small tolerance keeps float frame times from dropping a step.
     while (time_.accumulator >= time_.fixedDeltaTime - 1e-6f) {
         time_.accumulator -= time_.fixedDeltaTime;
-        time_.fixedTime += time_.fixedDeltaTime;
+        time_.fixedTime += static_cast<double>(time_.fixedDeltaTime);
         time_.inFixedStep = true;
         RunPendingStarts();
         size_t n = fixedUpdates_.size();

@@ -33,7 +33,7 @@ Sequence& Sequence::Join(const Tween& tween) {
 }
 
 Sequence& Sequence::Insert(float atTime, const Tween& tween) {
-    if (TweenStore* s = Store()) s->AddToSequence(id_, tween.Id(), atTime, "Sequence::Insert");
+    if (TweenStore* s = Store()) s->AddToSequence(id_, tween.Id(), static_cast<double>(atTime), "Sequence::Insert");
     return *this;
 }
 
@@ -63,7 +63,7 @@ Sequence& Sequence::AppendCallback(std::function<void()> fn) {
 }
 
 Sequence& Sequence::InsertCallback(float atTime, std::function<void()> fn) {
-    if (TweenStore* s = Store()) s->AddCallback(id_, std::move(fn), atTime, "Sequence::InsertCallback");
+    if (TweenStore* s = Store()) s->AddCallback(id_, std::move(fn), static_cast<double>(atTime), "Sequence::InsertCallback");
     return *this;
 }
 

@@ -109,7 +109,7 @@ void EventFeedback::Answer(FeedbackEvent event, const engine::Vec3* where, engin
     const EventResponse* found = ResponseFor(event);
     if (!found) return;
     const EventResponse& r = *found;
-    const double now = engine::Time::unscaledTime();
+    const double now = static_cast<double>(engine::Time::unscaledTime());
     double& last = lastAnswer_[static_cast<size_t>(event)];
     if (r.minInterval > 0 && now - last < static_cast<double>(r.minInterval)) return;
     last = now;

@@ -94,8 +94,8 @@ bool Builder::ReadTrack(const Json& t, const std::string& file, GameObject& root
                 for (int c = 0; c < 3; ++c)
                     if (std::fabs(pt[c]) > kMaxTrackCoordinate) {
                         Err(file, IndexPath(IndexPath(p, i), static_cast<size_t>(c)),
-                            "a track point lies within " + Number(kMaxTrackCoordinate) +
-                                " of the layout's origin on each axis; this one is at " + Number(pt[c]));
+                            "a track point lies within " + Number(static_cast<double>(kMaxTrackCoordinate)) +
+                                " of the layout's origin on each axis; this one is at " + Number(static_cast<double>(pt[c])));
                         ok = false;
                         break;
                     }
@@ -122,7 +122,7 @@ bool Builder::ReadTrack(const Json& t, const std::string& file, GameObject& root
     if (closed) span += glm::length(glm::dvec3(points.front()) - glm::dvec3(points.back()));
     if (span > static_cast<double>(kMaxTrackLength)) {
         Err(file, "track.points",
-            "the points span " + Number(span) + " units, longer than the limit of " + Number(kMaxTrackLength) +
+            "the points span " + Number(span) + " units, longer than the limit of " + Number(static_cast<double>(kMaxTrackLength)) +
                 " for a track; refused");
         return false;
     }

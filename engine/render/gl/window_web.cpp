@@ -77,7 +77,7 @@ void FitCanvas() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     if (w < 1 || h < 1) return;
-    const double ratio = emscripten_get_device_pixel_ratio() * p.scale;
+    const double ratio = emscripten_get_device_pixel_ratio() * static_cast<double>(p.scale);
     const glm::ivec2 px{static_cast<int>(std::lround(w * ratio)), static_cast<int>(std::lround(h * ratio))};
     p.css = {static_cast<float>(w), static_cast<float>(h)};
     if (px == p.drawable) return;
@@ -256,12 +256,14 @@ glm::ivec2 Window::SafeInsets() const {
     const Page& p = P();
     if (p.css.y <= 0.0f) return glm::ivec2(0);
     const float ratio = static_cast<float>(p.drawable.y) / p.css.y;
-    return glm::ivec2(static_cast<int>(std::lround(copters_safe_inset_css(0) * ratio)),
-                      static_cast<int>(std::lround(copters_safe_inset_css(1) * ratio)));
+    return glm::ivec2(static_cast<int>(std::lround(copters_safe_inset_css(0) * static_cast<double>(ratio))),
+                      static_cast<int>(std::lround(copters_safe_inset_css(1) * static_cast<double>(ratio))));
 }
 
 void Window::SetTitle(const std::string& title) { emscripten_set_window_title(title.c_str()); }
 
-glm::vec2 Window::ToPixels(float x, float y) const { return ToDrawable(x, y); }
+glm::vec2 Window::ToPixels(float x, float y) const {
+    return ToDrawable(static_cast<double>(x), static_cast<double>(y));
+}
 
 }  // namespace engine

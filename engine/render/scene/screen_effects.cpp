@@ -35,7 +35,7 @@ float Left(const ScreenEffectsState& s, double now) {
 void ScreenEffects::Shake(float seconds, float strength) {
     ScreenEffectsState& s = S();
     if (s.reducedMotion || seconds <= 0 || strength <= 0) return;
-    const double now = Time::unscaledTime();
+    const double now = static_cast<double>(Time::unscaledTime());
     // The running shake's strength left now, against the new one's.
     if (Left(s, now) * s.shakeStrength > strength) return;
     s.shakeStart = now;
@@ -46,7 +46,7 @@ void ScreenEffects::Shake(float seconds, float strength) {
 Vec2 ScreenEffects::ShakeOffset() {
     const ScreenEffectsState& s = S();
     if (s.reducedMotion) return Vec2(0.0f);
-    const double now = Time::unscaledTime();
+    const double now = static_cast<double>(Time::unscaledTime());
     const float amount = Left(s, now) * s.shakeStrength;
     if (amount <= 0) return Vec2(0.0f);
     return Vec2(Wobble(now, 1.3), Wobble(now, 4.9)) * amount;

@@ -126,7 +126,7 @@ void TweenStore::Step(float deltaTime, float unscaledDeltaTime) {
         auto step = [&](TweenRecord& r) {
             // Paused and finished tweens (kept for a restart) cost only this test.
             if (!r.used || r.killed || !r.playing || r.complete || r.parent != kNoSlot) return;
-            Advance(r, r.unscaled ? unscaledDeltaTime : deltaTime);
+            Advance(r, static_cast<double>(r.unscaled ? unscaledDeltaTime : deltaTime));
         };
         for (size_t i = 0; i < kAhead && i < n; ++i) fetchRecord(i);
         size_t i = 0;
@@ -168,7 +168,7 @@ void TweenStore::Advance(TweenRecord& r, double dt) {
 // sequence) that stays inside its current loop. The step is already busy here.
 bool TweenStore::WithinLoop(TweenRecord& r, double pos) {
     if (r.sequence || r.killed || !(pos > 0.0) || !(r.invLength > 0.0)) return false;
-    const double len = r.duration;
+    const double len = static_cast<double>(r.duration);
     const double local = pos - r.loopStart;
     if (!(local >= 0.0 && local + kEps < len)) return false;
     const int loops = (len <= 0.0 || r.loops == 0) ? 1 : r.loops;

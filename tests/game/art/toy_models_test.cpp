@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"Copter0", [] { return ToyModels::Copter(0); }, ModelCase::Centre},
                       ModelCase{"Copter7", [] { return ToyModels::Copter(7); }, ModelCase::Centre},
                       ModelCase{"Rotor0", [] { return ToyModels::Rotor(0); }, ModelCase::Centre}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 float Volume(const MeshData& m) {
     glm::vec3 s = m.ComputeBounds().Size();

@@ -38,12 +38,12 @@ struct Firing : ::testing::Test {
         };
         copter->StartShoot();
         take();
-        while (Time::timeAsDouble() - start < seconds) {
+        while (Time::timeAsDouble() - start < static_cast<double>(seconds)) {
             s.w.Step();
             take();
             if (each) each(Time::timeAsDouble() - start);
         }
-        while (!times.empty() && times.back() > seconds) times.pop_back();
+        while (!times.empty() && times.back() > static_cast<double>(seconds)) times.pop_back();
         return times;
     }
 };
@@ -127,7 +127,7 @@ TEST_F(Firing, VolleyTimes) {
         std::vector<double> got = Record(1.45f);
         ASSERT_EQ(got.size(), c.expected.size()) << c.what;
         for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_NEAR(got[i], c.expected[i], 3.5 * kFrame) << c.what << ", launch " << i;
+            EXPECT_NEAR(got[i], c.expected[i], 3.5 * static_cast<double>(kFrame)) << c.what << ", launch " << i;
     }
 }
 

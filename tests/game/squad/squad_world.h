@@ -231,11 +231,11 @@ public:
     engine::GameObject* losePanel = nullptr;
     engine::GameObject* upgradePanel = nullptr;
     void MakeWallet() {
-        engine::GameObject* ui = w.Create("UI");
-        losePanel = w.Create("LoosePanel", ui->transform());
+        engine::GameObject* screen = w.Create("UI");
+        losePanel = w.Create("LoosePanel", screen->transform());
         losePanel->SetActive(false);
-        upgradePanel = w.Create("UpgradePanel", ui->transform());
-        wallet = ui->AddComponent<UIInstance>();
+        upgradePanel = w.Create("UpgradePanel", screen->transform());
+        wallet = screen->AddComponent<UIInstance>();
         wallet->loosePanel = losePanel;
         wallet->_upgradePanel = upgradePanel;
     }
