@@ -70,6 +70,10 @@ void RegisterCombatTypes() {
         .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses)
         // A boss enemy that stands still would be placed as a regular enemy.
         .Range("_bossEnemySpeed", 0.1, 100)
+        // It starts ahead of the squad (else it is reached at once) and is reached
+        // before it is passed: the reach stays well short of the start.
+        .Range("_bossEnemyAhead", 1, 200)
+        .Range("_bossEnemyReach", 0.1, 50)
         .Range("_bossEnemyHealthPerDamageLevel", 1, 1000000)
         .Range("_bossEnemyHealthGrowthPerLevel", 0, 1)
         .Range("_bossEnemyKillBonusTimes", 1, 1000);

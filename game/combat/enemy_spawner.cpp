@@ -95,7 +95,8 @@ Enemy* EnemySpawner::SpawnBoss() {
     }
     if (enemy) {
         const float speed = spawnData ? spawnData->_bossEnemySpeed : SpawnData::kBossEnemySpeed;
-        enemy->SetSpline(_spline.Get(), kBossMultiplier, speed);
+        enemy->SetSpline(_spline.Get(), kBossMultiplier, speed,
+                         spawnData ? spawnData->_bossEnemyAhead : SpawnData::kBossEnemyAhead);
         const int32_t damageLevel = enemy->playerdata ? enemy->playerdata->DamageIncrementer : 1;
         const int64_t perLevel =
             spawnData ? spawnData->_bossEnemyHealthPerDamageLevel : SpawnData::kBossEnemyHealthPerDamageLevel;
@@ -131,7 +132,8 @@ void EnemySpawner::EndBossFight() {
 }
 
 bool EnemySpawner::InReach(const Enemy& enemy) const {
-    return std::abs(enemy.transform()->position().z - transform()->position().z) < kBossReach;
+    const float reach = spawnData ? spawnData->_bossEnemyReach : SpawnData::kBossEnemyReach;
+    return std::abs(enemy.transform()->position().z - transform()->position().z) < reach;
 }
 
 engine::Routine EnemySpawner::WaitForBossDie() {

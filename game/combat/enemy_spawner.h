@@ -58,10 +58,8 @@ public:
         v("_bossText", _bossText);
     }
 
-    // The boss enemy's health multiplier and health per damage level (its speed is in the record).
+    // The boss enemy's health multiplier (its speed, start and reach are in the record).
     static constexpr int32_t kBossMultiplier = 75;
-    // Closer than this along the run (world z) the boss enemy has reached the squad.
-    static constexpr float kBossReach = 4.0f;
 
     void Start() override;
     // Called once, at the player's first tap.
@@ -88,7 +86,7 @@ private:
     static bool RunDecided();
     // The run is decided: the boss title goes.
     void EndBossFight();
-    // Within reach of the squad: closer than kBossReach along the run (world z).
+    // Within reach of the squad: closer than the record's reach along the run (world z).
     bool InReach(const Enemy& enemy) const;
     engine::SplineFollower* SquadMover() const;
     CopterStacking* Squad() const;

@@ -59,6 +59,12 @@ public:
     // down before it is within reach.
     static constexpr float kBossEnemySpeed = 5.7f;
     float _bossEnemySpeed = kBossEnemySpeed;
+    // Where the boss enemy starts, in track units ahead of the squad, and how
+    // close along the run (world z) it must come to have reached the squad.
+    static constexpr float kBossEnemyAhead = 20.0f;
+    static constexpr float kBossEnemyReach = 4.0f;
+    float _bossEnemyAhead = kBossEnemyAhead;
+    float _bossEnemyReach = kBossEnemyReach;
     // The boss enemy's health per damage step the squad has bought, and its
     // growth with the level: n levels past the first multiply it by 1 + a × n
     // (a alone: the squad's fire-rate steps add up more slowly than the riders grow).
@@ -76,6 +82,8 @@ public:
         v("_bossHealthGrowthPerLevel", _bossHealthGrowthPerLevel);
         v("_bossHealthGrowthPerLevelSquared", _bossHealthGrowthPerLevelSquared);
         v("_bossEnemySpeed", _bossEnemySpeed);
+        v("_bossEnemyAhead", _bossEnemyAhead);
+        v("_bossEnemyReach", _bossEnemyReach);
         v("_bossEnemyHealthPerDamageLevel", _bossEnemyHealthPerDamageLevel);
         v("_bossEnemyHealthGrowthPerLevel", _bossEnemyHealthGrowthPerLevel);
         v("_bossEnemyKillBonusTimes", _bossEnemyKillBonusTimes);

@@ -282,6 +282,31 @@ TEST_F(BossLevel, AFirstLivingEnemyWithinFourUnitsAlongZLosesEvenFarToTheSide) {
     EXPECT_TRUE(s.losePanel->activeSelf());
 }
 
+TEST_F(BossLevel, TheRecordSetsWhereTheBossEnemyStartsAndHowCloseItReaches) {
+    BuildBossLevel(1);
+    s.spawnData._bossEnemyAhead = 35.0f;
+    s.spawnData._bossEnemyReach = 8.0f;
+    Copter* copter = s.JoinAt(0, 0);
+    Ref<Copter> ref = copter;
+    s.w.StepSeconds(0.3f);
+    copter->StopShoot();
+    Start();
+    for (int i = 0; i < 60 * 14 && !Boss(); ++i) Run(1.0f / 60.0f);
+    Enemy* boss = Boss();
+    ASSERT_TRUE(boss);
+    EXPECT_FLOAT_EQ(boss->_spline->GetDistance(), s.playerFollower->GetDistance() + 35.0f);
+    // 6 behind: out of the usual reach of 4, within the record's 8.
+    Enemy* first = s.spawner->_aliveEnemies.front().Get();
+    first->_spline->followSpeed = 0;
+    const Vec3 at = s.spawner->transform()->position();
+    first->transform()->SetParent(nullptr, true);
+    first->transform()->SetPosition({at.x + 30.0f, at.y, at.z - 6.0f});
+    s.w.StepSeconds(0.55f);
+    EXPECT_TRUE(!ref || ref->Dying()) << "every copter is destroyed";
+    s.w.StepSeconds(0.55f);
+    EXPECT_TRUE(s.losePanel->activeSelf());
+}
+
 TEST_F(BossLevel, ARunLostToTheWavesGetsNoBossEnemy) {
     BuildBossLevel(1);
     Start();
