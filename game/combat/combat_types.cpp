@@ -66,6 +66,9 @@ void RegisterCombatTypes() {
         // The first wave's size: each wave adds its number to it, one enemy every 0.05 s.
         .Range("_spawnData._spawnersInRow", 1, 100)
         .Range("_spawnData._phaseDelay", 0, 3600)
+        // 0 waits for every enemy of a wave (or its countdown) before the next.
+        .Range("_spawnData._aliveForNextPhase", 0, 1000)
+        .Range("_spawnData._aliveForNextPhaseOnBossLevel", 0, 1000)
         // Every finish line has kMaxBosses points to stand them on.
         .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses)
         // A boss enemy that stands still would be placed as a regular enemy.

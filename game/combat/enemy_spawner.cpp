@@ -40,9 +40,14 @@ void EnemySpawner::StartSpawn() {
     }
 }
 
-engine::Routine EnemySpawner::SpawnRoutine() { return Waves(5, false); }
+engine::Routine EnemySpawner::SpawnRoutine() {
+    return Waves(enemiesData ? enemiesData->_aliveForNextPhase : SpawnEnemiesData::kAliveForNextPhase, false);
+}
 
-engine::Routine EnemySpawner::SpawnLvl10Routine() { return Waves(2, true); }
+engine::Routine EnemySpawner::SpawnLvl10Routine() {
+    return Waves(enemiesData ? enemiesData->_aliveForNextPhaseOnBossLevel : SpawnEnemiesData::kAliveForNextPhaseOnBossLevel,
+                 true);
+}
 
 engine::Routine EnemySpawner::Waves(int32_t maxAliveForNext, bool bossLevel) {
     co_await engine::Seconds(0.2f);

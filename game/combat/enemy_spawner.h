@@ -80,7 +80,7 @@ public:
     static bool IsBossLevel(int32_t passedLevel) { return passedLevel > 0 && passedLevel % 10 == 0; }
 
 private:
-    // Shared body of both wave routines; maxAliveForNext: 5 regular, 2 on a boss level.
+    // Shared body of both wave routines; maxAliveForNext is the record's threshold for the kind of level.
     engine::Routine Waves(int32_t maxAliveForNext, bool bossLevel);
     // The run has its result already (a boss level can be lost to the waves).
     static bool RunDecided();

@@ -17,12 +17,20 @@ struct SpawnEnemiesData {
     float _phaseDelay = 6.0f;
     // Size of the first wave.
     int32_t _spawnersInRow = 3;
+    // A wave comes before its countdown ends once no more than this many
+    // enemies are alive; a boss level waits for fewer.
+    static constexpr int32_t kAliveForNextPhase = 5;
+    static constexpr int32_t kAliveForNextPhaseOnBossLevel = 2;
+    int32_t _aliveForNextPhase = kAliveForNextPhase;
+    int32_t _aliveForNextPhaseOnBossLevel = kAliveForNextPhaseOnBossLevel;
 
     template <class V>
     void Fields(V& v) {
         v("_enemiesToSpawn", _enemiesToSpawn);
         v("_phaseDelay", _phaseDelay);
         v("_spawnersInRow", _spawnersInRow);
+        v("_aliveForNextPhase", _aliveForNextPhase);
+        v("_aliveForNextPhaseOnBossLevel", _aliveForNextPhaseOnBossLevel);
     }
 };
 

@@ -122,6 +122,17 @@ TEST_F(Waves, FiveOrFewerAliveBringTheNextWaveAtOnce) {
     EXPECT_GT(madeAt.size(), 8u) << "5 left: the next wave comes at the next tick";
 }
 
+TEST_F(Waves, TheRecordSetsHowFewAliveBringTheNextWave) {
+    Build(1);
+    s.spawnData._spawnData[0]._aliveForNextPhase = 2;
+    Start();
+    Run(1.0f);
+    EXPECT_EQ(madeAt.size(), 3u) << "3 alive is more than 2: wave 2 waits";
+    KillOldest(1);
+    Run(0.5f);
+    EXPECT_GT(madeAt.size(), 3u) << "2 left: the next wave comes at the next tick";
+}
+
 TEST_F(Waves, WithSixOrMoreAliveACountdownOfSixRunsOutAfterTwelveTicks) {
     Build(1, 1, 6);
     Start();
