@@ -66,10 +66,17 @@ void RegisterCombatTypes() {
         // The first wave's size: each wave adds its number to it, one enemy every 0.05 s.
         .Range("_spawnData._spawnersInRow", 1, 100)
         .Range("_spawnData._phaseDelay", 0, 3600)
+        // 0 waits for every enemy of a wave (or its countdown) before the next.
+        .Range("_spawnData._aliveForNextPhase", 0, 1000)
+        .Range("_spawnData._aliveForNextPhaseOnBossLevel", 0, 1000)
         // Every finish line has kMaxBosses points to stand them on.
         .Range("_bossesOnLevel._bossCOuntOnLevel", 0, FinishTrigger::kMaxBosses)
         // A boss enemy that stands still would be placed as a regular enemy.
         .Range("_bossEnemySpeed", 0.1, 100)
+        // It starts ahead of the squad (else it is reached at once) and is reached
+        // before it is passed: the reach stays well short of the start.
+        .Range("_bossEnemyAhead", 1, 200)
+        .Range("_bossEnemyReach", 0.1, 50)
         .Range("_bossEnemyHealthPerDamageLevel", 1, 1000000)
         .Range("_bossEnemyHealthGrowthPerLevel", 0, 1)
         .Range("_bossEnemyKillBonusTimes", 1, 1000);

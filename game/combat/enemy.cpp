@@ -32,7 +32,7 @@ int32_t Clamp32(int64_t v) {
 constexpr float kShellLifetime = 1.0f;
 }  // namespace
 
-void Enemy::SetSpline(engine::SplineFollower* spline, int32_t healthMultiplier, float movespeed) {
+void Enemy::SetSpline(engine::SplineFollower* spline, int32_t healthMultiplier, float movespeed, float bossAhead) {
     if (auto* anim = GetComponent<engine::Animator>()) {
         _anim = anim;
         anim->SetFloat("Speed", 1.0f);
@@ -52,7 +52,7 @@ void Enemy::SetSpline(engine::SplineFollower* spline, int32_t healthMultiplier, 
         if (own) own->followSpeed = _moveSpeed;
         transform()->SetLocalPosition({engine::Random::Range(-3.0f, 3.0f), 1.0f, 0.0f});
     } else {
-        if (own && spline && own->GetSpline()) own->SetDistance(spline->GetDistance() + kBossAhead);
+        if (own && spline && own->GetSpline()) own->SetDistance(spline->GetDistance() + bossAhead);
         if (own) own->followSpeed = movespeed;
         transform()->SetLocalPosition({0.0f, 10.0f, 0.0f});
         Tween::LocalMoveY(transform(), 2.0f, 0.5f)

@@ -14,6 +14,7 @@
 #include "engine/spline/spline_follower.h"
 #include "game/combat/attacker.h"
 #include "game/combat/enemy_stats.h"
+#include "game/combat/spawn_data.h"
 #include "game/shared/upgradable.h"
 #include "game/shared/copter_stats_data.h"
 
@@ -59,13 +60,14 @@ public:
         v("boss", boss);
     }
 
-    // Track units ahead of the squad where an enemy is placed, and the boss enemy.
+    // Track units ahead of the squad where an enemy is placed (the boss enemy's start is in its record).
     static constexpr float kAhead = 25.0f;
-    static constexpr float kBossAhead = 20.0f;
 
     // Places a fresh copy: healthMultiplier is the wave (or 75 for the boss
-    // enemy), movespeed 0 for a regular enemy or the boss enemy's speed.
-    void SetSpline(engine::SplineFollower* spline, int32_t healthMultiplier, float movespeed);
+    // enemy), movespeed 0 for a regular enemy or the boss enemy's speed, and
+    // bossAhead the boss enemy's start ahead of the squad.
+    void SetSpline(engine::SplineFollower* spline, int32_t healthMultiplier, float movespeed,
+                   float bossAhead = SpawnData::kBossEnemyAhead);
     void SetupHealth(int32_t healthMultiplier);
 
     void Start() override;

@@ -40,9 +40,14 @@ void EnemySpawner::StartSpawn() {
     }
 }
 
-engine::Routine EnemySpawner::SpawnRoutine() { return Waves(5, false); }
+engine::Routine EnemySpawner::SpawnRoutine() {
+    return Waves(enemiesData ? enemiesData->_aliveForNextPhase : SpawnEnemiesData::kAliveForNextPhase, false);
+}
 
-engine::Routine EnemySpawner::SpawnLvl10Routine() { return Waves(2, true); }
+engine::Routine EnemySpawner::SpawnLvl10Routine() {
+    return Waves(enemiesData ? enemiesData->_aliveForNextPhaseOnBossLevel : SpawnEnemiesData::kAliveForNextPhaseOnBossLevel,
+                 true);
+}
 
 engine::Routine EnemySpawner::Waves(int32_t maxAliveForNext, bool bossLevel) {
     co_await engine::Seconds(0.2f);
@@ -95,7 +100,8 @@ Enemy* EnemySpawner::SpawnBoss() {
     }
     if (enemy) {
         const float speed = spawnData ? spawnData->_bossEnemySpeed : SpawnData::kBossEnemySpeed;
-        enemy->SetSpline(_spline.Get(), kBossMultiplier, speed);
+        enemy->SetSpline(_spline.Get(), kBossMultiplier, speed,
+                         spawnData ? spawnData->_bossEnemyAhead : SpawnData::kBossEnemyAhead);
         const int32_t damageLevel = enemy->playerdata ? enemy->playerdata->DamageIncrementer : 1;
         const int64_t perLevel =
             spawnData ? spawnData->_bossEnemyHealthPerDamageLevel : SpawnData::kBossEnemyHealthPerDamageLevel;
@@ -131,7 +137,8 @@ void EnemySpawner::EndBossFight() {
 }
 
 bool EnemySpawner::InReach(const Enemy& enemy) const {
-    return std::abs(enemy.transform()->position().z - transform()->position().z) < kBossReach;
+    const float reach = spawnData ? spawnData->_bossEnemyReach : SpawnData::kBossEnemyReach;
+    return std::abs(enemy.transform()->position().z - transform()->position().z) < reach;
 }
 
 engine::Routine EnemySpawner::WaitForBossDie() {

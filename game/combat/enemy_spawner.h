@@ -58,10 +58,8 @@ public:
         v("_bossText", _bossText);
     }
 
-    // The boss enemy's health multiplier and health per damage level (its speed is in the record).
+    // The boss enemy's health multiplier (its speed, start and reach are in the record).
     static constexpr int32_t kBossMultiplier = 75;
-    // Closer than this along the run (world z) the boss enemy has reached the squad.
-    static constexpr float kBossReach = 4.0f;
 
     void Start() override;
     // Called once, at the player's first tap.
@@ -82,13 +80,13 @@ public:
     static bool IsBossLevel(int32_t passedLevel) { return passedLevel > 0 && passedLevel % 10 == 0; }
 
 private:
-    // Shared body of both wave routines; maxAliveForNext: 5 regular, 2 on a boss level.
+    // Shared body of both wave routines; maxAliveForNext is the record's threshold for the kind of level.
     engine::Routine Waves(int32_t maxAliveForNext, bool bossLevel);
     // The run has its result already (a boss level can be lost to the waves).
     static bool RunDecided();
     // The run is decided: the boss title goes.
     void EndBossFight();
-    // Within reach of the squad: closer than kBossReach along the run (world z).
+    // Within reach of the squad: closer than the record's reach along the run (world z).
     bool InReach(const Enemy& enemy) const;
     engine::SplineFollower* SquadMover() const;
     CopterStacking* Squad() const;

@@ -17,12 +17,20 @@ struct SpawnEnemiesData {
     float _phaseDelay = 6.0f;
     // Size of the first wave.
     int32_t _spawnersInRow = 3;
+    // A wave comes before its countdown ends once no more than this many
+    // enemies are alive; a boss level waits for fewer.
+    static constexpr int32_t kAliveForNextPhase = 5;
+    static constexpr int32_t kAliveForNextPhaseOnBossLevel = 2;
+    int32_t _aliveForNextPhase = kAliveForNextPhase;
+    int32_t _aliveForNextPhaseOnBossLevel = kAliveForNextPhaseOnBossLevel;
 
     template <class V>
     void Fields(V& v) {
         v("_enemiesToSpawn", _enemiesToSpawn);
         v("_phaseDelay", _phaseDelay);
         v("_spawnersInRow", _spawnersInRow);
+        v("_aliveForNextPhase", _aliveForNextPhase);
+        v("_aliveForNextPhaseOnBossLevel", _aliveForNextPhaseOnBossLevel);
     }
 };
 
@@ -59,6 +67,12 @@ public:
     // down before it is within reach.
     static constexpr float kBossEnemySpeed = 5.7f;
     float _bossEnemySpeed = kBossEnemySpeed;
+    // Where the boss enemy starts, in track units ahead of the squad, and how
+    // close along the run (world z) it must come to have reached the squad.
+    static constexpr float kBossEnemyAhead = 20.0f;
+    static constexpr float kBossEnemyReach = 4.0f;
+    float _bossEnemyAhead = kBossEnemyAhead;
+    float _bossEnemyReach = kBossEnemyReach;
     // The boss enemy's health per damage step the squad has bought, and its
     // growth with the level: n levels past the first multiply it by 1 + a × n
     // (a alone: the squad's fire-rate steps add up more slowly than the riders grow).
@@ -76,6 +90,8 @@ public:
         v("_bossHealthGrowthPerLevel", _bossHealthGrowthPerLevel);
         v("_bossHealthGrowthPerLevelSquared", _bossHealthGrowthPerLevelSquared);
         v("_bossEnemySpeed", _bossEnemySpeed);
+        v("_bossEnemyAhead", _bossEnemyAhead);
+        v("_bossEnemyReach", _bossEnemyReach);
         v("_bossEnemyHealthPerDamageLevel", _bossEnemyHealthPerDamageLevel);
         v("_bossEnemyHealthGrowthPerLevel", _bossEnemyHealthGrowthPerLevel);
         v("_bossEnemyKillBonusTimes", _bossEnemyKillBonusTimes);

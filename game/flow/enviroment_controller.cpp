@@ -2,9 +2,10 @@
 
 #include "game/flow/level_manager.h"
 
-bool EnviromentController::HasBuildings(int passedLevel) {
-    return (passedLevel >= 7 && passedLevel <= 11) || (passedLevel >= 17 && passedLevel <= 21) ||
-           (passedLevel >= 32 && passedLevel <= 36);
+bool EnviromentController::HasBuildings(int passedLevel) const {
+    for (const BuildingBand& band : _buildingBands)
+        if (passedLevel >= band._first && passedLevel <= band._last) return true;
+    return false;
 }
 
 void EnviromentController::Start() {

@@ -23,7 +23,12 @@ void RegisterFlowTypes() {
     using engine::ContentRules;
     ContentRules::For("LevelManager").Required("copterStats").Required("upgradables");
     ContentRules::For("LevelProgress").Required("fillImage").Required("leveltext");
-    ContentRules::For("EnviromentController").Required("_water").Required("BUILDINGS");
+    // Level 1 always shows the plain start; a band past the 32-bit end never comes.
+    ContentRules::For("EnviromentController")
+        .Required("_water")
+        .Required("BUILDINGS")
+        .Range("_buildingBands._first", 2, 2147483647)
+        .Range("_buildingBands._last", 2, 2147483647);
     // Prices and values are paid from and into a 32-bit wallet: none is negative,
     // and a billion stays clear of its end.
     ContentRules::For("Upgradable")

@@ -42,7 +42,7 @@ void GatesBase::Start() {
     };
     switch (_increaceType) {
         case IncreaceType::ShootSpeed:
-            multiply = engine::Random::Range(1, 6);
+            multiply = engine::Random::Range(_fireRateMin, _fireRateMax + 1);
             describe("Fire Rate");
             bonus(sign + std::to_string(multiply));
             if (_bonusText) _bonusText->transform()->SetLocalPosition({0, 2, 0});
@@ -54,7 +54,7 @@ void GatesBase::Start() {
             if (showImage) showImage->transform()->SetLocalPosition({0, 2, 0});
             break;
         case IncreaceType::IncrementCopterCount:
-            multiply = engine::Random::Range(1, 3);
+            multiply = engine::Random::Range(_copterCountMin, _copterCountMax + 1);
             describe("Copter Count");
             bonus(sign + std::to_string(multiply));
             break;

@@ -31,6 +31,11 @@ public:
     engine::Ref<engine::WorldText> _descriptionText;
     int32_t multiply = 0;
     std::vector<engine::Ref<engine::MeshRenderer>> modelToChange;
+    // The amounts a gate draws from, both ends included: fire-rate steps and copters.
+    int32_t _fireRateMin = 1;
+    int32_t _fireRateMax = 5;
+    int32_t _copterCountMin = 1;
+    int32_t _copterCountMax = 2;
 
     template <class V>
     void Fields(V& v) {
@@ -44,6 +49,10 @@ public:
         v("_descriptionText", _descriptionText);
         v("multiply", multiply);
         v("modelToChange", modelToChange);
+        v("_fireRateMin", _fireRateMin);
+        v("_fireRateMax", _fireRateMax);
+        v("_copterCountMin", _copterCountMin);
+        v("_copterCountMax", _copterCountMax);
     }
 
     void Start() override;

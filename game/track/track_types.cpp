@@ -27,7 +27,12 @@ void RegisterTrackTypes() {
         .Required("showImage")
         .Required("_bonusText")
         .Required("_descriptionText")
-        .Required("modelToChange");
+        .Required("modelToChange")
+        // A gate always changes something; a hundred steps or copters at once is no longer a choice.
+        .Range("_fireRateMin", 1, 100)
+        .Range("_fireRateMax", 1, 100)
+        .Range("_copterCountMin", 1, 100)
+        .Range("_copterCountMax", 1, 100);
     // One member is drawn from the group, so every entry must be there.
     ContentRules::For("ObstacleParent").Required("objs");
     ContentRules::For("Money").Required("_model");

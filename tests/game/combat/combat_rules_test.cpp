@@ -58,6 +58,12 @@ TEST(CombatContentRules, BrokenCombatContentIsRefusedNamingTheFileAndField) {
         {"a copter attack at the 32-bit limit", "prefabs/Copter5.json", "\"_attack\": 32", "\"_attack\": 2147483647",
          "_attack"},
         {"a copter attack that heals", "prefabs/Copter0.json", "\"_attack\": 1", "\"_attack\": -1", "_attack"},
+        {"a wave threshold below zero", "records/SpawnData.json", "\"_aliveForNextPhase\": 5",
+         "\"_aliveForNextPhase\": -1", "_aliveForNextPhase"},
+        {"a boss enemy that starts on the squad", "records/SpawnData.json", "\"_bossEnemyAhead\": 20",
+         "\"_bossEnemyAhead\": 0", "_bossEnemyAhead"},
+        {"a boss enemy that never reaches the squad", "records/SpawnData.json", "\"_bossEnemyReach\": 4",
+         "\"_bossEnemyReach\": 0", "_bossEnemyReach"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -122,6 +122,17 @@ TEST_F(Waves, FiveOrFewerAliveBringTheNextWaveAtOnce) {
     EXPECT_GT(madeAt.size(), 8u) << "5 left: the next wave comes at the next tick";
 }
 
+TEST_F(Waves, TheRecordSetsHowFewAliveBringTheNextWave) {
+    Build(1);
+    s.spawnData._spawnData[0]._aliveForNextPhase = 2;
+    Start();
+    Run(1.0f);
+    EXPECT_EQ(madeAt.size(), 3u) << "3 alive is more than 2: wave 2 waits";
+    KillOldest(1);
+    Run(0.5f);
+    EXPECT_GT(madeAt.size(), 3u) << "2 left: the next wave comes at the next tick";
+}
+
 TEST_F(Waves, WithSixOrMoreAliveACountdownOfSixRunsOutAfterTwelveTicks) {
     Build(1, 1, 6);
     Start();
@@ -278,6 +289,31 @@ TEST_F(BossLevel, AFirstLivingEnemyWithinFourUnitsAlongZLosesEvenFarToTheSide) {
     s.w.StepSeconds(0.55f);
     EXPECT_TRUE(!ref || ref->Dying()) << "every copter is destroyed";
     EXPECT_FLOAT_EQ(s.playerFollower->followSpeed, 0.0f);
+    s.w.StepSeconds(0.55f);
+    EXPECT_TRUE(s.losePanel->activeSelf());
+}
+
+TEST_F(BossLevel, TheRecordSetsWhereTheBossEnemyStartsAndHowCloseItReaches) {
+    BuildBossLevel(1);
+    s.spawnData._bossEnemyAhead = 35.0f;
+    s.spawnData._bossEnemyReach = 8.0f;
+    Copter* copter = s.JoinAt(0, 0);
+    Ref<Copter> ref = copter;
+    s.w.StepSeconds(0.3f);
+    copter->StopShoot();
+    Start();
+    for (int i = 0; i < 60 * 14 && !Boss(); ++i) Run(1.0f / 60.0f);
+    Enemy* boss = Boss();
+    ASSERT_TRUE(boss);
+    EXPECT_FLOAT_EQ(boss->_spline->GetDistance(), s.playerFollower->GetDistance() + 35.0f);
+    // 6 behind: out of the usual reach of 4, within the record's 8.
+    Enemy* first = s.spawner->_aliveEnemies.front().Get();
+    first->_spline->followSpeed = 0;
+    const Vec3 at = s.spawner->transform()->position();
+    first->transform()->SetParent(nullptr, true);
+    first->transform()->SetPosition({at.x + 30.0f, at.y, at.z - 6.0f});
+    s.w.StepSeconds(0.55f);
+    EXPECT_TRUE(!ref || ref->Dying()) << "every copter is destroyed";
     s.w.StepSeconds(0.55f);
     EXPECT_TRUE(s.losePanel->activeSelf());
 }

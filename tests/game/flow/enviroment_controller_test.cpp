@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "engine/content/content_loader.h"
+#include "engine/setup/content_seams.h"
+#include "engine/setup/engine_types.h"
 #include "engine/testing/test_world.h"
 #include "game/flow/level_manager.h"
+#include "game/game_types.h"
 
 using namespace engine;
 
@@ -34,6 +41,39 @@ TEST(EnviromentControllerTest, SceneryByLevel) {
         EXPECT_EQ(water->activeSelf(), c.water) << "level " << c.level;
         EXPECT_EQ(buildings->activeSelf(), c.buildings) << "level " << c.level;
     }
+}
+
+TEST(EnviromentControllerTest, TheScenesBandsDecideWhichLevelsShowBuildings) {
+    TypeRegistry::RegisterComponent<EnviromentController>("EnviromentController");
+    for (const int level : {4, 5, 6, 7}) {
+        TestWorld w;
+        LevelManager::_passedLevel = level;
+        GameObject* buildings = w.Create("buildings");
+        buildings->SetActive(false);
+        auto* env = w.Create("env")->AddComponent<EnviromentController>();
+        env->BUILDINGS = buildings;
+        env->_buildingBands = {{5, 6}};
+        w.Step();
+        EXPECT_EQ(buildings->activeSelf(), level == 5 || level == 6) << "level " << level;
+    }
+}
+
+TEST(EnviromentControllerTest, ABandOverTheFirstLevelIsRefused) {
+    RegisterEngineTypes();
+    RegisterGameTypes();
+    InstallContentSeams();
+    std::vector<ContentError> errors;
+    ContentFiles files = ContentFiles::Read(std::filesystem::path(COPTERS_SOURCE_DIR) / "content", errors);
+    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(CheckContentFiles(files).ok());
+    std::string& text = files.files["scenes/Game.json"];
+    const size_t at = text.find("{\"_first\": 7,");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 13, "{\"_first\": 1,");
+    const ContentCheckResult result = CheckContentFiles(files);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.Report().find("scenes/Game.json"), std::string::npos) << result.Report();
+    EXPECT_NE(result.Report().find("_first"), std::string::npos) << result.Report();
 }
 
 }  // namespace

@@ -120,6 +120,23 @@ TEST_F(Gates, GoodGatesDrawEveryEffectEquallyOftenBadGatesOnlySlowTheFire) {
     EXPECT_EQ(badAmounts, (std::set<int>{1, 2, 3, 4, 5}));
 }
 
+TEST_F(Gates, TheTemplateSetsTheAmountsAGateDraws) {
+    std::vector<GatesBase*> gates;
+    for (int i = 0; i < 400; ++i) {
+        GatesBase* g = MakeGate(GatesType::Good, {0, 0, 1000.0f + static_cast<float>(i) * 10});
+        g->_fireRateMin = 7;
+        g->_fireRateMax = 8;
+        g->_copterCountMin = 3;
+        g->_copterCountMax = 3;
+        gates.push_back(g);
+    }
+    s.w.Step();
+    std::map<IncreaceType, std::set<int>> amounts;
+    for (GatesBase* g : gates) amounts[g->_increaceType].insert(g->multiply);
+    EXPECT_EQ(amounts[IncreaceType::ShootSpeed], (std::set<int>{7, 8}));
+    EXPECT_EQ(amounts[IncreaceType::IncrementCopterCount], (std::set<int>{3}));
+}
+
 // A bad gate draws its type like a good one and then drops it: everything drawn
 // after it (its amount, the rest of the level) stays where the level expects it.
 TEST_F(Gates, ABadGateStillTakesItsTypeDraw) {
