@@ -47,7 +47,7 @@ struct Waves : ::testing::Test {
             s.w.Step();
             const size_t after = s.spawner->_aliveEnemies.size() + killed;
             for (size_t k = before; k < after; ++k) {
-                madeAt.push_back(Time::time() - t0);
+                madeAt.push_back(static_cast<double>(Time::time()) - t0);
                 healthOf.push_back(s.spawner->_aliveEnemies.back()->Health);
             }
         }
