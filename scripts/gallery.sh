@@ -73,12 +73,13 @@ shoot() {
   done
 }
 
-echo "gallery: a fresh save, the bot's first three levels (seed 1)"
+echo "gallery: a fresh save, the bot's first four levels (seed 1)"
 fresh="$(save_folder fresh)"
-record first 1 3 1 "$fresh"
+# Four levels: the win-bonus zone fills over three base visits and opens on the fourth.
+record first 1 4 1 "$fresh"
 shoot first 1 "$fresh" 50:01_start 420:02_gate_pass 940:05_barrel 1290:04_wave 1634:03_merge \
-  2480:07_boss_fight 2610:08_win 2720:10_reward 5600:11_choose 5800:12_base_arrival 5900:13_paying_a_zone \
-  9392:14_zone_opening
+  2480:07_boss_fight 2870:08_win 2905:10_reward 5980:11_choose 6130:12_base_arrival 6230:13_paying_a_zone \
+  13452:14_zone_opening
 
 echo "gallery: a level the random bot loses (layout 3, seed 1)"
 losing="$(save_folder losing settings:Level=3 settings:LevelPassed=4)"
@@ -88,7 +89,7 @@ shoot lose 1 "$losing" 1106:06_copter_lost 1200:09_loss
 echo "gallery: the tenth level, with money for upgrades (seed 1)"
 tenth="$(save_folder tenth settings:Level=9 settings:LevelPassed=10 settings:Money=2000)"
 record tenth 1 1 1 "$tenth"
-shoot tenth 1 "$tenth" 2550:16_tenth_level
+shoot tenth 1 "$tenth" 3050:16_tenth_level
 
 echo "gallery: back after five hours with the offline bonus bought"
 away="$(date -d '5 hours ago' '+%Y-%m-%d %H:%M:%S %z')"
