@@ -339,6 +339,10 @@ struct PhysicsWorld::Impl {
     float InertiaFactor(const BodySlot& b) const;
     void PrefetchBody(size_t k) const;
     void Integrate(float dt);
+    // Integrate's steps for one body: where a dynamic one goes under its forces,
+    // and its colliders taking the new placement.
+    void AdvanceDynamic(BodySlot& b, float dt, const Vec3& p0, const Quat& q0, Vec3& p, Quat& q);
+    void PlaceBodyColliders(const BodySlot& b, int idx);
 
     // joints.cpp
     void PrepareJoints();
