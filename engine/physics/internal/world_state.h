@@ -347,6 +347,11 @@ struct PhysicsWorld::Impl {
     // joints.cpp
     void PrepareJoints();
     void SolveJoints(float dt);
+    // SolveJoints' steps for one joint, in its order: rotation, position, velocity.
+    void AlignJointRotation(const FixedJoint& j, const BodyView& A, const BodyView& B, Quat& qa, Quat& qb);
+    void AlignJointPosition(const FixedJoint& j, const BodyView& A, const BodyView& B, const Vec3& pa,
+                            const Vec3& pb, const Quat& qb);
+    static void ShareJointVelocity(const BodyView& A, const BodyView& B);
 
     // contacts.cpp
     bool Blocks(int o, int selfSlot, int selfBody, int layer, const Transform* moverRoot) const;
