@@ -73,8 +73,8 @@ void PhysicsWorld::Impl::AlignJointRotation(const FixedJoint& j, const BodyView&
     }
 }
 
-void PhysicsWorld::Impl::AlignJointPosition(const FixedJoint& j, const BodyView& A, const BodyView& B,
-                                            const Vec3& pa, const Vec3& pb, const Quat& qb) {
+void PhysicsWorld::Impl::AlignJointPosition(const FixedJoint& j, const BodyView& A, const BodyView& B, const Vec3& pa,
+                                            const Vec3& pb, const Quat& qb) {
     Transform* ta = A.slot->tr;
     Transform* tb = B.rb ? B.slot->tr : nullptr;
     const int32_t ka = A.rb->constraints;
