@@ -93,6 +93,8 @@ constexpr float kBarrelFrom = 3.0f, kBarrelTo = 30.0f;
 // weigh is never dropped, whatever its value.
 bool Within(float z, float from, float to) { return !(z < from || z > to); }
 
+Vec3 InPlayerFrame(Transform* player, const Vec3& world) { return player->InverseTransformPoint(world); }
+
 }  // namespace
 
 Bot::Bot(InputSystem& input, double skill, uint64_t seed)
@@ -383,59 +385,42 @@ float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffset
     return best;
 }
 
-void Bot::Steer() {
-    Controllers::Controller* c = Controller();
-    if (!c || !c->_bottomMover || c->bottomMoveSpeed == 0.0f) return;
-    Transform* player = c->transform();
-    const float moverX = c->_bottomMover->localPosition().x;
-    const float width = static_cast<float>(Screen::width());
-    auto local = [player](const Vec3& world) { return player->InverseTransformPoint(world); };
-    // Where the squad's centre must be for the detector's to be over x, and the detector's half width.
-    float detectorOffset = 0.0f;
-    float detectorHalf = 0.5f;
+void Bot::MeasureDetector(Transform* player, float moverX, float& offset, float& half) {
+    offset = 0.0f;
+    half = 0.5f;
     if (Detector* d = GateDetector()) {
         Vec3 centre = d->transform()->position();
         if (auto* box = d->gameObject()->GetComponent<BoxCollider>()) {
-            detectorHalf = 0.5f * box->size.x * std::fabs(d->transform()->lossyScale().x);
+            half = 0.5f * box->size.x * std::fabs(d->transform()->lossyScale().x);
             centre = d->transform()->TransformPoint(box->center);
         }
-        detectorOffset = local(centre).x - moverX;
+        offset = InPlayerFrame(player, centre).x - moverX;
     }
-    // A gate row is passing the detector now. Where each gate is, is kept for the lanes below.
+}
+
+bool Bot::PlaceGates(Transform* player) {
     bool atGateRow = false;
     gatesAt_.clear();
     for (Collectible::GatesBase* g : sight_.gates) {
-        gatesAt_.push_back(local(g->transform()->position()));
+        gatesAt_.push_back(InPlayerFrame(player, g->transform()->position()));
         if (std::fabs(gatesAt_.back().z) < kGateRowNear) atGateRow = true;
     }
-    auto steerTo = [&](float target) {
-        // Bounds on the finger's travel this frame, in pixels.
-        float flick = kFlickPixels;
-        if (atGateRow) flick = std::min(flick, kFlickAtGateRow / std::fabs(c->bottomMoveSpeed) * width);
-        float step = (target - moverX) / c->bottomMoveSpeed * width;
-        step = Mathf::Clamp(step, -flick, flick);
-        pointer_.x = Mathf::Clamp(pointer_.x + step, 1.0f, width - 1.0f);
-        input_.scripted().MoveTo(pointer_);
-    };
-    // Below full skill the bot looks where to go only now and then (a slower
-    // reaction the weaker it is), and then with a chance of one minus its skill
-    // picks a lane at random instead: at skill 0 a random walk across the track.
-    if (skill_ < 1.0) {
-        const double now = Time::timeAsDouble();
-        if (now < nextDecision_) return steerTo(heldTarget_);
-        nextDecision_ = now + 0.1 + 0.6 * (1.0 - skill_);
-        if (Random() >= skill_) {
-            heldTarget_ = c->boundLeft + static_cast<float>(Random()) * (c->boundRight - c->boundLeft);
-            return steerTo(heldTarget_);
-        }
-    }
-    // Only what lies within the lane choice's reach goes in; the lists keep their room between frames.
+    return atGateRow;
+}
+
+void Bot::SteerTo(const Controllers::Controller& c, float moverX, float target, bool atGateRow) {
+    const float width = static_cast<float>(Screen::width());
+    // Bounds on the finger's travel this frame, in pixels.
+    float flick = kFlickPixels;
+    if (atGateRow) flick = std::min(flick, kFlickAtGateRow / std::fabs(c.bottomMoveSpeed) * width);
+    float step = (target - moverX) / c.bottomMoveSpeed * width;
+    step = Mathf::Clamp(step, -flick, flick);
+    pointer_.x = Mathf::Clamp(pointer_.x + step, 1.0f, width - 1.0f);
+    input_.scripted().MoveTo(pointer_);
+}
+
+void Bot::GatherGates(Transform* player, float detectorOffset, float detectorHalf) {
     Ahead& ahead = ahead_;
-    ahead.goodGates.clear();
-    ahead.badGates.clear();
-    ahead.obstacles.clear();
-    ahead.enemies.clear();
-    ahead.barrels.clear();
     for (size_t i = 0; i < sight_.gates.size(); ++i) {
         Collectible::GatesBase* g = sight_.gates[i];
         Vec3 p = gatesAt_[i];
@@ -446,7 +431,7 @@ void Bot::Steer() {
                 if (auto* box = g->_listener->gameObject()->GetComponent<BoxCollider>()) {
                     Transform* t = g->_listener->transform();
                     half = 0.5f * box->size.x * std::fabs(t->lossyScale().x);
-                    p = local(t->TransformPoint(box->center));
+                    p = InPlayerFrame(player, t->TransformPoint(box->center));
                 }
             if (Within(p.z, -kGateRowNear, kBadGateTo))
                 ahead.badGates.push_back({p.x - detectorOffset, p.z, half + detectorHalf});
@@ -464,6 +449,10 @@ void Bot::Steer() {
         }
         ahead.goodGates.push_back({p.x, p.z, worth});
     }
+}
+
+void Bot::GatherHazards(Transform* player) {
+    Ahead& ahead = ahead_;
     for (ObstacleDetector* o : sight_.obstacles) {
         if (o->enter) continue;  // it has had its copter
         float half = 1.0f;
@@ -472,26 +461,64 @@ void Bot::Steer() {
             half = 0.5f * box->size.x * std::fabs(o->transform()->lossyScale().x);
             centre = o->transform()->TransformPoint(box->center);
         }
-        Vec3 p = local(centre);
+        Vec3 p = InPlayerFrame(player, centre);
         if (Within(p.z, kObstacleFrom, kObstacleTo)) ahead.obstacles.push_back({p.x, p.z, half});
     }
     for (Enemy* e : sight_.enemies) {
-        Vec3 p = local(e->transform()->position());
+        Vec3 p = InPlayerFrame(player, e->transform()->position());
         if (Within(p.z, kEnemyFrom, kEnemyTo)) ahead.enemies.push_back({p.x, p.z});
     }
     for (ExplodiveBarrel* b : sight_.barrels) {
         if (!b->Alive()) continue;
-        Vec3 p = local(b->transform()->position());
+        Vec3 p = InPlayerFrame(player, b->transform()->position());
         if (Within(p.z, kBarrelFrom, kBarrelTo)) ahead.barrels.push_back({p.x, p.z});
     }
+}
+
+void Bot::GatherCopterOffsets(Transform* player, float moverX) {
     std::vector<float>& offsets = offsets_;
     offsets.clear();
     if (CopterStacking* squad = Squad())
         for (const auto& copter : squad->GetAllCopters())
-            if (copter && !copter->Dying()) offsets.push_back(local(copter->transform()->position()).x - moverX);
+            if (copter && !copter->Dying())
+                offsets.push_back(InPlayerFrame(player, copter->transform()->position()).x - moverX);
+}
 
-    heldTarget_ = ChooseLane(ahead, offsets, moverX, c->boundLeft, c->boundRight);
-    steerTo(heldTarget_);
+void Bot::Steer() {
+    Controllers::Controller* c = Controller();
+    if (!c || !c->_bottomMover || c->bottomMoveSpeed == 0.0f) return;
+    Transform* player = c->transform();
+    const float moverX = c->_bottomMover->localPosition().x;
+    // Where the squad's centre must be for the detector's to be over x, and the detector's half width.
+    float detectorOffset = 0.0f;
+    float detectorHalf = 0.5f;
+    MeasureDetector(player, moverX, detectorOffset, detectorHalf);
+    // A gate row is passing the detector now. Where each gate is, is kept for the lanes below.
+    const bool atGateRow = PlaceGates(player);
+    // Below full skill the bot looks where to go only now and then (a slower
+    // reaction the weaker it is), and then with a chance of one minus its skill
+    // picks a lane at random instead: at skill 0 a random walk across the track.
+    if (skill_ < 1.0) {
+        const double now = Time::timeAsDouble();
+        if (now < nextDecision_) return SteerTo(*c, moverX, heldTarget_, atGateRow);
+        nextDecision_ = now + 0.1 + 0.6 * (1.0 - skill_);
+        if (Random() >= skill_) {
+            heldTarget_ = c->boundLeft + static_cast<float>(Random()) * (c->boundRight - c->boundLeft);
+            return SteerTo(*c, moverX, heldTarget_, atGateRow);
+        }
+    }
+    // Only what lies within the lane choice's reach goes in; the lists keep their room between frames.
+    ahead_.goodGates.clear();
+    ahead_.badGates.clear();
+    ahead_.obstacles.clear();
+    ahead_.enemies.clear();
+    ahead_.barrels.clear();
+    GatherGates(player, detectorOffset, detectorHalf);
+    GatherHazards(player);
+    GatherCopterOffsets(player, moverX);
+
+    heldTarget_ = ChooseLane(ahead_, offsets_, moverX, c->boundLeft, c->boundRight);
+    SteerTo(*c, moverX, heldTarget_, atGateRow);
 }
 
 std::string Bot::WhyLost() {

@@ -102,6 +102,14 @@ private:
     void Look();
     void StartRun();
     void Steer();
+    // Steer's steps. Where the detector's centre sits from the mover, and its half width.
+    void MeasureDetector(engine::Transform* player, float moverX, float& offset, float& half);
+    // Where the sight's gates are in the player's frame; whether a row is passing the detector now.
+    bool PlaceGates(engine::Transform* player);
+    void SteerTo(const Controllers::Controller& c, float moverX, float target, bool atGateRow);
+    void GatherGates(engine::Transform* player, float detectorOffset, float detectorHalf);
+    void GatherHazards(engine::Transform* player);
+    void GatherCopterOffsets(engine::Transform* player, float moverX);
     void Count();
     void HandlePanels();
     void GiveUp(const std::string& why);

@@ -89,6 +89,11 @@ public:
     InputScript Take() { return std::move(script_); }
 
 private:
+    // Line's steps: the time a line starts with, then its action's arguments.
+    bool ReadTime(std::string_view when, int64_t lineNumber, InputScriptLine& out);
+    bool ReadArguments(const Command& cmd, const std::vector<std::string_view>& w, int64_t lineNumber,
+                       InputScriptLine& out);
+
     std::string source_;
     std::string* error_;
     InputScript script_;
@@ -96,20 +101,8 @@ private:
     int64_t endLine_ = 0;  // the line of an end action, once read
 };
 
-bool ScriptReader::Line(std::string_view line, int64_t lineNumber) {
-    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    std::vector<std::string_view> w = Words(line);
-    if (w.empty()) return true;
+bool ScriptReader::ReadTime(std::string_view when, int64_t lineNumber, InputScriptLine& out) {
     auto fail = [&](const std::string& what) { return Fail(lineNumber, what); };
-    if (endLine_ != 0)
-        return fail("a line after the end on line " + std::to_string(endLine_) +
-                    "; end marks where the session stopped and is the last line");
-    if (script_.lines().size() >= InputScript::kMaxLines)
-        return fail("more than " + std::to_string(InputScript::kMaxLines) + " actions; refused");
-
-    InputScriptLine out;
-    out.sourceLine = static_cast<int>(std::min<int64_t>(lineNumber, std::numeric_limits<int>::max()));
-    std::string_view when = w[0];
     if (when.size() > 2 && (when.substr(0, 2) == "t=" || when.substr(0, 2) == "f=")) {
         out.clock = when[0] == 't' ? InputScriptLine::Clock::Seconds : InputScriptLine::Clock::Frame;
         if (!ParseNumber(when.substr(2), out.at) || out.at < 0)
@@ -128,6 +121,63 @@ bool ScriptReader::Line(std::string_view line, int64_t lineNumber) {
     double& last = out.clock == InputScriptLine::Clock::Seconds ? lastSeconds_ : lastFrame_;
     if (out.at < last) return fail("time " + Shown(when) + " is earlier than a line before it; lines run in order");
     last = out.at;
+    return true;
+}
+
+bool ScriptReader::ReadArguments(const Command& cmd, const std::vector<std::string_view>& w, int64_t lineNumber,
+                                 InputScriptLine& out) {
+    auto fail = [&](const std::string& what) { return Fail(lineNumber, what); };
+    size_t argc = w.size() - 2;
+    switch (cmd.args) {
+        case Command::Args::Point:
+        case Command::Args::OptionalPoint: {
+            if (cmd.args == Command::Args::OptionalPoint && argc == 0) break;
+            double x = 0, y = 0;
+            if (argc != 2 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y))
+                return fail(std::string(cmd.name) + " needs a screen point: two finite numbers X Y in pixels");
+            out.position = Vec2(static_cast<float>(x), static_cast<float>(y));
+            out.hasPosition = true;
+            break;
+        }
+        case Command::Args::Size: {
+            double x = 0, y = 0;
+            if (argc != 2 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y) || x < 1 || y < 1 ||
+                x > kMaxScreenSide || y > kMaxScreenSide || x != std::floor(x) || y != std::floor(y))
+                return fail(std::string(cmd.name) + " needs the screen's size: two whole numbers WIDTH HEIGHT from 1 to " +
+                            std::to_string(kMaxScreenSide));
+            out.position = Vec2(static_cast<float>(x), static_cast<float>(y));
+            out.hasPosition = true;
+            break;
+        }
+        case Command::Args::None:
+            if (argc != 0) return fail(std::string(cmd.name) + " takes nothing after it");
+            break;
+        case Command::Args::KeyName: {
+            if (argc != 1) return fail(std::string(cmd.name) + " needs one key name, e.g. key R");
+            std::optional<Key> k = KeyFromName(w[2]);
+            if (!k) return fail("unknown key '" + Shown(w[2]) + "'; e.g. R, F11, Escape, Space, UpArrow, 0");
+            out.key = *k;
+            break;
+        }
+    }
+    return true;
+}
+
+bool ScriptReader::Line(std::string_view line, int64_t lineNumber) {
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    std::vector<std::string_view> w = Words(line);
+    if (w.empty()) return true;
+    auto fail = [&](const std::string& what) { return Fail(lineNumber, what); };
+    if (endLine_ != 0)
+        return fail("a line after the end on line " + std::to_string(endLine_) +
+                    "; end marks where the session stopped and is the last line");
+    if (script_.lines().size() >= InputScript::kMaxLines)
+        return fail("more than " + std::to_string(InputScript::kMaxLines) + " actions; refused");
+
+    InputScriptLine out;
+    out.sourceLine = static_cast<int>(std::min<int64_t>(lineNumber, std::numeric_limits<int>::max()));
+    const std::string_view when = w[0];
+    if (!ReadTime(when, lineNumber, out)) return false;
 
     if (w.size() < 2)
         return fail("missing action after " + Shown(when) +
@@ -139,39 +189,7 @@ bool ScriptReader::Line(std::string_view line, int64_t lineNumber) {
         return fail("unknown action '" + Shown(w[1]) +
                     "'; expected press, drag, move, release, tap, key, keydown, keyup, screen or end");
     out.action = cmd->action;
-    size_t argc = w.size() - 2;
-    switch (cmd->args) {
-        case Command::Args::Point:
-        case Command::Args::OptionalPoint: {
-            if (cmd->args == Command::Args::OptionalPoint && argc == 0) break;
-            double x = 0, y = 0;
-            if (argc != 2 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y))
-                return fail(std::string(cmd->name) + " needs a screen point: two finite numbers X Y in pixels");
-            out.position = Vec2(static_cast<float>(x), static_cast<float>(y));
-            out.hasPosition = true;
-            break;
-        }
-        case Command::Args::Size: {
-            double x = 0, y = 0;
-            if (argc != 2 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y) || x < 1 || y < 1 ||
-                x > kMaxScreenSide || y > kMaxScreenSide || x != std::floor(x) || y != std::floor(y))
-                return fail(std::string(cmd->name) + " needs the screen's size: two whole numbers WIDTH HEIGHT from 1 to " +
-                            std::to_string(kMaxScreenSide));
-            out.position = Vec2(static_cast<float>(x), static_cast<float>(y));
-            out.hasPosition = true;
-            break;
-        }
-        case Command::Args::None:
-            if (argc != 0) return fail(std::string(cmd->name) + " takes nothing after it");
-            break;
-        case Command::Args::KeyName: {
-            if (argc != 1) return fail(std::string(cmd->name) + " needs one key name, e.g. key R");
-            std::optional<Key> k = KeyFromName(w[2]);
-            if (!k) return fail("unknown key '" + Shown(w[2]) + "'; e.g. R, F11, Escape, Space, UpArrow, 0");
-            out.key = *k;
-            break;
-        }
-    }
+    if (!ReadArguments(*cmd, w, lineNumber, out)) return false;
     if (out.action == InputScriptLine::Action::End) {
         if (out.clock != InputScriptLine::Clock::Frame)
             return fail("end needs a frame, f=N end: it marks the frame the recorded session stopped on");

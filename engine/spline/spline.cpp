@@ -93,6 +93,13 @@ void Spline::Rebuild() const {
         t.sampleUp.push_back(Vectors::Up);
         return;
     }
+    BuildSegments();
+    BuildArcTable();
+    BuildSampleFrames();
+}
+
+void Spline::BuildSegments() const {
+    const int n = static_cast<int>(points_.size());
     const int segs = closed_ ? n : n - 1;
     auto at = [&](int i) -> Vec3 {
         if (closed_) return points_[static_cast<size_t>(((i % n) + n) % n)];
@@ -120,10 +127,13 @@ void Spline::Rebuild() const {
         }
         c.c2 = 2.0f * c.c;
         c.d3 = 3.0f * c.d;
-        t.segments.push_back(c);
+        table_.segments.push_back(c);
     }
+}
 
-    const int total = segs * kSamplesPerSegment;
+void Spline::BuildArcTable() const {
+    Table& t = table_;
+    const int total = static_cast<int>(t.segments.size()) * kSamplesPerSegment;
     t.cumulative.reserve(static_cast<size_t>(total + 1));
     t.cumulative.push_back(0.0f);
     double sum = 0;
@@ -137,9 +147,13 @@ void Spline::Rebuild() const {
     bool rising = true;
     for (size_t k = 0; k + 1 < t.cumulative.size(); ++k) rising = rising && t.cumulative[k] <= t.cumulative[k + 1];
     if (rising && t.length > 0.0f) t.samplesPerLength = static_cast<float>(total) / t.length;
+}
 
-    // Up at each sample: world-ish up squared to the curve; where the curve runs
-    // straight up, carry the previous frame along instead.
+// Up at each sample: world-ish up squared to the curve; where the curve runs
+// straight up, carry the previous frame along instead.
+void Spline::BuildSampleFrames() const {
+    Table& t = table_;
+    const int total = static_cast<int>(t.segments.size()) * kSamplesPerSegment;
     Vec3 prevUp{0, 0, 0};
     for (int k = 0; k <= total; ++k) {
         float u = static_cast<float>(k) / kSamplesPerSegment;

@@ -106,6 +106,10 @@ private:
 
     const Table& table() const;
     void Rebuild() const;
+    // Rebuild's steps, in its order: the cubic pieces, the arc length table, the up at each sample.
+    void BuildSegments() const;
+    void BuildArcTable() const;
+    void BuildSampleFrames() const;
     // Global parameter u in [0, segments]: segment floor(u), local t = fraction.
     Located Locate(float distance) const;
     float ParamAtDistance(float distance) const { return Locate(distance).u; }

@@ -43,6 +43,57 @@ bool Builder::Admit(const std::string& file, const std::string& path) {
     return true;
 }
 
+void Builder::CheckKeys(const Json& j, const std::string& path, const std::string& file, Keys keys) {
+    const auto& allowed = AllowedKeys(keys);
+    for (const auto& [key, v] : j.items()) {
+        bool ok = false;
+        for (std::string_view a : allowed) ok = ok || key == a;
+        if (!ok) Err(file, ChildPath(path, key), "unknown key " + Quote(key) + " (expected " + KeyList(allowed) + ")");
+    }
+}
+
+GameObject* Builder::PlacePrefab(const Json& prefab, const std::string& path, Scene& scene, Transform* parent,
+                                 const std::string& file, std::string& prefabName) {
+    std::string p = ChildPath(path, "prefab");
+    if (!prefab.is_string()) {
+        Err(file, p, std::string("expected a prefab name, got ") + KindOf(prefab));
+        return nullptr;
+    }
+    prefabName = prefab.get<std::string>();
+    auto def = defs_.find(prefabName);
+    if (def == defs_.end()) {
+        Err(file, p, "no prefab named " + Quote(prefabName));
+        return nullptr;
+    }
+    NotePlacement(file, prefabName);
+    return ExpandTemplate(def->second, scene, parent, file, p);
+}
+
+void Builder::ReadName(GameObject& go, const Json& v, const std::string& path, const std::string& file) {
+    if (!v.is_string() || v.get_ref<const std::string&>().empty()) {
+        Err(file, path, std::string("expected a name, got ") + (v.is_string() ? "an empty string" : KindOf(v)));
+    } else if (v.get_ref<const std::string&>().find_first_of("/#") != std::string::npos) {
+        Err(file, path,
+            "a name cannot hold '/' or '#' (they separate paths and types): " + Quote(v.get_ref<const std::string&>()));
+    } else if (v.get_ref<const std::string&>().size() > kMaxStringBytes) {
+        Err(file, path,
+            "a name of " + std::to_string(v.get_ref<const std::string&>().size()) +
+                " bytes is longer than the limit of " + std::to_string(kMaxStringBytes) + "; refused");
+    } else {
+        go.SetName(v.get<std::string>());
+    }
+}
+
+void Builder::BuildChildren(GameObject& go, const Json& v, const std::string& path, const std::string& file,
+                            TreeContext& ctx, Scene& scene) {
+    if (!v.is_array()) {
+        Err(file, path, std::string("expected a list of objects, got ") + KindOf(v));
+        return;
+    }
+    for (size_t i = 0; i < v.size(); ++i)
+        BuildObject(v[i], IndexPath(path, i), ctx, scene, go.transform(), "GameObject", Keys::Object);
+}
+
 GameObject* Builder::BuildObject(const Json& j, const std::string& path, TreeContext& ctx, Scene& scene, Transform* parent,
                                  std::string_view defaultName, Keys keys) {
     const std::string& file = *ctx.file;
@@ -62,50 +113,19 @@ GameObject* Builder::BuildObject(const Json& j, const std::string& path, TreeCon
         Err(file, path, "a piece names its prefab: {\"prefab\": NAME, \"distance\": ...}");
         return nullptr;
     }
-    const auto& allowed = AllowedKeys(keys);
-    for (const auto& [key, v] : j.items()) {
-        bool ok = false;
-        for (std::string_view a : allowed) ok = ok || key == a;
-        if (!ok) Err(file, ChildPath(path, key), "unknown key " + Quote(key) + " (expected " + KeyList(allowed) + ")");
-    }
+    CheckKeys(j, path, file, keys);
 
     GameObject* go = nullptr;
     std::string prefabName;
     if (prefabIt != j.end()) {
-        std::string p = ChildPath(path, "prefab");
-        if (!prefabIt->is_string()) {
-            Err(file, p, std::string("expected a prefab name, got ") + KindOf(*prefabIt));
-            return nullptr;
-        }
-        prefabName = prefabIt->get<std::string>();
-        auto def = defs_.find(prefabName);
-        if (def == defs_.end()) {
-            Err(file, p, "no prefab named " + Quote(prefabName));
-            return nullptr;
-        }
-        NotePlacement(file, prefabName);
-        go = ExpandTemplate(def->second, scene, parent, file, p);
+        go = PlacePrefab(*prefabIt, path, scene, parent, file, prefabName);
         if (!go) return nullptr;
     } else {
         if (!Admit(file, path)) return nullptr;
         go = scene.CreateGameObject(std::string(defaultName), parent);
     }
 
-    if (auto it = j.find("name"); it != j.end()) {
-        std::string p = ChildPath(path, "name");
-        if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
-            Err(file, p, std::string("expected a name, got ") + (it->is_string() ? "an empty string" : KindOf(*it)));
-        } else if (it->get_ref<const std::string&>().find_first_of("/#") != std::string::npos) {
-            Err(file, p,
-                "a name cannot hold '/' or '#' (they separate paths and types): " + Quote(it->get_ref<const std::string&>()));
-        } else if (it->get_ref<const std::string&>().size() > kMaxStringBytes) {
-            Err(file, p,
-                "a name of " + std::to_string(it->get_ref<const std::string&>().size()) +
-                    " bytes is longer than the limit of " + std::to_string(kMaxStringBytes) + "; refused");
-        } else {
-            go->SetName(it->get<std::string>());
-        }
-    }
+    if (auto it = j.find("name"); it != j.end()) ReadName(*go, *it, ChildPath(path, "name"), file);
     if (auto it = j.find("active"); it != j.end()) {
         if (it->is_boolean()) {
             go->SetActive(it->get<bool>());
@@ -116,15 +136,7 @@ GameObject* Builder::BuildObject(const Json& j, const std::string& path, TreeCon
     if (auto it = j.find("layer"); it != j.end()) ReadLayer(*go, *it, ChildPath(path, "layer"), file);
     if (auto it = j.find("transform"); it != j.end()) ReadTransform(*go, *it, ChildPath(path, "transform"), file);
     if (auto it = j.find("components"); it != j.end()) AddComponents(*go, *it, ChildPath(path, "components"), ctx);
-    if (auto it = j.find("children"); it != j.end()) {
-        std::string p = ChildPath(path, "children");
-        if (!it->is_array()) {
-            Err(file, p, std::string("expected a list of objects, got ") + KindOf(*it));
-        } else {
-            for (size_t i = 0; i < it->size(); ++i)
-                BuildObject((*it)[i], IndexPath(p, i), ctx, scene, go->transform(), "GameObject", Keys::Object);
-        }
-    }
+    if (auto it = j.find("children"); it != j.end()) BuildChildren(*go, *it, ChildPath(path, "children"), file, ctx, scene);
     if (auto it = j.find("overrides"); it != j.end()) ApplyOverrides(*go, *it, ChildPath(path, "overrides"), ctx, prefabName);
     return go;
 }

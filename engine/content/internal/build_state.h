@@ -140,6 +140,14 @@ private:
     bool Admit(const std::string& file, const std::string& path);
     GameObject* BuildObject(const Json& j, const std::string& path, TreeContext& ctx, Scene& scene, Transform* parent,
                             std::string_view defaultName, Keys keys);
+    // BuildObject's steps: the keys checked, the object made (a prefab placed or a new one),
+    // its name, and its children.
+    void CheckKeys(const Json& j, const std::string& path, const std::string& file, Keys keys);
+    GameObject* PlacePrefab(const Json& prefab, const std::string& path, Scene& scene, Transform* parent,
+                            const std::string& file, std::string& prefabName);
+    void ReadName(GameObject& go, const Json& v, const std::string& path, const std::string& file);
+    void BuildChildren(GameObject& go, const Json& v, const std::string& path, const std::string& file,
+                       TreeContext& ctx, Scene& scene);
     void ReadLayer(GameObject& go, const Json& v, const std::string& path, const std::string& file);
     void ReadTransform(GameObject& go, const Json& v, const std::string& path, const std::string& file);
     const TypeInfo* ComponentType(const Json& name, const std::string& path, const std::string& file);

@@ -371,74 +371,95 @@ private:
         GameObject* go = nullptr;
         std::string what;
         if (s.rfind("prefab:", 0) == 0) {
-            std::string_view name = s.substr(7);
-            auto it = names_.prefabs.find(name);
-            if (it == names_.prefabs.end() || !it->second) {
-                Fail(path, "no prefab named " + Quote(name));
-                return nullptr;
-            }
-            go = it->second;
-            ctx_.prefabsNamed.emplace_back(name);
-            what = "prefab " + Quote(name);
+            go = FindPrefab(s.substr(7), path, what);
         } else if (s.rfind("record:", 0) == 0) {
-            std::string_view name = s.substr(7);
-            if (hasType) {
-                Fail(path, "a record has no components; got " + Quote(text));
-                return nullptr;
-            }
-            auto it = names_.records.find(name);
-            if (it == names_.records.end()) {
-                Fail(path, "no record named " + Quote(name));
-                return nullptr;
-            }
-            if (!r.Accepts(it->second)) {
-                Fail(path, "record " + Quote(name) + " is a " + it->second->TypeName() + ", expected a " + TargetTypeName(r));
-                return nullptr;
-            }
-            return it->second;
+            return ResolveRecord(s.substr(7), hasType, text, r, path);
         } else if (!s.empty() && s[0] == '/') {
-            if (ctx_.roots.empty()) {
-                Fail(path, "a path " + Quote(text) + " needs an object tree; records name prefab:NAME or record:NAME");
-                return nullptr;
-            }
-            go = FindPath(s.substr(1));
-            if (!go) {
-                Fail(path, "no object at " + Quote(s) + " in this file");
-                return nullptr;
-            }
-            what = "object " + Quote(s);
+            go = FindObjectAt(s, text, path, what);
         } else {
             Fail(path, "expected a reference ('/Path/To/Object', 'prefab:NAME' or 'record:NAME'), got " + Quote(text));
             return nullptr;
         }
+        if (!go) return nullptr;
+        if (hasType) return PickComponent(*go, typeName, what, r, path);
+        return PickAccepted(*go, what, r, path);
+    }
 
-        if (hasType) {
-            const TypeInfo* t = TypeRegistry::Find(typeName);
-            Component* found = nullptr;
-            if (typeName == "Transform") {
-                found = go->transform();
-            } else if (!t || t->kind != TypeKind::Component) {
-                Fail(path, "unknown component type " + Quote(typeName));
-                return nullptr;
-            } else {
-                for (const auto& c : go->components())
-                    if (t->isInstance && t->isInstance(c.get())) {
-                        found = c.get();
-                        break;
-                    }
-            }
-            if (!found) {
-                Fail(path, what + " has no " + std::string(typeName) + " component");
-                return nullptr;
-            }
-            if (!r.Accepts(found)) {
-                Fail(path, what + "#" + std::string(typeName) + " is not a " + TargetTypeName(r));
-                return nullptr;
-            }
-            return found;
+    // Resolve's steps: what the reference names, then which part of it the field takes.
+    GameObject* FindPrefab(std::string_view name, const std::string& path, std::string& what) {
+        auto it = names_.prefabs.find(name);
+        if (it == names_.prefabs.end() || !it->second) {
+            Fail(path, "no prefab named " + Quote(name));
+            return nullptr;
         }
-        if (r.Accepts(go)) return go;
-        for (const auto& c : go->components())
+        ctx_.prefabsNamed.emplace_back(name);
+        what = "prefab " + Quote(name);
+        return it->second;
+    }
+
+    Object* ResolveRecord(std::string_view name, bool hasType, const std::string& text, RefBase& r,
+                          const std::string& path) {
+        if (hasType) {
+            Fail(path, "a record has no components; got " + Quote(text));
+            return nullptr;
+        }
+        auto it = names_.records.find(name);
+        if (it == names_.records.end()) {
+            Fail(path, "no record named " + Quote(name));
+            return nullptr;
+        }
+        if (!r.Accepts(it->second)) {
+            Fail(path, "record " + Quote(name) + " is a " + it->second->TypeName() + ", expected a " + TargetTypeName(r));
+            return nullptr;
+        }
+        return it->second;
+    }
+
+    GameObject* FindObjectAt(std::string_view s, const std::string& text, const std::string& path,
+                             std::string& what) {
+        if (ctx_.roots.empty()) {
+            Fail(path, "a path " + Quote(text) + " needs an object tree; records name prefab:NAME or record:NAME");
+            return nullptr;
+        }
+        GameObject* go = FindPath(s.substr(1));
+        if (!go) {
+            Fail(path, "no object at " + Quote(s) + " in this file");
+            return nullptr;
+        }
+        what = "object " + Quote(s);
+        return go;
+    }
+
+    Object* PickComponent(GameObject& go, std::string_view typeName, const std::string& what, RefBase& r,
+                          const std::string& path) {
+        const TypeInfo* t = TypeRegistry::Find(typeName);
+        Component* found = nullptr;
+        if (typeName == "Transform") {
+            found = go.transform();
+        } else if (!t || t->kind != TypeKind::Component) {
+            Fail(path, "unknown component type " + Quote(typeName));
+            return nullptr;
+        } else {
+            for (const auto& c : go.components())
+                if (t->isInstance && t->isInstance(c.get())) {
+                    found = c.get();
+                    break;
+                }
+        }
+        if (!found) {
+            Fail(path, what + " has no " + std::string(typeName) + " component");
+            return nullptr;
+        }
+        if (!r.Accepts(found)) {
+            Fail(path, what + "#" + std::string(typeName) + " is not a " + TargetTypeName(r));
+            return nullptr;
+        }
+        return found;
+    }
+
+    Object* PickAccepted(GameObject& go, const std::string& what, RefBase& r, const std::string& path) {
+        if (r.Accepts(&go)) return &go;
+        for (const auto& c : go.components())
             if (r.Accepts(c.get())) return c.get();
         std::string target = TargetTypeName(r);
         Fail(path, what + " is not a " + target + " and has no " + target + " component");

@@ -54,6 +54,63 @@ void PhysicsWorld::Impl::PrefetchBody(size_t k) const {
     }
 }
 
+void PhysicsWorld::Impl::AdvanceDynamic(BodySlot& b, float dt, const Vec3& p0, const Quat& q0, Vec3& p, Quat& q) {
+    Rigidbody* rb = b.rb;
+    const bool pending = rb->pending_;
+    const int32_t frozen = rb->constraints;
+    float mass = std::max(rb->mass, 1e-7f);
+    float invMass = 1.0f / mass;
+    Vec3 v = rb->velocity;
+    Vec3 a = rb->useGravity ? gravity : Vec3(0.0f);
+    if (pending) {
+        v += rb->impulse_ * invMass + rb->velocityChange_;
+        a += rb->force_ * invMass + rb->acceleration_;
+    }
+    v += a * dt;
+    v *= 1.0f / (1.0f + std::max(0.0f, rb->drag) * dt);
+    if (Frozen(frozen, RigidbodyConstraints::FreezePositionX)) v.x = 0.0f;
+    if (Frozen(frozen, RigidbodyConstraints::FreezePositionY)) v.y = 0.0f;
+    if (Frozen(frozen, RigidbodyConstraints::FreezePositionZ)) v.z = 0.0f;
+    Vec3 w = rb->angularVelocity;
+    if (pending) {
+        w += rb->angularVelocityChange_ + rb->angularAcceleration_ * dt;
+        if (rb->angularImpulse_ != Vec3(0.0f) || rb->torque_ != Vec3(0.0f)) {
+            float invInertia = 1.0f / (mass * InertiaFactor(b));
+            w += (rb->angularImpulse_ + rb->torque_ * dt) * invInertia;
+        }
+    }
+    w *= 1.0f / (1.0f + std::max(0.0f, rb->angularDrag) * dt);
+    if (Frozen(frozen, RigidbodyConstraints::FreezeRotationX)) w.x = 0.0f;
+    if (Frozen(frozen, RigidbodyConstraints::FreezeRotationY)) w.y = 0.0f;
+    if (Frozen(frozen, RigidbodyConstraints::FreezeRotationZ)) w.z = 0.0f;
+    rb->velocity = v;
+    rb->angularVelocity = w;
+    p = p0 + v * dt;
+    float speed = glm::length(w);
+    if (speed > 1e-9f) q = glm::normalize(glm::angleAxis(speed * dt, w / speed) * q0);
+}
+
+// Its colliders on the same object take their placement now, while
+// the transform is at hand (last step's list; SyncAll catches the rest).
+// A jointed body is moved again by its joint: its colliders only join
+// this step's lists here, in the same order, and SyncAll places them.
+void PhysicsWorld::Impl::PlaceBodyColliders(const BodySlot& b, int idx) {
+    const bool jointed = b.jointedAt == stepCount;
+    for (int ci = b.lastFirst; ci >= 0;) {
+        Slot& s = slots[static_cast<size_t>(ci)];
+        int next = s.nextInBody;  // syncing links it into this step's chain
+        if (s.listEpoch == listEpoch) break;
+        if (s.used && s.go == b.go && (s.body == idx || s.chainSig == 0)) {
+            if (jointed && s.body == idx && FlagsStand(s)) {
+                List(s, ci);
+            } else {
+                SyncSlot(ci, true);
+            }
+        }
+        ci = next;
+    }
+}
+
 void PhysicsWorld::Impl::Integrate(float dt) {
     constexpr size_t kAhead = 4;
     for (size_t k = 0; k < kAhead; ++k) PrefetchBody(k);
@@ -74,44 +131,10 @@ void PhysicsWorld::Impl::Integrate(float dt) {
         Vec3 p = p0;
         Quat q = q0;
         const bool pending = rb->pending_;
-        if (rb->isKinematic) {
-            if (pending && rb->hasMovePosition_) p = rb->movePosition_;
-            if (pending && rb->hasMoveRotation_) q = rb->moveRotation_;
-        } else {
-            const int32_t frozen = rb->constraints;
-            float mass = std::max(rb->mass, 1e-7f);
-            float invMass = 1.0f / mass;
-            Vec3 v = rb->velocity;
-            Vec3 a = rb->useGravity ? gravity : Vec3(0.0f);
-            if (pending) {
-                v += rb->impulse_ * invMass + rb->velocityChange_;
-                a += rb->force_ * invMass + rb->acceleration_;
-            }
-            v += a * dt;
-            v *= 1.0f / (1.0f + std::max(0.0f, rb->drag) * dt);
-            if (Frozen(frozen, RigidbodyConstraints::FreezePositionX)) v.x = 0.0f;
-            if (Frozen(frozen, RigidbodyConstraints::FreezePositionY)) v.y = 0.0f;
-            if (Frozen(frozen, RigidbodyConstraints::FreezePositionZ)) v.z = 0.0f;
-            Vec3 w = rb->angularVelocity;
-            if (pending) {
-                w += rb->angularVelocityChange_ + rb->angularAcceleration_ * dt;
-                if (rb->angularImpulse_ != Vec3(0.0f) || rb->torque_ != Vec3(0.0f)) {
-                    float invInertia = 1.0f / (mass * InertiaFactor(b));
-                    w += (rb->angularImpulse_ + rb->torque_ * dt) * invInertia;
-                }
-            }
-            w *= 1.0f / (1.0f + std::max(0.0f, rb->angularDrag) * dt);
-            if (Frozen(frozen, RigidbodyConstraints::FreezeRotationX)) w.x = 0.0f;
-            if (Frozen(frozen, RigidbodyConstraints::FreezeRotationY)) w.y = 0.0f;
-            if (Frozen(frozen, RigidbodyConstraints::FreezeRotationZ)) w.z = 0.0f;
-            rb->velocity = v;
-            rb->angularVelocity = w;
-            p = p0 + v * dt;
-            float speed = glm::length(w);
-            if (speed > 1e-9f) q = glm::normalize(glm::angleAxis(speed * dt, w / speed) * q0);
-            if (pending && rb->hasMovePosition_) p = rb->movePosition_;
-            if (pending && rb->hasMoveRotation_) q = rb->moveRotation_;
-        }
+        if (!rb->isKinematic) AdvanceDynamic(b, dt, p0, q0, p, q);
+        // Kinematic or not, a move asked for this step has the last word.
+        if (pending && rb->hasMovePosition_) p = rb->movePosition_;
+        if (pending && rb->hasMoveRotation_) q = rb->moveRotation_;
         if (pending) {
             rb->force_ = rb->acceleration_ = rb->impulse_ = rb->velocityChange_ = Vec3(0.0f);
             rb->torque_ = rb->angularAcceleration_ = rb->angularImpulse_ = rb->angularVelocityChange_ = Vec3(0.0f);
@@ -127,24 +150,7 @@ void PhysicsWorld::Impl::Integrate(float dt) {
         } else if (p != p0) {
             t->SetPosition(p);
         }
-        // Its colliders on the same object take their placement now, while
-        // the transform is at hand (last step's list; SyncAll catches the rest).
-        // A jointed body is moved again by its joint: its colliders only join
-        // this step's lists here, in the same order, and SyncAll places them.
-        const bool jointed = b.jointedAt == stepCount;
-        for (int ci = b.lastFirst; ci >= 0;) {
-            Slot& s = slots[static_cast<size_t>(ci)];
-            int next = s.nextInBody;  // syncing links it into this step's chain
-            if (s.listEpoch == listEpoch) break;
-            if (s.used && s.go == b.go && (s.body == idx || s.chainSig == 0)) {
-                if (jointed && s.body == idx && FlagsStand(s)) {
-                    List(s, ci);
-                } else {
-                    SyncSlot(ci, true);
-                }
-            }
-            ci = next;
-        }
+        PlaceBodyColliders(b, idx);
     }
 }
 

@@ -339,10 +339,19 @@ struct PhysicsWorld::Impl {
     float InertiaFactor(const BodySlot& b) const;
     void PrefetchBody(size_t k) const;
     void Integrate(float dt);
+    // Integrate's steps for one body: where a dynamic one goes under its forces,
+    // and its colliders taking the new placement.
+    void AdvanceDynamic(BodySlot& b, float dt, const Vec3& p0, const Quat& q0, Vec3& p, Quat& q);
+    void PlaceBodyColliders(const BodySlot& b, int idx);
 
     // joints.cpp
     void PrepareJoints();
     void SolveJoints(float dt);
+    // SolveJoints' steps for one joint, in its order: rotation, position, velocity.
+    void AlignJointRotation(const FixedJoint& j, const BodyView& A, const BodyView& B, Quat& qa, Quat& qb);
+    void AlignJointPosition(const FixedJoint& j, const BodyView& A, const BodyView& B, const Vec3& pa,
+                            const Vec3& pb, const Quat& qb);
+    static void ShareJointVelocity(const BodyView& A, const BodyView& B);
 
     // contacts.cpp
     bool Blocks(int o, int selfSlot, int selfBody, int layer, const Transform* moverRoot) const;

@@ -13,6 +13,10 @@
 
 namespace engine {
 
+namespace {
+struct Bitmap;
+}  // namespace
+
 struct Font::Impl {
     std::vector<std::uint8_t> ttf;
     stbtt_fontinfo info{};
@@ -31,6 +35,14 @@ struct Font::Impl {
     std::vector<Slot> slots;
     float scale = 0;
     std::once_flag drawn;
+
+    // Loading a .ttf, step by step: each glyph's metrics and bitmap size, the
+    // shelves they pack on (returns the atlas height), their places in the atlas.
+    void MeasureGlyphs(Font& font, const std::vector<char32_t>& cps, std::vector<Bitmap>& bitmaps,
+                       std::vector<int>& glyphIndices);
+    int PackShelves(const std::vector<Bitmap>& bitmaps, const std::vector<int>& glyphIndices, int width);
+    void PlaceGlyphs(Font& font, const std::vector<char32_t>& cps, const std::vector<Bitmap>& bitmaps, int width,
+                     int height) const;
 };
 
 namespace {
@@ -231,6 +243,74 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const FontOptions& opt
     return LoadFromMemory(std::move(bytes), path, options, error);
 }
 
+// Size every glyph's bitmap from its outline box (the distance field pads
+// it by the spread); the pixels wait for Atlas().
+void Font::Impl::MeasureGlyphs(Font& font, const std::vector<char32_t>& cps, std::vector<Bitmap>& bitmaps,
+                               std::vector<int>& glyphIndices) {
+    const bool sdf = font.options_.kind == FontAtlasKind::DistanceField;
+    const int spread = font.options_.spread;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        glyphIndices[i] = stbtt_FindGlyphIndex(&info, static_cast<int>(cps[i]));
+        if (glyphIndices[i] == 0) continue;  // the font lacks it: layout will skip it
+        glyphIndex[cps[i]] = glyphIndices[i];
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&info, glyphIndices[i], &advance, &bearing);
+        Glyph g;
+        g.advance = static_cast<float>(advance) * scale;
+        Bitmap& bm = bitmaps[i];
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBoxSubpixel(&info, glyphIndices[i], scale, scale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
+        if (x1 > x0 && y1 > y0) {
+            const int pad = sdf ? spread : 1;
+            bm.w = x1 - x0 + 2 * pad;
+            bm.h = y1 - y0 + 2 * pad;
+            bm.xoff = x0 - pad;
+            bm.yoff = y0 - pad;
+        }
+        g.hasBitmap = bm.w > 0 && bm.h > 0;
+        if (g.hasBitmap) {
+            g.size = {static_cast<float>(bm.w), static_cast<float>(bm.h)};
+            g.offset = {static_cast<float>(bm.xoff), static_cast<float>(-bm.yoff - bm.h)};
+        }
+        font.glyphs_[cps[i]] = g;
+    }
+}
+
+// Shelf packing into a fixed width; a 4x4 white block goes first.
+int Font::Impl::PackShelves(const std::vector<Bitmap>& bitmaps, const std::vector<int>& glyphIndices, int width) {
+    const int gap = 1;
+    int x = 4 + gap, y = 0, shelf = 4;
+    for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+        const Bitmap& bm = bitmaps[i];
+        if (bm.w <= 0 || bm.h <= 0) continue;
+        if (x + bm.w > width) {
+            x = 0;
+            y += shelf + gap;
+            shelf = 0;
+        }
+        slots.push_back({glyphIndices[i], x, y, bm.w, bm.h});
+        x += bm.w + gap;
+        shelf = std::max(shelf, bm.h);
+    }
+    int height = 16;
+    while (height < y + shelf) height *= 2;
+    return height;
+}
+
+void Font::Impl::PlaceGlyphs(Font& font, const std::vector<char32_t>& cps, const std::vector<Bitmap>& bitmaps,
+                             int width, int height) const {
+    const auto W = static_cast<float>(width), H = static_cast<float>(height);
+    std::size_t slot = 0;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        const Bitmap& bm = bitmaps[i];
+        if (bm.w <= 0 || bm.h <= 0) continue;
+        const Slot& s = slots[slot++];
+        Glyph& g = font.glyphs_[cps[i]];
+        g.uvMin = {static_cast<float>(s.x) / W, static_cast<float>(height - s.y - bm.h) / H};
+        g.uvMax = {static_cast<float>(s.x + bm.w) / W, static_cast<float>(height - s.y) / H};
+    }
+}
+
 std::unique_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> ttf, const std::string& name,
                                            const FontOptions& options, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<Font> {
@@ -253,78 +333,23 @@ std::unique_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> ttf, const 
     font->options_ = options;
     font->options_.spread = std::clamp(options.spread, 1, 32);
 
-    const float scale = stbtt_ScaleForPixelHeight(&impl.info, options.bakePixelSize);
+    impl.scale = stbtt_ScaleForPixelHeight(&impl.info, options.bakePixelSize);
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &lineGap);
-    font->ascent_ = static_cast<float>(ascent) * scale;
-    font->descent_ = static_cast<float>(descent) * scale;
-    font->lineGap_ = static_cast<float>(lineGap) * scale;
+    font->ascent_ = static_cast<float>(ascent) * impl.scale;
+    font->descent_ = static_cast<float>(descent) * impl.scale;
+    font->lineGap_ = static_cast<float>(lineGap) * impl.scale;
 
-    // Size every glyph's bitmap from its outline box (the distance field pads
-    // it by the spread), pack them on shelves; the pixels wait for Atlas().
     const std::vector<char32_t> cps = BakedCodepoints();
     std::vector<Bitmap> bitmaps(cps.size());
-    std::vector<int> glyphIndex(cps.size(), 0);
-    const bool sdf = options.kind == FontAtlasKind::DistanceField;
-    const int spread = font->options_.spread;
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-        glyphIndex[i] = stbtt_FindGlyphIndex(&impl.info, static_cast<int>(cps[i]));
-        if (glyphIndex[i] == 0) continue;  // the font lacks it: layout will skip it
-        impl.glyphIndex[cps[i]] = glyphIndex[i];
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(&impl.info, glyphIndex[i], &advance, &bearing);
-        Glyph g;
-        g.advance = static_cast<float>(advance) * scale;
-        Bitmap& bm = bitmaps[i];
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetGlyphBitmapBoxSubpixel(&impl.info, glyphIndex[i], scale, scale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
-        if (x1 > x0 && y1 > y0) {
-            const int pad = sdf ? spread : 1;
-            bm.w = x1 - x0 + 2 * pad;
-            bm.h = y1 - y0 + 2 * pad;
-            bm.xoff = x0 - pad;
-            bm.yoff = y0 - pad;
-        }
-        g.hasBitmap = bm.w > 0 && bm.h > 0;
-        if (g.hasBitmap) {
-            g.size = {static_cast<float>(bm.w), static_cast<float>(bm.h)};
-            g.offset = {static_cast<float>(bm.xoff), static_cast<float>(-bm.yoff - bm.h)};
-        }
-        font->glyphs_[cps[i]] = g;
-    }
-
-    // Shelf packing into a fixed width; a 4x4 white block goes first.
+    std::vector<int> glyphIndices(cps.size(), 0);
+    impl.MeasureGlyphs(*font, cps, bitmaps, glyphIndices);
     const int width = options.bakePixelSize > 64.0f ? 2048 : 1024;
-    const int gap = 1;
-    int x = 4 + gap, y = 0, shelf = 4;
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-        const Bitmap& bm = bitmaps[i];
-        if (bm.w <= 0 || bm.h <= 0) continue;
-        if (x + bm.w > width) {
-            x = 0;
-            y += shelf + gap;
-            shelf = 0;
-        }
-        impl.slots.push_back({glyphIndex[i], x, y, bm.w, bm.h});
-        x += bm.w + gap;
-        shelf = std::max(shelf, bm.h);
-    }
-    int height = 16;
-    while (height < y + shelf) height *= 2;
-    const auto W = static_cast<float>(width), H = static_cast<float>(height);
-    std::size_t slot = 0;
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-        const Bitmap& bm = bitmaps[i];
-        if (bm.w <= 0 || bm.h <= 0) continue;
-        const Impl::Slot& s = impl.slots[slot++];
-        Glyph& g = font->glyphs_[cps[i]];
-        g.uvMin = {static_cast<float>(s.x) / W, static_cast<float>(height - s.y - bm.h) / H};
-        g.uvMax = {static_cast<float>(s.x + bm.w) / W, static_cast<float>(height - s.y) / H};
-    }
+    const int height = impl.PackShelves(bitmaps, glyphIndices, width);
+    impl.PlaceGlyphs(*font, cps, bitmaps, width, height);
     font->atlas_.width = width;
     font->atlas_.height = height;
     font->whiteUv_ = {2.0f / static_cast<float>(width), 1.0f - 2.0f / static_cast<float>(height)};
-    impl.scale = scale;
 
     return font;
 }

@@ -225,6 +225,21 @@ struct GlDevice::Impl {
         if (!fonts.empty()) return fonts.front().texture.id - 1;  // text likely follows the panel
         return whiteTexture;
     }
+
+    // The frame's steps, in the order EndFrame runs them.
+    struct MeshLighting {
+        glm::mat4 viewProj;
+        glm::vec3 toLight;
+        glm::vec3 cameraPos;
+    };
+    void ClearTarget(const Viewport& vp);
+    void DrawSky();
+    std::size_t StageInstances();
+    void UseMeshProgram(const MeshLighting& light);
+    void DrawOpaque(std::size_t opaqueDraws, const MeshLighting& light);
+    void DrawBillboards(const glm::mat4& viewProj);
+    void DrawUi(const Viewport& vp);
+    void FinishFrame();
 };
 
 GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {}
@@ -508,6 +523,151 @@ void GlDevice::SubmitTextLayout(FontHandle font, const TextLayout& layout, const
     s.AddUi(verts, s.fonts[font.id - 1].texture.id - 1, false);
 }
 
+void GlDevice::Impl::ClearTarget(const Viewport& vp) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GlDevice::Impl::DrawSky() {
+    glUseProgram(skyProgram.id);
+    glUniform4fv(skyProgram.top, 1, glm::value_ptr(frame.skyTop));
+    glUniform4fv(skyProgram.bottom, 1, glm::value_ptr(frame.skyBottom));
+    glUniform2f(skyProgram.band, frame.skyHorizonY, frame.skyTopY);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+// Stage every instance of the frame in one buffer: opaque buckets, then the
+// translucent ones far to near, merging neighbours that share a mesh.
+// Returns how many of the draws are opaque (they come first).
+std::size_t GlDevice::Impl::StageInstances() {
+    staging.clear();
+    draws.clear();
+    for (std::uint32_t b : touched) {
+        const auto& bucket = opaque[b];
+        draws.push_back({b / 2, staging.size(), bucket.size(), (b % 2) == 1});
+        staging.insert(staging.end(), bucket.begin(), bucket.end());
+    }
+    const std::size_t opaqueDraws = draws.size();
+    for (auto& t : transparent) {
+        const glm::vec4 c = camera.view * glm::vec4(glm::vec3(t.instance.model[3]), 1.0f);
+        t.depth = glm::dot(glm::vec3(c), glm::vec3(c));  // squared distance: handedness does not matter
+    }
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
+    for (const auto& t : transparent) {
+        if (draws.size() > opaqueDraws && draws.back().mesh == t.mesh)
+            ++draws.back().count;
+        else
+            draws.push_back({t.mesh, staging.size(), 1, false});
+        staging.push_back(t.instance);
+    }
+    if (!staging.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size() * sizeof(MeshInstance)),
+                     staging.data(), GL_STREAM_DRAW);
+    }
+    return opaqueDraws;
+}
+
+void GlDevice::Impl::UseMeshProgram(const MeshLighting& light) {
+    const gl::MeshProgram& p = meshProgram;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(light.viewProj));
+    glUniform3fv(p.toLight, 1, glm::value_ptr(light.toLight));
+    glUniform3fv(p.lightColor, 1, glm::value_ptr(camera.lightColor));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(camera.ambientColor));
+    glUniform3fv(p.cameraPos, 1, glm::value_ptr(light.cameraPos));
+    glUniform4fv(p.fogColor, 1, glm::value_ptr(camera.fogColor));
+    glUniform2f(p.fogRange, camera.fogStart, camera.fogEnd);
+}
+
+void GlDevice::Impl::DrawOpaque(std::size_t opaqueDraws, const MeshLighting& light) {
+    // Which winding faces the camera depends on the handedness of view and
+    // projection together; mirrored instances were bucketed apart to flip it.
+    const bool cwFront =
+        glm::determinant(glm::mat3(camera.projection)) * glm::determinant(glm::mat3(camera.view)) > 0.0f;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    if (opaqueDraws > 0) {
+        UseMeshProgram(light);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        for (std::size_t d = 0; d < opaqueDraws; ++d) {
+            glFrontFace((cwFront != draws[d].mirrored) ? GL_CW : GL_CCW);
+            DrawMeshes(d, d + 1);
+        }
+        glDisable(GL_CULL_FACE);
+    }
+}
+
+void GlDevice::Impl::DrawBillboards(const glm::mat4& viewProj) {
+    const gl::BillboardProgram& p = billboardProgram;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    const glm::vec3 right(camera.view[0][0], camera.view[1][0], camera.view[2][0]);
+    const glm::vec3 up(camera.view[0][1], camera.view[1][1], camera.view[2][1]);
+    glUniform3fv(p.camRight, 1, glm::value_ptr(right));
+    glUniform3fv(p.camUp, 1, glm::value_ptr(up));
+    glBindVertexArray(billboardVao);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboards.size() * sizeof(BillboardGpu)),
+                 billboards.data(), GL_STREAM_DRAW);
+    // Shadows lie on the ground they darken; pull them forward a touch.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(billboards.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(billboards.size());
+    stats.triangles += static_cast<int>(billboards.size()) * 2;
+}
+
+void GlDevice::Impl::DrawUi(const Viewport& vp) {
+    glDisable(GL_DEPTH_TEST);
+    const gl::UiProgram& p = uiProgram;
+    glUseProgram(p.id);
+    const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(vp.width), 0.0f, static_cast<float>(vp.height));
+    glUniformMatrix4fv(p.projection, 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform1i(p.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertexGpu)), ui.data(),
+                 GL_STREAM_DRAW);
+    for (const auto& batch : uiBatches) {
+        const GpuTexture& t = textures[batch.texture];
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glUniform1i(p.mode, static_cast<int>(t.mode));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
+        ++stats.drawCalls;
+    }
+    stats.uiVertices = static_cast<int>(ui.size());
+}
+
+void GlDevice::Impl::FinishFrame() {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+#ifndef __EMSCRIPTEN__
+    // A browser paces frames itself and may not block on a fence (WebGL allows no wait).
+    if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) inFlight.push_back(fence);
+#endif
+    glFlush();
+}
+
 FrameStats GlDevice::EndFrame() {
     Impl& s = *impl_;
     s.stats = {};
@@ -519,153 +679,29 @@ FrameStats GlDevice::EndFrame() {
     const Viewport& vp = s.frame.viewport;
     s.lastViewport = vp;
     const CameraSetup& cam = s.camera;
-    const glm::mat4 viewProj = cam.projection * cam.view;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(vp.x, vp.y, vp.width, vp.height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x, vp.y, vp.width, vp.height);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(s.frame.clearColor.r, s.frame.clearColor.g, s.frame.clearColor.b, s.frame.clearColor.a);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
+    s.ClearTarget(vp);
+    if (s.frame.drawSky) s.DrawSky();
+    const std::size_t opaqueDraws = s.StageInstances();
 
-    if (s.frame.drawSky) {
-        glUseProgram(s.skyProgram.id);
-        glUniform4fv(s.skyProgram.top, 1, glm::value_ptr(s.frame.skyTop));
-        glUniform4fv(s.skyProgram.bottom, 1, glm::value_ptr(s.frame.skyBottom));
-        glUniform2f(s.skyProgram.band, s.frame.skyHorizonY, s.frame.skyTopY);
-        glBindVertexArray(s.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++s.stats.drawCalls;
-    }
-
-    // Stage every instance of the frame in one buffer: opaque buckets, then the
-    // translucent ones far to near, merging neighbours that share a mesh.
-    s.staging.clear();
-    s.draws.clear();
-    for (std::uint32_t b : s.touched) {
-        const auto& bucket = s.opaque[b];
-        s.draws.push_back({b / 2, s.staging.size(), bucket.size(), (b % 2) == 1});
-        s.staging.insert(s.staging.end(), bucket.begin(), bucket.end());
-    }
-    const std::size_t opaqueDraws = s.draws.size();
-    for (auto& t : s.transparent) {
-        const glm::vec4 c = cam.view * glm::vec4(glm::vec3(t.instance.model[3]), 1.0f);
-        t.depth = glm::dot(glm::vec3(c), glm::vec3(c));  // squared distance: handedness does not matter
-    }
-    std::stable_sort(s.transparent.begin(), s.transparent.end(),
-                     [](const Impl::TransparentItem& a, const Impl::TransparentItem& b) { return a.depth > b.depth; });
-    for (const auto& t : s.transparent) {
-        if (s.draws.size() > opaqueDraws && s.draws.back().mesh == t.mesh)
-            ++s.draws.back().count;
-        else
-            s.draws.push_back({t.mesh, s.staging.size(), 1, false});
-        s.staging.push_back(t.instance);
-    }
-    if (!s.staging.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.staging.size() * sizeof(MeshInstance)),
-                     s.staging.data(), GL_STREAM_DRAW);
-    }
-
-    const glm::mat4 invView = glm::inverse(cam.view);
-    const glm::vec3 cameraPos(invView[3]);
+    Impl::MeshLighting light;
+    light.viewProj = cam.projection * cam.view;
+    light.cameraPos = glm::vec3(glm::inverse(cam.view)[3]);
     glm::vec3 toLight = -cam.lightDirection;
-    toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
-    auto useMeshProgram = [&] {
-        const gl::MeshProgram& p = s.meshProgram;
-        glUseProgram(p.id);
-        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
-        glUniform3fv(p.lightColor, 1, glm::value_ptr(cam.lightColor));
-        glUniform3fv(p.ambient, 1, glm::value_ptr(cam.ambientColor));
-        glUniform3fv(p.cameraPos, 1, glm::value_ptr(cameraPos));
-        glUniform4fv(p.fogColor, 1, glm::value_ptr(cam.fogColor));
-        glUniform2f(p.fogRange, cam.fogStart, cam.fogEnd);
-    };
-
-    // Which winding faces the camera depends on the handedness of view and
-    // projection together; mirrored instances were bucketed apart to flip it.
-    const bool cwFront =
-        glm::determinant(glm::mat3(cam.projection)) * glm::determinant(glm::mat3(cam.view)) > 0.0f;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    if (opaqueDraws > 0) {
-        useMeshProgram();
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        for (std::size_t d = 0; d < opaqueDraws; ++d) {
-            glFrontFace((cwFront != s.draws[d].mirrored) ? GL_CW : GL_CCW);
-            s.DrawMeshes(d, d + 1);
-        }
-        glDisable(GL_CULL_FACE);
-    }
+    light.toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+    s.DrawOpaque(opaqueDraws, light);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (!s.billboards.empty()) {
-        const gl::BillboardProgram& p = s.billboardProgram;
-        glUseProgram(p.id);
-        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        const glm::vec3 right(cam.view[0][0], cam.view[1][0], cam.view[2][0]);
-        const glm::vec3 up(cam.view[0][1], cam.view[1][1], cam.view[2][1]);
-        glUniform3fv(p.camRight, 1, glm::value_ptr(right));
-        glUniform3fv(p.camUp, 1, glm::value_ptr(up));
-        glBindVertexArray(s.billboardVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.billboardVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.billboards.size() * sizeof(BillboardGpu)),
-                     s.billboards.data(), GL_STREAM_DRAW);
-        // Shadows lie on the ground they darken; pull them forward a touch.
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -4.0f);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(s.billboards.size()));
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        ++s.stats.drawCalls;
-        s.stats.instances += static_cast<int>(s.billboards.size());
-        s.stats.triangles += static_cast<int>(s.billboards.size()) * 2;
-    }
+    if (!s.billboards.empty()) s.DrawBillboards(light.viewProj);
     if (s.draws.size() > opaqueDraws) {
-        useMeshProgram();
+        s.UseMeshProgram(light);
         s.DrawMeshes(opaqueDraws, s.draws.size());
     }
+    if (!s.ui.empty()) s.DrawUi(vp);
 
-    if (!s.ui.empty()) {
-        glDisable(GL_DEPTH_TEST);
-        const gl::UiProgram& p = s.uiProgram;
-        glUseProgram(p.id);
-        const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(vp.width), 0.0f, static_cast<float>(vp.height));
-        glUniformMatrix4fv(p.projection, 1, GL_FALSE, glm::value_ptr(ortho));
-        glUniform1i(p.texture, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(s.uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.ui.size() * sizeof(UiVertexGpu)), s.ui.data(),
-                     GL_STREAM_DRAW);
-        for (const auto& batch : s.uiBatches) {
-            const Impl::GpuTexture& t = s.textures[batch.texture];
-            glBindTexture(GL_TEXTURE_2D, t.id);
-            glUniform1i(p.mode, static_cast<int>(t.mode));
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
-            ++s.stats.drawCalls;
-        }
-        s.stats.uiVertices = static_cast<int>(s.ui.size());
-    }
-
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
-#ifndef __EMSCRIPTEN__
-    // A browser paces frames itself and may not block on a fence (WebGL allows no wait).
-    if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) s.inFlight.push_back(fence);
-#endif
-    glFlush();
+    s.FinishFrame();
     return s.stats;
 }
 

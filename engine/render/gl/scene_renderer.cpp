@@ -229,6 +229,108 @@ void SceneRenderer::Sweep() {
     }
 }
 
+void SceneRenderer::SubmitMeshes(const RenderWorld& world) {
+    for (const MeshDraw& d : world.meshes) {
+        if (!d.mesh) continue;
+        if (d.mesh->Name() == kBlobShadowMesh) {
+            Billboard b;
+            b.position = Vec3(d.model[3]);
+            const float sx = glm::length(Vec3(d.model[0])), sz = glm::length(Vec3(d.model[2]));
+            b.size = {2.0f * sx, 2.0f * sz};
+            b.color = {0, 0, 0, 0.45f * d.tint.a};
+            b.softness = 0.9f;
+            b.facing = BillboardFacing::Ground;
+            device_.SubmitBillboard(b);
+            ++last_.shadows;
+            continue;
+        }
+        const MeshHandle h = Upload(*d.mesh);
+        if (!h) continue;
+        device_.SubmitMesh(h, d.model, d.tint.ToVec4());
+        ++last_.meshDraws;
+        Billboard shadow;
+        if (options_.blobShadows && BlobShadowFor(d, options_, shadow)) {
+            device_.SubmitBillboard(shadow);
+            ++last_.shadows;
+        }
+    }
+}
+
+void SceneRenderer::SubmitSprites(const RenderWorld& world, const CameraSetup& setup) {
+    const CameraView& cam = world.camera;
+    const Mat4 cameraRotation = glm::mat4_cast(cam.rotation);
+    for (const SpriteDraw& s : world.sprites) {
+        Mat4 model;
+        if (s.billboard) {
+            const Vec3 scale(glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[1])), 1.0f);
+            model = glm::translate(Mat4(1.0f), Vec3(s.model[3])) * cameraRotation *
+                    glm::scale(Mat4(1.0f), Vec3(s.size.x * scale.x, s.size.y * scale.y, 1.0f));
+        } else {
+            model = s.model * glm::scale(Mat4(1.0f), Vec3(s.size.x, s.size.y, 1.0f));
+        }
+        // Sprites are pictures, not surfaces: cancel the light on the side the camera sees.
+        Vec3 facing = glm::cross(Vec3(model[0]), Vec3(model[1]));
+        if (glm::dot(facing, cam.position - Vec3(model[3])) < 0.0f) facing = -facing;
+        const glm::vec3 lit = glm::max(LightFactor(setup, facing), glm::vec3(0.05f));
+        const glm::vec4 tint(glm::vec3(s.color.r, s.color.g, s.color.b) / lit, s.color.a);
+        const bool blended = tint.a < 0.999f;
+        // A one-sided sprite faces -z; turn it round when its back is to the camera.
+        if (blended && glm::dot(glm::cross(Vec3(model[0]), Vec3(model[1])), cam.position - Vec3(model[3])) > 0.0f)
+            model = model * glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
+        device_.SubmitMesh(SpriteMesh(s.sprite ? *s.sprite : std::string(), blended), model, tint);
+        ++last_.sprites;
+    }
+}
+
+void SceneRenderer::SubmitParticles(const RenderWorld& world) {
+    for (const ParticleDraw& p : world.particles) {
+        if (p.color.a <= 0.002f || p.size <= 0.0f) continue;
+        Billboard b;
+        b.position = p.position;
+        b.size = {p.size, p.size};
+        b.color = p.color.ToVec4();
+        b.softness = options_.particleSoftness;
+        device_.SubmitBillboard(b);
+        ++last_.particles;
+    }
+}
+
+void SceneRenderer::SubmitTrails(const RenderWorld& world, const CameraSetup& setup) {
+    trailData_.Clear();
+    for (const TrailDraw& t : world.trails) {
+        AppendTrailStrip(t, world.camera.position, trailData_);
+        ++last_.trails;
+    }
+    if (trailData_.Empty()) return;
+    // The ribbon's normal points up; divide out the light it gets so
+    // trails show their own colours.
+    const glm::vec3 lit = glm::max(LightFactor(setup, {0, 1, 0}), glm::vec3(0.05f));
+    for (glm::vec4& c : trailData_.colors) c = glm::vec4(glm::vec3(c) / lit, c.a);
+    device_.UpdateMesh(trailMesh_, trailData_);
+    // Always blended: ribbons are seen from both sides.
+    device_.SubmitMesh(trailMesh_, Mat4(1.0f), {1, 1, 1, 0.998f});
+    last_.trailVertices = static_cast<int>(trailData_.VertexCount());
+}
+
+void SceneRenderer::SubmitUi(const CameraView& cam, const Viewport& vp) {
+    ui_.Clear();
+    painter_.ResetStats();
+    const Vec2 size(static_cast<float>(vp.width), static_cast<float>(vp.height));
+    painter_.PaintWorldTexts(cam, size, ui_);
+    painter_.PaintCanvases(ui_);
+    uiVertices_.resize(ui_.vertices.size());
+    for (std::size_t i = 0; i < ui_.vertices.size(); ++i) {
+        const UiMeshVertex& v = ui_.vertices[i];
+        uiVertices_[i] = {v.position, v.uv, v.color};
+    }
+    for (const UiMesh::Run& r : ui_.runs) {
+        if (r.glyphs && !fontTexture_) continue;
+        device_.SubmitUiTriangles(std::span<const UiVertex>(uiVertices_.data() + r.first, r.count),
+                                  r.glyphs ? fontTexture_ : TextureHandle{});
+    }
+    last_.ui = painter_.stats();
+}
+
 void SceneRenderer::Render(const RenderWorld& world) {
     const auto start = std::chrono::steady_clock::now();
     ++frame_;
@@ -254,98 +356,12 @@ void SceneRenderer::Render(const RenderWorld& world) {
         setup.fogEnd = options_.fogEnd;
         device_.SetCamera(setup);
 
-        for (const MeshDraw& d : world.meshes) {
-            if (!d.mesh) continue;
-            if (d.mesh->Name() == kBlobShadowMesh) {
-                Billboard b;
-                b.position = Vec3(d.model[3]);
-                const float sx = glm::length(Vec3(d.model[0])), sz = glm::length(Vec3(d.model[2]));
-                b.size = {2.0f * sx, 2.0f * sz};
-                b.color = {0, 0, 0, 0.45f * d.tint.a};
-                b.softness = 0.9f;
-                b.facing = BillboardFacing::Ground;
-                device_.SubmitBillboard(b);
-                ++last_.shadows;
-                continue;
-            }
-            const MeshHandle h = Upload(*d.mesh);
-            if (!h) continue;
-            device_.SubmitMesh(h, d.model, d.tint.ToVec4());
-            ++last_.meshDraws;
-            Billboard shadow;
-            if (options_.blobShadows && BlobShadowFor(d, options_, shadow)) {
-                device_.SubmitBillboard(shadow);
-                ++last_.shadows;
-            }
-        }
-
-        const Mat4 cameraRotation = glm::mat4_cast(cam.rotation);
-        for (const SpriteDraw& s : world.sprites) {
-            Mat4 model;
-            if (s.billboard) {
-                const Vec3 scale(glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[1])), 1.0f);
-                model = glm::translate(Mat4(1.0f), Vec3(s.model[3])) * cameraRotation *
-                        glm::scale(Mat4(1.0f), Vec3(s.size.x * scale.x, s.size.y * scale.y, 1.0f));
-            } else {
-                model = s.model * glm::scale(Mat4(1.0f), Vec3(s.size.x, s.size.y, 1.0f));
-            }
-            // Sprites are pictures, not surfaces: cancel the light on the side the camera sees.
-            Vec3 facing = glm::cross(Vec3(model[0]), Vec3(model[1]));
-            if (glm::dot(facing, cam.position - Vec3(model[3])) < 0.0f) facing = -facing;
-            const glm::vec3 lit = glm::max(LightFactor(setup, facing), glm::vec3(0.05f));
-            const glm::vec4 tint(glm::vec3(s.color.r, s.color.g, s.color.b) / lit, s.color.a);
-            const bool blended = tint.a < 0.999f;
-            // A one-sided sprite faces -z; turn it round when its back is to the camera.
-            if (blended && glm::dot(glm::cross(Vec3(model[0]), Vec3(model[1])), cam.position - Vec3(model[3])) > 0.0f)
-                model = model * glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
-            device_.SubmitMesh(SpriteMesh(s.sprite ? *s.sprite : std::string(), blended), model, tint);
-            ++last_.sprites;
-        }
-
-        for (const ParticleDraw& p : world.particles) {
-            if (p.color.a <= 0.002f || p.size <= 0.0f) continue;
-            Billboard b;
-            b.position = p.position;
-            b.size = {p.size, p.size};
-            b.color = p.color.ToVec4();
-            b.softness = options_.particleSoftness;
-            device_.SubmitBillboard(b);
-            ++last_.particles;
-        }
-
-        trailData_.Clear();
-        for (const TrailDraw& t : world.trails) {
-            AppendTrailStrip(t, cam.position, trailData_);
-            ++last_.trails;
-        }
-        if (!trailData_.Empty()) {
-            // The ribbon's normal points up; divide out the light it gets so
-            // trails show their own colours.
-            const glm::vec3 lit = glm::max(LightFactor(setup, {0, 1, 0}), glm::vec3(0.05f));
-            for (glm::vec4& c : trailData_.colors) c = glm::vec4(glm::vec3(c) / lit, c.a);
-            device_.UpdateMesh(trailMesh_, trailData_);
-            // Always blended: ribbons are seen from both sides.
-            device_.SubmitMesh(trailMesh_, Mat4(1.0f), {1, 1, 1, 0.998f});
-            last_.trailVertices = static_cast<int>(trailData_.VertexCount());
-        }
+        SubmitMeshes(world);
+        SubmitSprites(world, setup);
+        SubmitParticles(world);
+        SubmitTrails(world, setup);
     }
-
-    ui_.Clear();
-    painter_.ResetStats();
-    const Vec2 size(static_cast<float>(vp.width), static_cast<float>(vp.height));
-    painter_.PaintWorldTexts(cam, size, ui_);
-    painter_.PaintCanvases(ui_);
-    uiVertices_.resize(ui_.vertices.size());
-    for (std::size_t i = 0; i < ui_.vertices.size(); ++i) {
-        const UiMeshVertex& v = ui_.vertices[i];
-        uiVertices_[i] = {v.position, v.uv, v.color};
-    }
-    for (const UiMesh::Run& r : ui_.runs) {
-        if (r.glyphs && !fontTexture_) continue;
-        device_.SubmitUiTriangles(std::span<const UiVertex>(uiVertices_.data() + r.first, r.count),
-                                  r.glyphs ? fontTexture_ : TextureHandle{});
-    }
-    last_.ui = painter_.stats();
+    SubmitUi(cam, vp);
 
     last_.buildMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -107,6 +107,12 @@ private:
     MeshHandle Upload(const Mesh& mesh);
     MeshHandle SpriteMesh(const std::string& name, bool blended);
     void Sweep();
+    // Render's steps, in its order.
+    void SubmitMeshes(const RenderWorld& world);
+    void SubmitSprites(const RenderWorld& world, const CameraSetup& setup);
+    void SubmitParticles(const RenderWorld& world);
+    void SubmitTrails(const RenderWorld& world, const CameraSetup& setup);
+    void SubmitUi(const CameraView& cam, const Viewport& vp);
 
     GlDevice& device_;
     const Font* font_;

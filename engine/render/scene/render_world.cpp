@@ -28,27 +28,28 @@ void RenderWorld::Clear() {
     trails.clear();
 }
 
-void RenderWorld::Gather(const Camera* cam) {
-    Clear();
-    if (!cam) cam = Camera::main();
-    if (cam) {
-        camera.valid = true;
-        camera.view = cam->worldToCameraMatrix();
-        // A shake pushes the drawn view along the camera's own right and up.
-        const Vec2 shake = ScreenEffects::ShakeOffset();
-        if (shake != Vec2(0.0f)) camera.view = glm::translate(Mat4(1.0f), Vec3(-shake.x, -shake.y, 0)) * camera.view;
-        camera.projection = cam->projectionMatrix();
-        camera.position = cam->transform()->position();
-        camera.rotation = cam->transform()->rotation();
-        camera.fieldOfView = cam->fieldOfView;
-        camera.nearClip = cam->nearClipPlane;
-        camera.farClip = cam->farClipPlane;
-        camera.width = cam->pixelWidth();
-        camera.height = cam->pixelHeight();
-        camera.background = cam->backgroundColor;
-    }
-    const Vec3 eye = camera.position;
+namespace {
 
+// Gather's steps: the camera, then each kind of scene renderer in draw order.
+void TakeCamera(const Camera& cam, CameraView& camera) {
+    camera.valid = true;
+    camera.view = cam.worldToCameraMatrix();
+    // A shake pushes the drawn view along the camera's own right and up.
+    const Vec2 shake = ScreenEffects::ShakeOffset();
+    if (shake != Vec2(0.0f)) camera.view = glm::translate(Mat4(1.0f), Vec3(-shake.x, -shake.y, 0)) * camera.view;
+    camera.projection = cam.projectionMatrix();
+    camera.position = cam.transform()->position();
+    camera.rotation = cam.transform()->rotation();
+    camera.fieldOfView = cam.fieldOfView;
+    camera.nearClip = cam.nearClipPlane;
+    camera.farClip = cam.farClipPlane;
+    camera.width = cam.pixelWidth();
+    camera.height = cam.pixelHeight();
+    camera.background = cam.backgroundColor;
+}
+
+// Opaque first in scene order, then the blended far to near.
+void GatherMeshes(const Vec3& eye, std::vector<MeshDraw>& meshes) {
     detail::SceneList<MeshRenderer>::ForEach([&](MeshRenderer& r) {
         Mesh* mesh = r.drawnMesh();
         if (!mesh || mesh->vertexCount() == 0) return;
@@ -76,8 +77,9 @@ void RenderWorld::Gather(const Camera* cam) {
     auto firstBlended = std::find_if(meshes.begin(), meshes.end(), [](const MeshDraw& d) { return d.transparent; });
     std::stable_sort(firstBlended, meshes.end(),
                      [](const MeshDraw& a, const MeshDraw& b) { return a.cameraDistance > b.cameraDistance; });
+}
 
-    std::vector<float> spriteDistance;
+void GatherSprites(const Vec3& eye, std::vector<SpriteDraw>& sprites) {
     detail::SceneList<SpriteRenderer>::ForEach([&](SpriteRenderer& s) {
         if (s.color.a <= 0.0f) return;
         SpriteDraw d;
@@ -94,11 +96,9 @@ void RenderWorld::Gather(const Camera* cam) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return Vectors::Distance(Vec3(a.model[3]), eye) > Vectors::Distance(Vec3(b.model[3]), eye);
     });
+}
 
-    detail::SceneList<ParticleSystem>::ForEach([&](ParticleSystem& p) {
-        for (const Particle& q : p.particles()) particles.push_back({q.position, q.size, q.color});
-    });
-
+void GatherTrails(std::vector<TrailDraw>& trails) {
     detail::SceneList<TrailRenderer>::ForEach([&](TrailRenderer& t) {
         if (t.positionCount() < 2) return;
         TrailDraw d;
@@ -111,6 +111,21 @@ void RenderWorld::Gather(const Camera* cam) {
         d.endColor = t.endColor;
         trails.push_back(d);
     });
+}
+
+}  // namespace
+
+void RenderWorld::Gather(const Camera* cam) {
+    Clear();
+    if (!cam) cam = Camera::main();
+    if (cam) TakeCamera(*cam, camera);
+    const Vec3 eye = camera.position;
+    GatherMeshes(eye, meshes);
+    GatherSprites(eye, sprites);
+    detail::SceneList<ParticleSystem>::ForEach([&](ParticleSystem& p) {
+        for (const Particle& q : p.particles()) particles.push_back({q.position, q.size, q.color});
+    });
+    GatherTrails(trails);
 }
 
 }  // namespace engine
