@@ -79,28 +79,9 @@ struct CombatRun {
         physics.SetGravity({0, -9.81f, 0});
         tweens.Reserve(8192);
 
-        Scene& s = engine.activeScene();
-        GameObject* track = s.CreateGameObject("Track");
-        auto* spline = track->AddComponent<Spline>();
-        spline->SetPoints({{0, 0, 0}, {0, 0, 5000}, {0, 0, 10000}});
-        GameObject* follow = s.CreateGameObject("Track 9");
-        auto* follower = follow->AddComponent<SplineFollower>();
-        follower->Stop();
-        follower->SetSpline(spline);
-        follower->SetDistance(100);
-        GameObject* player = s.CreateGameObject("Player", follow->transform());
-        auto* controller = player->AddComponent<Controllers::Controller>();
-        controller->PlayerSplines = follower;
-        GameObject* mover = Instantiate(*Prefabs::Get("PlayerSquad"), player->transform());
-        squad = mover->GetComponentInChildren<CopterStacking>(true);
-        GameObject* sp = s.CreateGameObject("Spawner", player->transform());
-        spawner = sp->AddComponent<EnemySpawner>();
-        spawner->spawnData = Records::Get<SpawnData>("SpawnData");
-        spawner->_player = controller;
-        engine.Frame(kFrame);
-        squad->gameObject()->SetActive(true);
-        // As the first tap does, without sending the waves: the bench keeps its own count.
-        spawner->_spline = follower;
+        const benchutil::SquadArena arena = benchutil::BuildSquadArena(engine, kFrame);
+        squad = arena.squad;
+        spawner = arena.spawner;
         Frames(10);
 
         benchutil::JoinCopterRow(engine, *squad, kCopters, kFrame);

@@ -23,6 +23,7 @@
 
 #include <time.h>
 
+#include "squad_row.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/prefabs.h"
 #include "engine/content/record.h"
@@ -85,27 +86,9 @@ struct StressFight {
         physics.SetGravity({0, -9.81f, 0});
         world.tweens().Reserve(16384);
 
-        Scene& s = engine.activeScene();
-        GameObject* track = s.CreateGameObject("Track");
-        auto* spline = track->AddComponent<Spline>();
-        spline->SetPoints({{0, 0, 0}, {0, 0, 5000}, {0, 0, 10000}});
-        GameObject* follow = s.CreateGameObject("Track 9");
-        auto* follower = follow->AddComponent<SplineFollower>();
-        follower->Stop();
-        follower->SetSpline(spline);
-        follower->SetDistance(100);
-        GameObject* player = s.CreateGameObject("Player", follow->transform());
-        auto* controller = player->AddComponent<Controllers::Controller>();
-        controller->PlayerSplines = follower;
-        GameObject* mover = Instantiate(*Prefabs::Get("PlayerSquad"), player->transform());
-        squad = mover->GetComponentInChildren<CopterStacking>(true);
-        GameObject* sp = s.CreateGameObject("Spawner", player->transform());
-        spawner = sp->AddComponent<EnemySpawner>();
-        spawner->spawnData = Records::Get<SpawnData>("SpawnData");
-        spawner->_player = controller;
-        engine.Frame(kFrame);
-        squad->gameObject()->SetActive(true);
-        spawner->_spline = follower;
+        const benchutil::SquadArena arena = benchutil::BuildSquadArena(engine, kFrame);
+        squad = arena.squad;
+        spawner = arena.spawner;
         Frames(10);
 
         // One joins a frame at its final slot, outward on alternating sides;
