@@ -22,6 +22,7 @@
 
 #include "app/bot.h"
 #include "app/game_app.h"
+#include "headless_game.h"
 #include "engine/core/time.h"
 
 namespace {
@@ -47,18 +48,7 @@ std::unique_ptr<GameApp> StartGame(const char* use) {
     std::filesystem::remove_all(dir);
     if (std::find(g_folders.made.begin(), g_folders.made.end(), dir) == g_folders.made.end())
         g_folders.made.push_back(dir);
-    Options o;
-    o.headless = true;
-    o.seed = kSeed;
-    o.seedGiven = true;
-    o.dataDir = dir.string();
-    o.contentDir = COPTERS_SOURCE_DIR "/content";
-    auto app = std::make_unique<GameApp>(o);
-    if (app->Start() != 0) {
-        std::fprintf(stderr, "level_bench: the game did not start\n");
-        std::exit(1);
-    }
-    return app;
+    return benchutil::StartHeadlessGame(dir, kSeed, "level_bench");
 }
 
 struct LevelRun {

@@ -26,6 +26,7 @@
 
 #include "app/bot.h"
 #include "app/game_app.h"
+#include "headless_game.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -46,18 +47,7 @@ int LevelsFrom(const char* variable, int fallback) {
 
 std::unique_ptr<GameApp> StartGame(const std::filesystem::path& dir) {
     std::filesystem::remove_all(dir);
-    Options o;
-    o.headless = true;
-    o.seed = kSeed;
-    o.seedGiven = true;
-    o.dataDir = dir.string();
-    o.contentDir = COPTERS_SOURCE_DIR "/content";
-    auto app = std::make_unique<GameApp>(o);
-    if (app->Start() != 0) {
-        std::fprintf(stderr, "session_bench: the game did not start\n");
-        std::exit(1);
-    }
-    return app;
+    return benchutil::StartHeadlessGame(dir, kSeed, "session_bench");
 }
 
 struct Level {
