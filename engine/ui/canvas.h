@@ -18,12 +18,18 @@ public:
     float matchWidthOrHeight = 0.0f;
     // Higher draws on top and is hit first.
     int32_t sortingOrder = 0;
+    // A canvas under another one is drawn in its place among its siblings;
+    // with overrideSorting it is drawn, and hit, by its own sortingOrder among
+    // the root canvases instead (a label kept above effects that fly over its
+    // screen).
+    bool overrideSorting = false;
 
     template <class V>
     void Fields(V& v) {
         v("referenceResolution", referenceResolution);
         v("matchWidthOrHeight", matchWidthOrHeight);
         v("sortingOrder", sortingOrder);
+        v("overrideSorting", overrideSorting);
     }
 
     // Screen pixels per canvas unit, for the current screen.

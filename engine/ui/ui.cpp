@@ -1,5 +1,7 @@
 #include "engine/ui/ui.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -18,12 +20,50 @@ void ReconcileTree(const GameObject* go) {
     }
 }
 
+// One canvas's graphics and the order it is drawn by among the others.
+struct DrawLayer {
+    Canvas* canvas;
+    int32_t order;
+    std::vector<Graphic*> graphics;
+};
+
+bool SortsByItself(const GameObject* go) {
+    const Canvas* c = go->GetComponent<Canvas>();
+    return c && c->overrideSorting && c->IsActiveAndEnabled();
+}
+
 // Depth first in draw order: an object before its children, children in order.
-void CollectDrawn(const GameObject* go, std::vector<Graphic*>& out) {
+// A canvas below that sorts by itself is left for a layer of its own.
+void CollectDrawn(const GameObject* go, std::vector<Graphic*>& out, std::vector<Canvas*>& sortedApart, bool top) {
     if (!go->activeInHierarchy()) return;
+    if (!top && SortsByItself(go)) {
+        sortedApart.push_back(go->GetComponent<Canvas>());
+        return;
+    }
     for (const auto& c : go->components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
-    for (Transform* child : go->transform()->children()) CollectDrawn(child->gameObject(), out);
+    for (Transform* child : go->transform()->children()) CollectDrawn(child->gameObject(), out, sortedApart, false);
+}
+
+// Back to front: by sorting order, and on equal order root canvases as they
+// sort, each followed by the canvases inside it that sort by themselves.
+std::vector<DrawLayer> DrawLayers() {
+    std::vector<DrawLayer> layers;
+    std::vector<Canvas*> pending = Canvas::ActiveRootCanvases();
+    std::reverse(pending.begin(), pending.end());
+    std::vector<Canvas*> found;
+    while (!pending.empty()) {
+        Canvas* c = pending.back();
+        pending.pop_back();
+        DrawLayer layer{c, c->sortingOrder, {}};
+        found.clear();
+        CollectDrawn(c->gameObject(), layer.graphics, found, true);
+        layers.push_back(std::move(layer));
+        pending.insert(pending.end(), found.rbegin(), found.rend());
+    }
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](const DrawLayer& a, const DrawLayer& b) { return a.order < b.order; });
+    return layers;
 }
 
 // What the last reconcile was made for, kept by the world.
@@ -62,21 +102,17 @@ void UI::UpdateLayout() {
 
 std::vector<Graphic*> UI::GraphicsInDrawOrder() {
     std::vector<Graphic*> out;
-    for (Canvas* c : Canvas::ActiveRootCanvases()) CollectDrawn(c->gameObject(), out);
+    for (const DrawLayer& layer : DrawLayers()) out.insert(out.end(), layer.graphics.begin(), layer.graphics.end());
     return out;
 }
 
 std::vector<RaycastResult> UI::RaycastAll(Vec2 p) {
     UpdateLayout();
     std::vector<RaycastResult> hits;
-    std::vector<Graphic*> drawn;
-    for (Canvas* c : Canvas::ActiveRootCanvases()) {
-        drawn.clear();
-        CollectDrawn(c->gameObject(), drawn);
-        for (Graphic* g : drawn)
+    for (const DrawLayer& layer : DrawLayers())
+        for (Graphic* g : layer.graphics)
             if (g->raycastTarget && g->rectTransform() && g->rectTransform()->ContainsScreenPoint(p))
-                hits.push_back({g->gameObject(), g, c});
-    }
+                hits.push_back({g->gameObject(), g, layer.canvas});
     // Collected back to front; the caller wants the top first.
     return {hits.rbegin(), hits.rend()};
 }

@@ -36,7 +36,8 @@ public:
     // screen or canvas size; whatever changes them calls MarkLayoutDirty.
     static void UpdateLayout();
     static void MarkLayoutDirty();
-    // The graphics of every root canvas that is on, back to front.
+    // The graphics of every root canvas that is on, back to front (a canvas
+    // inside one that overrides its sorting drawn by its own order).
     static std::vector<Graphic*> GraphicsInDrawOrder();
 };
 

@@ -31,6 +31,7 @@ void Hexagon::SpawnMoney() {
     group->transform()->SetLocalPosition({0, 4, 0});
     group->transform()->SetLocalScale(engine::Vec3(2.0f));
     group->SetActive(true);
+    DrawAtWorldScale(*group);
 }
 
 void Hexagon::InitZeroMoney() {
@@ -44,5 +45,18 @@ void Hexagon::InitZeroMoney() {
         pickup->transform()->SetLocalPosition({5.0f * a, 3.0f, 5.0f * b});
         pickup->transform()->SetLocalScale(engine::Vec3(3.0f));
         pickup->SetActive(true);
+        DrawAtWorldScale(*pickup);
+    }
+}
+
+void Hexagon::DrawAtWorldScale(engine::GameObject& dropped) const {
+    if (pickupWorldScale <= 0) return;
+    // Scaled up and under a wide tile, the coin itself would be drawn several
+    // metres across and fill the picture; only its drawing shrinks back.
+    for (Money* pickup : dropped.GetComponentsInChildren<Money>(true)) {
+        engine::Transform* model = pickup->_model.Get();
+        if (!model || !model->parent()) continue;
+        const engine::Vec3 around = glm::max(model->parent()->lossyScale(), engine::Vec3(1e-4f));
+        model->SetLocalScale(engine::Vec3(pickupWorldScale) / around);
     }
 }

@@ -18,6 +18,9 @@ public:
     engine::Ref<Money> moneyTemplate;
     // What each dropped pickup pays.
     int32_t cost = 4;
+    // The world scale a dropped pickup's coin is drawn at (0: as its own scale
+    // and the tile's make it). The pickup itself keeps its scale and reach.
+    float pickupWorldScale = 0.0f;
 
     static constexpr const char* kColorProperty = "_BaseColor";
 
@@ -26,6 +29,7 @@ public:
         v("money", money);
         v("moneyTemplate", moneyTemplate);
         v("cost", cost);
+        v("pickupWorldScale", pickupWorldScale);
     }
 
     void Awake() override;
@@ -34,4 +38,7 @@ public:
     void SetColor(const engine::Color& col, bool enabling, float delay);
     void SpawnMoney();
     void InitZeroMoney();
+
+private:
+    void DrawAtWorldScale(engine::GameObject& dropped) const;
 };

@@ -43,6 +43,33 @@ TEST_F(RaycastTest, AHigherCanvasIsHitFirstWhateverItsCreationOrder) {
     EXPECT_EQ(Names(UI::RaycastAll({540, 960})), (std::vector<std::string>{"high", "low"}));
 }
 
+TEST_F(RaycastTest, ANestedCanvasThatOverridesSortingIsDrawnAndHitByItsOwnOrder) {
+    RectTransform* label = Element("label", At({540, 960}, {200, 200}));
+    label->gameObject()->AddComponent<Image>();
+    ImageAt("label child", At({100, 100}, {200, 200}), label->transform());
+    ImageAt("cover", At({540, 960}, {200, 200}));
+    auto drawn = [] {
+        std::vector<std::string> out;
+        for (Graphic* g : UI::GraphicsInDrawOrder()) out.push_back(g->gameObject()->Name());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(drawn(), (Names{"label", "label child", "cover"}));
+    Canvas* own = label->gameObject()->AddComponent<Canvas>();
+    EXPECT_EQ(drawn(), (Names{"label", "label child", "cover"})) << "without the override it is drawn in its place";
+    own->overrideSorting = true;
+    own->sortingOrder = 1;
+    EXPECT_EQ(drawn(), (Names{"cover", "label", "label child"}));
+    EXPECT_EQ(UiFixture::Names(UI::RaycastAll({540, 960})), (Names{"label child", "label", "cover"}));
+    // Equal orders keep the tree's order; a lower one goes under its canvas.
+    own->sortingOrder = 0;
+    EXPECT_EQ(drawn(), (Names{"cover", "label", "label child"}));
+    own->sortingOrder = -1;
+    EXPECT_EQ(drawn(), (Names{"label", "label child", "cover"}));
+    label->gameObject()->SetActive(false);
+    EXPECT_EQ(drawn(), (Names{"cover"}));
+}
+
 TEST_F(RaycastTest, PointerOverAButtonCountsAsOverTheInterface) {
     ButtonAt("button", At({540, 300}, {300, 120}));
     input.scripted().MoveTo(540, 300);

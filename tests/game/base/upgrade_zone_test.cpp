@@ -231,6 +231,28 @@ TEST(UpgradeZoneTest, AFreeMoneyZoneSwitchesItsFirstUpgradeOffAndDropsMoneyAtEve
     for (Money* m : again.tiles[0]->GetComponentsInChildren<Money>(true)) EXPECT_EQ(m->moneyAdd, 4);
 }
 
+// A wide tile scales what it drops with it: the pickups keep the reach their
+// scale gives them, while the coins are drawn at the tile's pickup scale.
+TEST(UpgradeZoneTest, DroppedPickupsKeepTheirScaleButTheirCoinsAreDrawnAtWorldScale) {
+    BaseWorld b;
+    auto record = MakeRecord(3, 5, 3, 2, 1, 2);
+    Zone z = b.MakeZone(UpgradeZoneType::FreemoneyZone_1, record.get(), {0, 0, 10}, true);
+    b.w.Step();
+    Hexagon* tile = z.tiles[0];
+    tile->transform()->SetLocalScale({2, 1, 2});
+    tile->pickupWorldScale = 2.2f;
+    tile->InitZeroMoney();
+    tile->SpawnMoney();
+    const auto dropped = tile->GetComponentsInChildren<Money>(true);
+    ASSERT_EQ(dropped.size(), 4u + 3u);
+    for (Money* m : dropped) {
+        const Vec3 drawn = m->_model->lossyScale();
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(drawn[axis], 2.2f, 1e-4f) << m->gameObject()->Name();
+    }
+    EXPECT_EQ(dropped[0]->transform()->localScale(), Vec3(3.0f)) << "a single pickup keeps its own scale";
+    EXPECT_EQ(dropped[0]->transform()->lossyScale(), Vec3(6, 3, 6));
+}
+
 TEST(UpgradeZoneTest, EveryKindKeepsItsStateUnderItsOwnKeysInTheSaveStore) {
     const char* kinds[] = {"OfflineBonus", "EnemyKillBonus", "WinBonus", "FreemoneyZone_1", "FreemoneyZone_2"};
     BaseWorld b;

@@ -3,6 +3,7 @@
 // screen into the first level and on to the second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/spline/spline_types.h"
 #include "engine/store/settings_store.h"
 #include "engine/tween/tween_types.h"
+#include "engine/ui/ui.h"
 #include "engine/ui/ui_types.h"
 #include "engine/setup/content_seams.h"
 #include "engine/setup/engine_types.h"
@@ -135,6 +137,22 @@ TEST(GameContentTest, TheProgramPlaysFromTheLoadingScreenToTheSecondLevel) {
         << offer;
     s.Find("UI/WinPanel/Reward/Claim")->GetComponent<Button>()->Click();
     EXPECT_EQ(SettingsStore::GetInt("Money"), std::stoi(offer));
+    // The icons burst out where the amount stands and fly over the screen:
+    // the amount is drawn above every one of them all the while.
+    const Graphic* amount = s.Find("UI/WinPanel/Reward/Offer")->GetComponent<Text>();
+    size_t flown = 0;
+    for (int burst = 1; burst <= 10; ++burst) {
+        w.StepSeconds(0.1f);
+        const std::vector<Graphic*> drawn = UI::GraphicsInDrawOrder();
+        const auto amountAt = std::find(drawn.begin(), drawn.end(), amount);
+        ASSERT_NE(amountAt, drawn.end());
+        for (auto g = amountAt; g != drawn.end(); ++g)
+            EXPECT_NE((*g)->gameObject()->Name(), "MoneyIcon(Clone)") << "burst " << burst;
+        flown = static_cast<size_t>(std::count_if(drawn.begin(), drawn.end(), [](const Graphic* g) {
+            return g->gameObject()->Name() == "MoneyIcon(Clone)";
+        }));
+    }
+    EXPECT_GE(flown, 27u) << "the icons are drawn";
     ASSERT_TRUE(w.StepUntil([] { return LevelManager::_passedLevel == 2; }, 200));
     w.Step();
     Scene& next = SceneManager::GetActiveScene();
