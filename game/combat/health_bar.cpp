@@ -34,6 +34,10 @@ void HealthBar::Shake() {
     engine::Transform* t = transform();
     engine::Transform* parent = t->parent();
     const engine::Vec3 shift = t->right() * offset.x + t->up() * offset.y;
+    if (followAttacker) {
+        t->SetPosition(attacker->transform()->position() + followOffset + shift);
+        return;
+    }
     t->SetLocalPosition(parent ? parent->InverseTransformPoint(parent->TransformPoint(rest_) + shift) : rest_ + shift);
 }
 
@@ -44,6 +48,10 @@ float HealthBar::Share(int32_t health, int32_t full) {
 
 void HealthBar::LateUpdate() {
     if (!attacker) return;
+    if (!attacker->Alive()) {
+        gameObject()->SetActive(false);
+        return;
+    }
     // The attacker sets its health at its own start, which may come after
     // this one's; the most it has shown is the full bar.
     full_ = std::max(full_, attacker->Health);

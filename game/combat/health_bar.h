@@ -2,7 +2,7 @@
 // HealthBar: an attacker's health as a bar over it, turned to the camera. The
 // fill shrinks toward the bar's left end as the health falls from what it was
 // when the bar first saw it, and the bar shakes for a moment at every hit.
-// Only the picture: nothing reads it back.
+// Once the attacker is dead the bar goes. Only the picture: nothing reads it back.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
@@ -17,6 +17,10 @@ public:
     // The fill's object; scaled along its x from the left end of a bar of this width.
     engine::Ref<engine::Transform> fill;
     float width = 1.0f;
+    // Placed this far (world units) over its attacker every frame, for a bar
+    // that hangs elsewhere than under the attacker that moves.
+    bool followAttacker = false;
+    engine::Vec3 followOffset{0.0f};
     // A hit shakes the bar about its place for shakeSeconds (0: never), this far
     // (world units) at first and dying away, shakeFrequency times a second.
     float shakeSeconds = 0.0f;
@@ -28,6 +32,8 @@ public:
         v("attacker", attacker);
         v("fill", fill);
         v("width", width);
+        v("followAttacker", followAttacker);
+        v("followOffset", followOffset);
         v("shakeSeconds", shakeSeconds);
         v("shakeDistance", shakeDistance);
         v("shakeFrequency", shakeFrequency);

@@ -86,6 +86,29 @@ TEST(HealthBar, AHitShakesTheBarAboutItsPlaceAndItSettlesBack) {
     s.w.StepSeconds(0.1f);
     EXPECT_LT(away(), 1e-5f) << "back in its place once the shake is over";
     EXPECT_EQ(barObject->transform()->localPosition(), Vec3(0, 3, 0));
+
+    attacker->TakeDamage(1000);
+    s.w.Step();
+    EXPECT_FALSE(barObject->activeSelf()) << "the bar goes with its attacker's life";
+}
+
+TEST(HealthBar, ABarHungElsewhereFollowsItsAttackerOverItsHead) {
+    CombatWorld s;
+    GameObject* root = s.w.Create("BossEnemyRider");
+    GameObject* enemy = s.w.Create("Enemy", root->transform());
+    auto* attacker = enemy->AddComponent<Attacker>();
+    attacker->Health = 50;
+    GameObject* barObject = s.w.Create("HealthBar", root->transform());
+    auto* bar = barObject->AddComponent<HealthBar>();
+    bar->attacker = attacker;
+    bar->followAttacker = true;
+    bar->followOffset = {0, 3, 0};
+    for (const Vec3 at : {Vec3(0, 10, 30), Vec3(1.5f, 2, 28), Vec3(-2, 2, 25)}) {
+        enemy->transform()->SetLocalPosition(at);  // dropping in, then running at the squad
+        s.w.Step();
+        EXPECT_LT(Vectors::Distance(barObject->transform()->position(), enemy->transform()->position() + Vec3(0, 3, 0)),
+                  1e-4f);
+    }
 }
 
 }  // namespace
