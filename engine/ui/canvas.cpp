@@ -22,8 +22,10 @@ struct LiveCanvases {
 std::vector<Entry>& Registry() { return Engine::State<LiveCanvases>().entries; }
 }  // namespace
 
-float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {
+float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match, ScreenMatchMode mode) {
     if (reference.x <= 0 || reference.y <= 0) return 1.0f;
+    if (mode == ScreenMatchMode::Expand) return std::min(screen.x / reference.x, screen.y / reference.y);
+    if (mode == ScreenMatchMode::Shrink) return std::max(screen.x / reference.x, screen.y / reference.y);
     // Blend in log space so that matching halfway between a wide and a tall
     // screen scales both ways alike.
     float logW = std::log2(screen.x / reference.x);
@@ -31,7 +33,9 @@ float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {
     return std::exp2(Mathf::LerpUnclamped(logW, logH, Mathf::Clamp01(match)));
 }
 
-float Canvas::scaleFactor() const { return ScaleFor(Screen::size(), referenceResolution, matchWidthOrHeight); }
+float Canvas::scaleFactor() const {
+    return ScaleFor(Screen::size(), referenceResolution, matchWidthOrHeight, screenMatchMode);
+}
 
 Vec2 Canvas::size() const { return Screen::size() / scaleFactor(); }
 

@@ -1,19 +1,28 @@
 #pragma once
 // Canvas: the root of a screen interface. Its children are laid out in canvas
 // units against a reference resolution (1080 x 1920 portrait) and scaled to the
-// screen, matching its width, its height or a blend. The canvas places its own
+// screen, matching its width, its height or a blend, or fitting the whole
+// reference inside the screen whatever its shape. The canvas places its own
 // transform over the screen (centre of the screen, scaled by scaleFactor), so
 // a UI element's world position is its screen position in pixels.
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
 #include "engine/math/math.h"
 
 namespace engine {
 
+enum class ScreenMatchMode {
+    MatchWidthOrHeight,  // by matchWidthOrHeight
+    Expand,              // the reference fits inside: a wide screen matches its height, a tall one its width
+    Shrink,              // the reference covers the screen
+};
+
 class Canvas final : public Component {
 public:
     Vec2 referenceResolution{1080.0f, 1920.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // 0 keeps the reference width across the screen, 1 the reference height.
     float matchWidthOrHeight = 0.0f;
     // Higher draws on top and is hit first.
@@ -27,6 +36,7 @@ public:
     template <class V>
     void Fields(V& v) {
         v("referenceResolution", referenceResolution);
+        v("screenMatchMode", screenMatchMode);
         v("matchWidthOrHeight", matchWidthOrHeight);
         v("sortingOrder", sortingOrder);
         v("overrideSorting", overrideSorting);
@@ -41,7 +51,8 @@ public:
     // Puts the transform over the screen; the layout pass calls it every frame.
     void Refresh();
 
-    static float ScaleFor(Vec2 screen, Vec2 reference, float matchWidthOrHeight);
+    static float ScaleFor(Vec2 screen, Vec2 reference, float matchWidthOrHeight,
+                          ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight);
     // Root canvases that are on, bottom first (sortingOrder, then creation).
     static std::vector<Canvas*> ActiveRootCanvases();
 
@@ -52,3 +63,5 @@ public:
 };
 
 }  // namespace engine
+
+COPTERS_ENUM(engine::ScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink");

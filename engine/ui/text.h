@@ -1,7 +1,9 @@
 #pragma once
 // Text: a label on a screen element. fontSize is in canvas units (the line's
 // height at the reference resolution). With richText, tags such as <b>,
-// <color=#ff0000> and <size=40> style the text and are not shown.
+// <color=#ff0000> and <size=40> style the text and are not shown. An outline
+// (outlineWidth a share of fontSize, 0: none) rings the letters in
+// outlineColor, so the text reads on any ground; it fades with the text.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,8 @@ public:
     TextAlignment alignment = TextAlignment::UpperLeft;
     bool richText = true;
     std::string font;  // empty: the game's font
+    Color outlineColor = Color::Black();
+    float outlineWidth = 0.0f;
 
     template <class V>
     void Fields(V& v) {
@@ -33,6 +37,8 @@ public:
         v("alignment", alignment);
         v("richText", richText);
         v("font", font);
+        v("outlineColor", outlineColor);
+        v("outlineWidth", outlineWidth);
         v("raycastTarget", raycastTarget);
     }
 

@@ -39,6 +39,10 @@ public:
     // Labels of a higher order are drawn over those of a lower one, whatever
     // their distance (a sign's texts over a label walking past in front of it).
     int32_t drawOrder = 0;
+    // A ring round the letters, outlineWidth a share of the line's height on
+    // screen (0: none), so the label reads on road and grass alike. It fades with the text.
+    Color outlineColor = Color::Black();
+    float outlineWidth = 0.0f;
 
     template <class V>
     void Fields(V& v) {
@@ -53,6 +57,8 @@ public:
         v("minScreenSize", minScreenSize);
         v("wrapWidth", wrapWidth);
         v("drawOrder", drawOrder);
+        v("outlineColor", outlineColor);
+        v("outlineWidth", outlineWidth);
     }
 
     // The seams that text and colour tweens use.

@@ -6,9 +6,24 @@
 #include "engine/core/random.h"
 #include "engine/render/scene/camera.h"
 #include "engine/tween/tween.h"
+#include "game/ui/ui_instance.h"
 
 using engine::Tween;
 using engine::Vec3;
+
+void DamageShowing::Start() {
+    if (UIInstance::instance) UIInstance::instance->OnResultShown.Add(this, &DamageShowing::HideAll);
+}
+
+void DamageShowing::HideAll() {
+    for (const engine::Ref<engine::Text>& label : damageLabels) {
+        if (!label) continue;
+        Tween::Kill(label.Get());
+        Tween::Kill(label->transform());
+        label->color.a = 0.0f;
+        label->gameObject()->SetActive(false);
+    }
+}
 
 void DamageShowing::ShowDamage(Vec3 position, int32_t damage) {
     if (damageLabels.empty()) return;

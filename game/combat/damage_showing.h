@@ -1,6 +1,7 @@
 #pragma once
 // DamageShowing: a pool of screen labels that show a rising, fading damage
 // number where a hit landed. The labels are reused in turn, the oldest first.
+// A result panel opening clears them, so no number of the run hangs over it.
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
         v("k", k);
     }
 
+    void Start() override;
     // position is a world point; the number shows one unit above it.
     void ShowDamage(engine::Vec3 position, int32_t damage);
+    // Every number off the screen at once, its rise and fade stopped.
+    void HideAll();
 };

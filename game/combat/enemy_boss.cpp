@@ -55,7 +55,7 @@ engine::Routine EnemyBoss::MoveToPlayer() {
 }
 
 void EnemyBoss::OnTakeDamage(int32_t dam) {
-    if (_showing) _showing->ShowDamage(transform()->position(), dam);
+    if (_showing) _showing->ShowDamage(damageAnchor ? damageAnchor->position() : transform()->position(), dam);
     Attacker::OnTakeDamage(dam);
 }
 

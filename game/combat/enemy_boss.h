@@ -32,6 +32,9 @@ public:
     // What the boss walks to: the object that carries the steering controller.
     engine::Ref<engine::Transform> moveTarget;
     engine::Ref<DamageShowing> _showing;
+    // Where its damage numbers rise from, so they stand over the boss and not
+    // on its body (its health bar); empty: the boss's own position.
+    engine::Ref<engine::Transform> damageAnchor;
 
     template <class V>
     void Fields(V& v) {
@@ -40,6 +43,7 @@ public:
         v("playerdata", playerdata);
         v("_moveSpeed", _moveSpeed);
         v("dieVFX", dieVFX);
+        v("damageAnchor", damageAnchor);
     }
 
     // Closer than this to the squad (at the boss's own height) loses the run.

@@ -97,6 +97,7 @@ engine::Routine UIInstance::WinRoutine(float seconds) {
     if (!Decide(RunResult::Won)) co_return;
     co_await engine::Seconds(seconds);
     if (winPanel) winPanel->SetActive(true);
+    OnResultShown.Invoke();
     Celebrate();
 }
 
@@ -104,6 +105,7 @@ engine::Routine UIInstance::LooseRoutine(float seconds) {
     if (!Decide(RunResult::Lost)) co_return;
     co_await engine::Seconds(seconds);
     if (loosePanel) loosePanel->SetActive(true);
+    OnResultShown.Invoke();
     if (engine::Camera* cam = engine::Camera::main())
         EventFeedback::Play(FeedbackEvent::LevelLost, cam->transform()->position());
 }
@@ -120,6 +122,7 @@ void UIInstance::Celebrate() {
 void UIInstance::CheckLevel() {
     if (!Decide(RunResult::Won)) return;
     if (choosePanel) choosePanel->SetActive(true);
+    OnResultShown.Invoke();
     Celebrate();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/signal.h"
 #include "engine/core/world_value.h"
 #include "engine/ui/text.h"
 #include "game/shared/upgradable.h"
@@ -39,6 +40,9 @@ public:
     // The win-bonus zone's record: its first upgrade level sets a level's pay.
     engine::Ref<Upgradable> _winLevel;
     engine::Ref<OfflinePanel> offlinePanel;
+    // Raised as a result or choose panel opens: what the run still shows
+    // (damage numbers rising) clears off the screen.
+    engine::Signal<> OnResultShown;
 
     template <class V>
     void Fields(V& v) {

@@ -1,9 +1,11 @@
 // The whole game on its real content, played by the built-in bot through the
 // input system: from the loading screen into the first layout, through the
 // waves, the finish and the boss fight to the win, the reward claimed and on
-// to level 2. The run is one seeded run, so it repeats exactly.
+// to level 2. The run is one seeded run, so it repeats exactly. The boss's
+// damage numbers show in the fight and are gone once the win panel is up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -11,12 +13,21 @@
 #include "engine/core/random.h"
 #include "engine/services/analytics_reporter.h"
 #include "engine/store/settings_store.h"
+#include "game/combat/damage_showing.h"
 #include "game/track/money.h"
 #include "tests/game/flow/content_world.h"
 
 using namespace engine;
 
 namespace {
+
+// Damage numbers that can be seen: switched on and not yet faded out.
+int VisibleDamageNumbers() {
+    int n = 0;
+    for (DamageShowing* d : SceneManager::GetActiveScene().FindObjectsOfType<DamageShowing>())
+        for (const Ref<Text>& l : d->damageLabels) n += l && l->gameObject()->activeInHierarchy() && l->color.a > 0.01f;
+    return n;
+}
 
 TEST(FirstLevelWinTest, TheBotFliesTheFirstLayoutToAWinThatPaysAndIsReported) {
     copters_test::ContentWorld cw;
@@ -30,7 +41,12 @@ TEST(FirstLevelWinTest, TheBotFliesTheFirstLayoutToAWinThatPaysAndIsReported) {
     int32_t moneyAtWin = -1;
     int offer = -1;
     int coins = 0;
+    int numbersInFight = 0, numbersOverWin = 0;
     for (int frame = 0; frame < 60 * 120 && !line; ++frame) {
+        const bool winShown =
+            UIInstance::instance && UIInstance::instance->winPanel && UIInstance::instance->winPanel->activeSelf();
+        int& most = winShown ? numbersOverWin : numbersInFight;
+        most = std::max(most, VisibleDamageNumbers());
         if (UIInstance* wallet = UIInstance::instance.Get(); wallet && wallet->winPanel && wallet->winPanel->activeSelf()) {
             // What the run paid and what the reward screen offers, just before the bot claims it.
             moneyAtWin = wallet->money;
@@ -48,6 +64,8 @@ TEST(FirstLevelWinTest, TheBotFliesTheFirstLayoutToAWinThatPaysAndIsReported) {
     const Bot::Tally& t = bot.tally();
     EXPECT_EQ(t.bosses, 1) << *line;
     EXPECT_GT(t.shot, 0) << *line;
+    EXPECT_GT(numbersInFight, 0) << "hits on the boss show their damage";
+    EXPECT_EQ(numbersOverWin, 0) << "no damage number of the run hangs over the win panel";
 
     // Every coin taken and every kill (one each on the first layout) is in the
     // wallet; the claim adds the offer, and all of it is stored.

@@ -69,8 +69,29 @@ Polygon Ellipse(Vec2 centre, Vec2 radii, int segments) {
 
 // The width that canvas units of a world label's least size are counted against.
 constexpr float kReferenceWidth = 1080.0f;
+constexpr float kReferenceHeight = 1920.0f;
+// The screen's width as far as label sizes go: a wide screen counts as the
+// portrait column of its height, as the canvas does, so labels do not grow
+// with a landscape window's width.
+float ColumnWidth(Vec2 viewport) { return std::min(viewport.x, viewport.y * kReferenceWidth / kReferenceHeight); }
 // How far in from the screen's edges a label kept on screen stays, as a share of the width.
 constexpr float kScreenMarginShare = 0.02f;
+
+// Where an outline's copies of a glyph go, radius away round it: more copies
+// as it thickens, so its rim stays round instead of showing the stamps.
+const std::vector<Vec2>& OutlineDirections(float radius) {
+    static const std::vector<Vec2> kFew = [] {
+        std::vector<Vec2> d;
+        for (int i = 0; i < 8; ++i) d.emplace_back(std::cos(i * Mathf::PI / 4), std::sin(i * Mathf::PI / 4));
+        return d;
+    }();
+    static const std::vector<Vec2> kMany = [] {
+        std::vector<Vec2> d;
+        for (int i = 0; i < 16; ++i) d.emplace_back(std::cos(i * Mathf::PI / 8), std::sin(i * Mathf::PI / 8));
+        return d;
+    }();
+    return radius > 3.0f ? kMany : kFew;
+}
 
 // The built-in shapes as convex pieces in the element's space. The plain forms
 // follow the rectangle (a bar's rounded ends stay round); icons keep their square.
@@ -465,13 +486,27 @@ void UiPainter::PaintText(const Graphic& graphic, UiMesh& out) {
     if (!MapFor(*rt, r, map)) return;
     const PlacedText placed = PlaceText(text.text, text.richText, text.fontSize, text.alignment, r, c);
     ++stats_.texts;
-    for (const PlacedText::Glyph& g : placed.glyphs) {
-        const Vec2 a = map(g.quad.min), b = map({g.quad.max.x, g.quad.min.y});
-        const Vec2 d = map(g.quad.max), e = map({g.quad.min.x, g.quad.max.y});
-        const UiMeshVertex va = V(a, g.color, g.quad.uvMin), vb = V(b, g.color, {g.quad.uvMax.x, g.quad.uvMin.y});
-        const UiMeshVertex vd = V(d, g.color, g.quad.uvMax), ve = V(e, g.color, {g.quad.uvMin.x, g.quad.uvMax.y});
+    auto emit = [&](const PlacedText::Glyph& g, Vec2 shift, const Color& color) {
+        const Vec2 a = map(g.quad.min + shift), b = map(Vec2(g.quad.max.x, g.quad.min.y) + shift);
+        const Vec2 d = map(g.quad.max + shift), e = map(Vec2(g.quad.min.x, g.quad.max.y) + shift);
+        const UiMeshVertex va = V(a, color, g.quad.uvMin), vb = V(b, color, {g.quad.uvMax.x, g.quad.uvMin.y});
+        const UiMeshVertex vd = V(d, color, g.quad.uvMax), ve = V(e, color, {g.quad.uvMin.x, g.quad.uvMax.y});
         out.AddTriangle(va, vb, vd, true);
         out.AddTriangle(va, vd, ve, true);
+    };
+    // The outline goes down first, whole, so no letter's ring covers its neighbour.
+    const float ring = text.outlineWidth * text.fontSize;  // element space
+    if (ring > 0.0f && text.outlineColor.a > kInvisible) {
+        const float ringPixels = ring * glm::length(map.ey);
+        for (const Vec2& dir : OutlineDirections(ringPixels))
+            for (const PlacedText::Glyph& g : placed.glyphs) {
+                Color o = text.outlineColor;
+                o.a *= g.color.a;
+                emit(g, dir * ring, o);
+            }
+    }
+    for (const PlacedText::Glyph& g : placed.glyphs) {
+        emit(g, Vec2(0.0f), g.color);
         ++stats_.glyphs;
     }
 }
@@ -498,7 +533,7 @@ void UiPainter::KeepInside(Vec2 viewport, std::vector<std::array<UiMeshVertex, 4
             hi = glm::max(hi, v.position);
         }
     // A small margin, so a label that touches the edge does not look cut.
-    const float margin = viewport.x * kScreenMarginShare;
+    const float margin = ColumnWidth(viewport) * kScreenMarginShare;
     const Vec2 room = glm::max(viewport - Vec2(2.0f * margin), Vec2(1.0f));
     const Vec2 size = hi - lo;
     const float k = std::min({1.0f, room.x / std::max(size.x, 1e-3f), room.y / std::max(size.y, 1e-3f)});
@@ -568,24 +603,30 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
             if (visible) labelQuads_.push_back(v);
         }
         if (labelQuads_.empty()) continue;
+        // The line's height on screen at the label's point.
+        float lineHeight = 0.0f;
+        Vec2 top;
+        if (ProjectToScreen(viewProj, viewport, origin + up * t.fontSize, top))
+            lineHeight = Vectors::Distance(Vec3(top, 0.0f), Vec3(at, 0.0f));
         if (t.minScreenSize > 0.0f) {
-            // The line's height on screen at the label's point, against the least it may be.
-            Vec2 top;
-            const float least = t.minScreenSize * viewport.x / kReferenceWidth;
-            if (ProjectToScreen(viewProj, viewport, origin + up * t.fontSize, top)) {
-                const float height = Vectors::Distance(Vec3(top, 0.0f), Vec3(at, 0.0f));
-                if (height > 1e-3f && height < least) {
-                    const float k = least / height;
-                    for (auto& q : labelQuads_)
-                        for (UiMeshVertex& v : q) v.position = at + (v.position - at) * k;
-                }
+            // Against the least it may be.
+            const float least = t.minScreenSize * ColumnWidth(viewport) / kReferenceWidth;
+            if (lineHeight > 1e-3f && lineHeight < least) {
+                const float k = least / lineHeight;
+                for (auto& q : labelQuads_)
+                    for (UiMeshVertex& v : q) v.position = at + (v.position - at) * k;
+                lineHeight = least;
             }
         }
         // Only a label whose own point is on the screen is pulled in: one standing
         // off it (a gate far behind the view) stays out of the picture.
         const bool anchored = at.x >= 0 && at.x <= viewport.x && at.y >= 0 && at.y <= viewport.y;
         if (t.keepOnScreen && anchored) KeepInside(viewport, labelQuads_);
-        PlacedLabel p{glyphQuads_.size(), labelQuads_.size(), t.avoidOverlap, Rect{}};
+        PlacedLabel p{glyphQuads_.size(), labelQuads_.size(), t.avoidOverlap, Rect{}, 0.0f, Color{}};
+        if (t.outlineWidth > 0.0f && t.outlineColor.a > kInvisible) {
+            p.outline = t.outlineWidth * lineHeight;
+            p.outlineColor = t.outlineColor;
+        }
         p.bounds = Rect{labelQuads_[0][0].position, labelQuads_[0][0].position};
         for (const auto& q : labelQuads_)
             for (const UiMeshVertex& v : q) {
@@ -597,6 +638,20 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
     }
     SeparateOverlaps(placedLabels_, glyphQuads_);
     for (const PlacedLabel& p : placedLabels_) {
+        // The ring first, whole, then the letters over it.
+        if (p.outline > 0.0f)
+            for (const Vec2& dir : OutlineDirections(p.outline))
+                for (std::size_t i = p.first; i < p.first + p.count; ++i) {
+                    std::array<UiMeshVertex, 4> v = glyphQuads_[i];
+                    for (UiMeshVertex& c : v) {
+                        const float alpha = c.color.a;
+                        c.position += dir * p.outline;
+                        c.color = p.outlineColor.ToVec4();
+                        c.color.a *= alpha;
+                    }
+                    out.AddTriangle(v[0], v[1], v[2], true);
+                    out.AddTriangle(v[0], v[2], v[3], true);
+                }
         for (std::size_t i = p.first; i < p.first + p.count; ++i) {
             const auto& v = glyphQuads_[i];
             out.AddTriangle(v[0], v[1], v[2], true);

@@ -100,6 +100,9 @@ public:
         std::size_t first = 0, count = 0;
         bool avoidOverlap = false;
         Rect bounds;
+        // The ring round its letters, pixels (0: none).
+        float outline = 0.0f;
+        Color outlineColor;
     };
     // Lifts labels that avoid overlaps clear of the nearer ones they would cover; labels run far to near.
     static void SeparateOverlaps(std::vector<PlacedLabel>& labels, std::vector<std::array<UiMeshVertex, 4>>& quads);

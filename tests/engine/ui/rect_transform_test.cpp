@@ -22,6 +22,7 @@ TEST_F(RectTransformTest, ScreenRectOfAnchoredElements) {
         float match;
         Placement place;
         Rect expected;  // screen pixels
+        ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
     };
     const Case cases[] = {
         {"centre, reference screen", 1080, 1920, 0, {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}},
@@ -40,10 +41,17 @@ TEST_F(RectTransformTest, ScreenRectOfAnchoredElements) {
          {{20, 20}, {700, 1260}}},
         {"left edge, pivot at its left", 1080, 1920, 0, {{0, .5f}, {0, .5f}, {0, .5f}, {40, 100}, {200, 50}},
          {{40, 1035}, {240, 1085}}},
+        {"landscape, expanded: the height rules and the top bar keeps its portrait size", 1280, 720, 0,
+         {{.5f, 1}, {.5f, 1}, {.5f, 1}, {0, -40}, {960, 160}}, {{460, 645}, {820, 705}}, ScreenMatchMode::Expand},
+        {"tall phone, expanded: the width rules as when matched", 1080, 2340, 0,
+         {{1, 1}, {1, 1}, {1, 1}, {-20, -30}, {300, 80}}, {{760, 2230}, {1060, 2310}}, ScreenMatchMode::Expand},
+        {"landscape, shrunk: the width rules", 1280, 720, 0, {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {1080, 100}},
+         {{0, 300.74f}, {1280, 419.26f}}, ScreenMatchMode::Shrink},
     };
     for (const Case& c : cases) {
         Screen::SetSize(c.screenW, c.screenH);
         canvas->matchWidthOrHeight = c.match;
+        canvas->screenMatchMode = c.mode;
         RectTransform* rt = Element(c.name, c.place);
         UI::UpdateLayout();
         ExpectRectNear(rt->ScreenRect(), c.expected, c.name);

@@ -490,4 +490,74 @@ TEST_F(WorldLabelTest, AWideLabelWrapsOntoTwoLinesAtItsMiddleSpace) {
     }
 }
 
+// An outline is a ring of copies of the letters, all drawn before the letters
+// so no ring covers a neighbour, in its colour and faded with the text.
+TEST_F(WorldLabelTest, AnOutlinedTextIsRingedInItsColourUnderItsLettersAndFadesWithIt) {
+    const Color letters{1, 0.9f, 0.2f, 0.5f}, ring{0.05f, 0.05f, 0.1f, 1};
+    auto split = [&](const UiMesh& m, std::size_t plainCount, Rect& under, Rect& over) {
+        ASSERT_GT(m.vertices.size(), plainCount);
+        const std::size_t first = m.vertices.size() - plainCount;
+        under = Rect{m.vertices[0].position, m.vertices[0].position};
+        over = Rect{m.vertices[first].position, m.vertices[first].position};
+        for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+            const UiMeshVertex& v = m.vertices[i];
+            Rect& r = i < first ? under : over;
+            r.min = glm::min(r.min, v.position);
+            r.max = glm::max(r.max, v.position);
+            EXPECT_EQ(v.color, i < first ? Vec4(ring.r, ring.g, ring.b, letters.a) : letters.ToVec4()) << i;
+        }
+    };
+    {
+        SCOPED_TRACE("a screen text");
+        Text* t = TextAt({540, 960}, {800, 200}, "BOSS", 100, TextAlignment::MiddleCenter);
+        t->color = letters;
+        UiMesh plain, ringed;
+        painter.PaintCanvases(plain);
+        t->outlineColor = ring;
+        t->outlineWidth = 0.08f;
+        painter.PaintCanvases(ringed);
+        Rect under, over;
+        split(ringed, plain.vertices.size(), under, over);
+        EXPECT_EQ(over.min, plain.Bounds().min) << "the letters where they were";
+        // A share of the font size: 8 units, 8 pixels at the reference screen's scale.
+        EXPECT_NEAR(under.min.x, over.min.x - 8.0f, 0.01f);
+        EXPECT_NEAR(under.max.x, over.max.x + 8.0f, 0.01f);
+        EXPECT_NEAR(under.max.y, over.max.y + 8.0f, 0.01f);
+        t->gameObject()->SetActive(false);
+    }
+    {
+        SCOPED_TRACE("a world label");
+        WorldText* l = LabelAt({0, 1, 10}, "+ 1 Copters");
+        l->color = letters;
+        w.Step();
+        UiMesh plain, ringed;
+        painter.PaintWorldTexts(View(), Screen::size(), plain);
+        l->outlineColor = ring;
+        l->outlineWidth = 0.1f;
+        painter.PaintWorldTexts(View(), Screen::size(), ringed);
+        Rect under, over;
+        split(ringed, plain.vertices.size(), under, over);
+        EXPECT_EQ(over.min, plain.Bounds().min);
+        // A tenth of the line's height on screen, about that of the letters' ink.
+        const float grown = over.min.x - under.min.x;
+        EXPECT_GT(grown, 0.05f * over.height());
+        EXPECT_LT(grown, 0.15f * over.height());
+        EXPECT_NEAR(under.max.x - over.max.x, grown, 0.01f) << "the same ring all round";
+    }
+}
+
+// A wide window is laid out as its height's portrait column: a far label's
+// least size does not grow with the window's width.
+TEST_F(WorldLabelTest, AWideScreenCountsLeastLabelSizesAgainstItsHeight) {
+    WorldText* far = LabelAt({0, 1, 60}, "Copter Count");
+    w.Step();
+    UiMesh plain, tall, wide;
+    painter.PaintWorldTexts(View(), {540, 960}, plain);
+    far->minScreenSize = 80.0f;
+    painter.PaintWorldTexts(View(), {540, 960}, tall);
+    painter.PaintWorldTexts(View(), {1706, 960}, wide);
+    EXPECT_GT(tall.Bounds().height(), 1.5f * plain.Bounds().height()) << "far enough for its least size to count";
+    EXPECT_NEAR(wide.Bounds().height(), tall.Bounds().height(), 0.5f);
+}
+
 }  // namespace
