@@ -1,7 +1,6 @@
 #include "app/render_host.h"
 
 #include <future>
-#include "/tmp/speed3_phase.h"
 
 #include "app/game_app.h"
 #include "engine/input/screen.h"
@@ -33,15 +32,11 @@ std::unique_ptr<RenderHost> RenderHost::Create(GameApp& app, const WindowOptions
 
 std::unique_ptr<RenderHost> RenderHost::CreateWhileStarting(GameApp& app, const WindowOptions& options,
                                                             int* startStatus, std::string* error) {
-    PhaseMark("begin");
-    std::future<int> started = std::async(std::launch::async, [&app] { int r = app.Start(); PhaseMark("started(worker)"); return r; });
+    std::future<int> started = std::async(std::launch::async, [&app] { return app.Start(); });
     std::unique_ptr<RenderHost> h = Open(options, error);
-    PhaseMark("opened");
     *startStatus = started.get();
-    PhaseMark("joined");
     if (!h || *startStatus != 0) return nullptr;
     h->Attach(app);
-    PhaseMark("attached");
     return h;
 }
 
