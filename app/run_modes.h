@@ -1,6 +1,7 @@
 #pragma once
-// How the program drives a GameApp (started, but for the screenshot): in a window, off screen for a
-// screenshot, or headless (headless_runner.h). Each returns the exit status.
+// How the program drives a started GameApp: in a window, off screen for a
+// screenshot (which starts it itself), or headless (headless_runner.h). Each
+// returns the exit status.
 #include "app/options.h"
 
 class GameApp;
