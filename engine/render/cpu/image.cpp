@@ -67,7 +67,8 @@ bool PixelImage::WritePng(const std::string& path, std::string* error) const {
     std::vector<std::uint8_t> header;
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits a channel, RGBA, deflate, the one filter method, not interlaced
+    // 8 bits a channel, RGBA, deflate, the one filter method, not interlaced.
+    header.insert(header.end(), {8, 6, 0, 0, 0});
     std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     PutChunk(file, "IHDR", header);
     PutChunk(file, "IDAT", DeflateRows(rows.data(), rows.size(), stride + 1, 4));

@@ -57,7 +57,8 @@ constexpr std::array<FixedCode, 288> MakeFixedCodes() {
         else if (s < 256) code = 0x190u + static_cast<std::uint32_t>(s - 144), count = 9;
         else if (s < 280) code = static_cast<std::uint32_t>(s - 256), count = 7;
         else code = 0xC0u + static_cast<std::uint32_t>(s - 280), count = 8;
-        t[static_cast<std::size_t>(s)] = {static_cast<std::uint16_t>(Reversed(code, count)), static_cast<std::uint8_t>(count)};
+        t[static_cast<std::size_t>(s)] = {static_cast<std::uint16_t>(Reversed(code, count)),
+                                          static_cast<std::uint8_t>(count)};
     }
     return t;
 }
@@ -72,19 +73,19 @@ constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9
                                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<std::uint16_t, 30> kDistanceBase = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                                         33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+constexpr std::array<std::uint16_t, 30> kDistanceBase = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                         33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                                          1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 void Match(BitWriter& w, std::size_t length, std::size_t distance) {
-    const auto l = static_cast<std::size_t>(
-        std::upper_bound(kLengthBase.begin(), kLengthBase.end(), length) - kLengthBase.begin() - 1);
+    const auto l = static_cast<std::size_t>(std::upper_bound(kLengthBase.begin(), kLengthBase.end(), length) -
+                                            kLengthBase.begin() - 1);
     Symbol(w, 257 + static_cast<int>(l));
     if (kLengthExtra[l]) w.Bits(static_cast<std::uint32_t>(length - kLengthBase[l]), kLengthExtra[l]);
-    const auto d = static_cast<std::size_t>(
-        std::upper_bound(kDistanceBase.begin(), kDistanceBase.end(), distance) - kDistanceBase.begin() - 1);
+    const auto d = static_cast<std::size_t>(std::upper_bound(kDistanceBase.begin(), kDistanceBase.end(), distance) -
+                                            kDistanceBase.begin() - 1);
     w.Bits(Reversed(static_cast<std::uint32_t>(d), 5), 5);
     if (kDistanceExtra[d]) w.Bits(static_cast<std::uint32_t>(distance - kDistanceBase[d]), kDistanceExtra[d]);
 }
