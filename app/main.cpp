@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
     GameApp app(*options);
     if (!PlayInputScript(app, *options)) return 1;
     if (!StartInputRecord(app, recorder, *options)) return 1;
-    if (int status = app.Start(); status != 0) return status;
+    // The screenshot starts the game itself, while its surface and GL driver come up.
     if (!options->screenshot.empty()) return RunScreenshot(app, *options);
+    if (int status = app.Start(); status != 0) return status;
     if (options->headless) return RunHeadless(app, *options, options->reportFile.empty() ? nullptr : &report);
     return RunWindow(app, *options);
 }

@@ -1,21 +1,42 @@
 #include "app/render_host.h"
 
+#include <future>
+
 #include "app/game_app.h"
 #include "engine/input/screen.h"
 #include "engine/render/scene/render_system.h"
 
 using namespace engine;
 
-std::unique_ptr<RenderHost> RenderHost::Create(GameApp& app, const WindowOptions& options, std::string* error) {
+std::unique_ptr<RenderHost> RenderHost::Open(const WindowOptions& options, std::string* error) {
     std::unique_ptr<RenderHost> h(new RenderHost());
-    h->app_ = &app;
     h->window_ = Window::Create(options, error);
     if (!h->window_) return nullptr;
     h->device_ = GlDevice::Create(error);
     if (!h->device_) return nullptr;
-    h->renderer_ = std::make_unique<SceneRenderer>(*h->device_, app.font());
-    h->Resize(h->window_->DrawableSize());
-    app.SetRenderBackend(h->renderer_.get());
+    return h;
+}
+
+void RenderHost::Attach(GameApp& app) {
+    app_ = &app;
+    renderer_ = std::make_unique<SceneRenderer>(*device_, app.font());
+    Resize(window_->DrawableSize());
+    app.SetRenderBackend(renderer_.get());
+}
+
+std::unique_ptr<RenderHost> RenderHost::Create(GameApp& app, const WindowOptions& options, std::string* error) {
+    std::unique_ptr<RenderHost> h = Open(options, error);
+    if (h) h->Attach(app);
+    return h;
+}
+
+std::unique_ptr<RenderHost> RenderHost::CreateWhileStarting(GameApp& app, const WindowOptions& options,
+                                                            int* startStatus, std::string* error) {
+    std::future<int> started = std::async(std::launch::async, [&app] { return app.Start(); });
+    std::unique_ptr<RenderHost> h = Open(options, error);
+    *startStatus = started.get();
+    if (!h || *startStatus != 0) return nullptr;
+    h->Attach(app);
     return h;
 }
 

@@ -19,6 +19,13 @@ public:
     // app draw through it. Null with a message in error when there is no display
     // or no GLES 3 driver.
     static std::unique_ptr<RenderHost> Create(GameApp& app, const engine::WindowOptions& options, std::string* error);
+    // As Create, for an app not started yet: its Start runs on another thread
+    // while the window opens and the GL driver loads (they share nothing), so
+    // the first picture waits for the longer of the two instead of both.
+    // *startStatus is Start's result; null when either fails (error says why
+    // the window failed; a failed Start has said why itself).
+    static std::unique_ptr<RenderHost> CreateWhileStarting(GameApp& app, const engine::WindowOptions& options,
+                                                           int* startStatus, std::string* error);
     ~RenderHost();
     RenderHost(const RenderHost&) = delete;
     RenderHost& operator=(const RenderHost&) = delete;
@@ -42,6 +49,10 @@ public:
 
 private:
     RenderHost() = default;
+    // The window and its device, not yet drawing anything.
+    static std::unique_ptr<RenderHost> Open(const engine::WindowOptions& options, std::string* error);
+    // The renderer for app's frames, sized to the drawable.
+    void Attach(GameApp& app);
     GameApp* app_ = nullptr;
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::GlDevice> device_;

@@ -1,6 +1,7 @@
 #pragma once
 // How the program drives a started GameApp: in a window, off screen for a
-// screenshot, or headless (headless_runner.h). Each returns the exit status.
+// screenshot (which starts it itself), or headless (headless_runner.h). Each
+// returns the exit status.
 #include "app/options.h"
 
 class GameApp;
@@ -13,7 +14,9 @@ class InputRecorder;
 // quits. Falls back to headless, saying so, when there is no display.
 int RunWindow(GameApp& app, const Options& options);
 
-// Renders options.frames frames of 1/60 s off screen and writes options.screenshot.
+// Starts app (not started yet) while the offscreen surface opens, renders
+// options.frames frames of 1/60 s and writes options.screenshot. A failed
+// start returns Start's status.
 int RunScreenshot(GameApp& app, const Options& options);
 
 // Loads options.inputScript (when given) and plays it from the next frame;

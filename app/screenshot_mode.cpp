@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "app/frame_digest.h"
@@ -42,7 +43,9 @@ int RunScreenshot(GameApp& app, const Options& options) {
         wo.highDpi = false;
     }
     std::string error;
-    std::unique_ptr<RenderHost> host = RenderHost::Create(app, wo, &error);
+    int started = 0;
+    std::unique_ptr<RenderHost> host = RenderHost::CreateWhileStarting(app, wo, &started, &error);
+    if (started != 0) return started;
     if (!host && !chosen) {
         // Some drivers have no surfaceless EGL; a hidden-ish real window still renders.
         unsetenv("SDL_VIDEODRIVER");
@@ -78,6 +81,10 @@ int RunScreenshot(GameApp& app, const Options& options) {
                      options.shotsAt[nextShot], frames);
         return 1;
     }
+    // Nothing is saved after the last frame: the save's log is folded in and
+    // the file closed (its waits for the disk) while the picture is read back
+    // and packed. Leaving this function waits for it.
+    std::future<void> closed = std::async(std::launch::async, [&app] { app.world().CloseStores(); });
     std::string why;
     if (!host->SaveScreenshot(options.screenshot, &why)) {
         std::fprintf(stderr, "copters: %s\n", why.c_str());
@@ -94,5 +101,6 @@ int RunScreenshot(GameApp& app, const Options& options) {
         std::printf("stats: render CPU %.3f ms per frame on average, last frame %d draw calls, %d instances\n",
                     renderMs / frames, s.device.drawCalls, s.device.instances);
     }
+    host.reset();  // the GL context goes while the save closes
     return 0;
 }

@@ -1,7 +1,8 @@
-// From the start of the program to its first game frame (target: under 150 ms).
-// Two views: the real program started as a process, run for one headless frame
-// (this includes loading the executable and its exit, so it is an upper bound),
-// and the same start inside this process, split into its stages.
+// From the start of the program to its first game frame. Two views: the real
+// program started as a process, run for one headless frame and for one drawn
+// frame written as a screenshot (target: the drawn one at most 100 ms; these
+// include loading the executable and its exit), and the same start inside
+// this process, split into its stages.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -31,9 +32,11 @@ std::filesystem::path FreshDataDir() {
     return pattern;
 }
 
-void BM_ProgramStartToFirstFrame(benchmark::State& state) {
+// Runs the program with args (the data folder added) as often as the state asks.
+void RunProgram(benchmark::State& state, std::vector<std::string> args) {
     const std::filesystem::path data = FreshDataDir();
-    std::vector<std::string> args = {COPTERS_PROGRAM, "--headless", "--frames", "1", "--data-dir", data.string()};
+    args.insert(args.begin(), COPTERS_PROGRAM);
+    args.insert(args.end(), {"--data-dir", data.string()});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -57,7 +60,27 @@ void BM_ProgramStartToFirstFrame(benchmark::State& state) {
     posix_spawn_file_actions_destroy(&quiet);
     std::filesystem::remove_all(data);
 }
+
+void BM_ProgramStartToFirstFrame(benchmark::State& state) { RunProgram(state, {"--headless", "--frames", "1"}); }
 BENCHMARK(BM_ProgramStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// `copters --screenshot F --frames 1`: the window's surface and GL driver, the
+// first frame drawn, read back and written as a PNG, and the exit. The save
+// is the one the first run made, as a returning player's would be. The
+// median of the repetitions is the figure to read (the load here swings).
+void BM_ProgramDrawnStartToScreenshot(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::filesystem::path shot = FreshDataDir() / "first.png";
+    RunProgram(state, {"--screenshot", shot.string(), "--frames", "1"});
+    std::filesystem::remove_all(shot.parent_path());
+}
+BENCHMARK(BM_ProgramDrawnStartToScreenshot)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The start inside one process: construction, Start (types, content, font,
 // stores, scene 0) and the first frame; the app's end is not timed. The
@@ -144,6 +167,73 @@ void BM_InProcessDrawnStartToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_InProcessDrawnStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// The same start as the screenshot mode makes it: the game's start on a
+// second thread while the window opens, then the first frame drawn and
+// finished. Read it against the one above (its start_ms + window_ms + frame).
+void BM_InProcessDrawnStartBesideTheWindow(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::Log::SetEcho(false);
+    const std::filesystem::path data = FreshDataDir();
+    Options o;
+    o.dataDir = data.string();
+    for (auto _ : state) {
+        auto app = std::make_unique<GameApp>(o);
+        engine::WindowOptions wo;
+        wo.vsync = false;
+        std::string error;
+        int started = 0;
+        auto host = RenderHost::CreateWhileStarting(*app, wo, &started, &error);
+        if (!host) {
+            state.SkipWithError(started != 0 ? "the game did not start" : error.c_str());
+            break;
+        }
+        app->Frame(1.0f / 60.0f);
+        host->device().Finish();
+        state.PauseTiming();
+        host.reset();
+        app.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_InProcessDrawnStartBesideTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// Writing the start screen's picture: the drawn first frame read back once,
+// then packed and written as the screenshot mode does.
+void BM_WriteStartScreenPng(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::Log::SetEcho(false);
+    const std::filesystem::path data = FreshDataDir();
+    Options o;
+    o.dataDir = data.string();
+    auto app = std::make_unique<GameApp>(o);
+    engine::WindowOptions wo;
+    wo.vsync = false;
+    std::string error;
+    int started = 0;
+    auto host = RenderHost::CreateWhileStarting(*app, wo, &started, &error);
+    if (!host) {
+        state.SkipWithError(started != 0 ? "the game did not start" : error.c_str());
+        return;
+    }
+    app->Frame(1.0f / 60.0f);
+    const engine::PixelImage picture = host->ReadPixels();
+    const std::string file = (data / "start.png").string();
+    for (auto _ : state) {
+        if (!picture.WritePng(file, &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["png_kb"] = static_cast<double>(std::filesystem::file_size(file)) / 1024.0;
+    host.reset();
+    app.reset();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_WriteStartScreenPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -93,7 +93,9 @@ if [[ ! -d "$root/web/node_modules/playwright-core" ]]; then
   (cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 
-if [[ ! -f "build/web/build.ninja" ]]; then
-  echo "setup: configuring the web build (once)" >&2
+# Once, and again when the folder was configured for another build type (the
+# page used to be built for size).
+if [[ ! -f "build/web/build.ninja" ]] || ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' build/web/CMakeCache.txt; then
+  echo "setup: configuring the web build" >&2
   NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
 fi

@@ -26,10 +26,7 @@ World::World(const WorldOptions& options) {
 }
 
 World::~World() {
-    if (storesOpen_) {
-        AnalyticsReporter::FlushAtExit();
-        Stores::Close();
-    }
+    CloseStores();
     // Objects torn down with the engine find no sound or world that has gone.
     FacilityTable& table = engine_.facilities();
     table.Replace<AudioOutput>(nullptr);
@@ -47,6 +44,13 @@ void World::OpenStores() {
     Stores::Open(dataFolder_);
     AnalyticsReporter::SetFolder(dataFolder_);
     storesOpen_ = true;
+}
+
+void World::CloseStores() {
+    if (!storesOpen_) return;
+    AnalyticsReporter::FlushAtExit();
+    Stores::Close();
+    storesOpen_ = false;
 }
 
 void World::ReopenStores() {

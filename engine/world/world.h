@@ -65,6 +65,9 @@ public:
     void OpenStores();
     // Closes and reopens the stores, as a new program start would.
     void ReopenStores();
+    // Flushes analytics and closes the stores now, as the end of the world
+    // would, for a run that writes nothing more (its last frame run).
+    void CloseStores();
 
 private:
     bool Register();

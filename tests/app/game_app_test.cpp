@@ -135,7 +135,6 @@ TEST(ScreenshotMode, WritesAPortraitPngAfterTheFrames) {
     o.screenshot = (out / "shot.png").string();
     o.frames = 4;
     GameApp app(o);
-    ASSERT_EQ(app.Start(), 0);
     const int status = RunScreenshot(app, o);
     if (status != 0) GTEST_SKIP() << "no offscreen GL here";
     std::ifstream f(o.screenshot, std::ios::binary);
@@ -150,6 +149,9 @@ TEST(ScreenshotMode, WritesAPortraitPngAfterTheFrames) {
     EXPECT_EQ(be(16), 540u);
     EXPECT_EQ(be(20), 960u);
     EXPECT_EQ(app.framesRun(), 4);
+    // The save is one whole file again once the picture is written, before the game is taken apart.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(o.dataDir) / "save.db"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(o.dataDir) / "save.db-wal"));
     std::filesystem::remove_all(out);
 }
 

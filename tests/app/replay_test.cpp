@@ -225,7 +225,6 @@ TEST_F(ReplayTest, AHeadlessRecordReplayedForAScreenshotEndsOnTheSameFrame) {
     {
         GameApp app(shot);
         ASSERT_TRUE(PlayInputScript(app, shot));
-        ASSERT_EQ(app.Start(), 0);
         testing::internal::CaptureStderr();
         const int status = RunScreenshot(app, shot);
         const std::string err = testing::internal::GetCapturedStderr();

@@ -53,7 +53,11 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     int up = 0;
-    {
+    if (SDL_getenv("SDL_VIDEODRIVER")) {
+        // One driver named: nothing is probed. Standard error stays open, as
+        // the game may be starting beside the window (RenderHost) and saying why it cannot.
+        up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    } else {
         // Drivers probed and refused print lines of their own; the failure says why in one.
         QuietStandardError quiet;
         up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

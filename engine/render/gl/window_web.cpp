@@ -197,6 +197,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     attrs.antialias = options.msaaSamples > 0 ? EM_TRUE : EM_FALSE;
     // Read back by the page's test and screenshots after the frame is shown.
     attrs.preserveDrawingBuffer = EM_TRUE;
+    // The canvas takes its size first: the context's buffers are then made
+    // once, at that size, instead of at the canvas's default and again.
+    FitCanvas();
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
     if (ctx <= 0) {
         if (error) *error = "this browser has no WebGL 2";
@@ -206,7 +209,6 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 
     std::unique_ptr<Window> w(new Window());
     w->context_ = reinterpret_cast<void*>(static_cast<intptr_t>(ctx));
-    FitCanvas();
     P().resized = false;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
