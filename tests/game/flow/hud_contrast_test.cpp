@@ -155,8 +155,10 @@ TEST_F(HudContrastTest, TheDisplayAndPanelsStayInsideTheScreenWhateverItsShape) 
     GameObject* ui = Find("UI");
     ASSERT_TRUE(ui);
     GameObject* title = Instantiate(*Prefabs::Get("BossTitle"), ui->transform());
+    // The result banner pops in from a fifth of its size; measure it at rest.
+    Find("UI/LosePanel/Banner")->transform()->SetLocalScale({1, 1, 1});
     const std::vector<std::string> hud = {"UI/TopBar/Outline", "UI/Progress/Outline", "UI/UpgradePanel/Hint"};
-    const std::vector<std::string> panels = {"UI/LosePanel/Title", "UI/LosePanel/Restart", "UI/ChoosePanel/CLAIM",
+    const std::vector<std::string> panels = {"UI/LosePanel/Banner/Title", "UI/LosePanel/Restart", "UI/ChoosePanel/CLAIM",
                                              "UI/ChoosePanel/BASE"};
     auto rectOf = [&](const std::string& path) { return Find(path)->GetComponent<RectTransform>()->ScreenRect(); };
     const struct {
