@@ -49,7 +49,7 @@ constexpr int kCopters = 32;
 constexpr int kAlive = 36;
 constexpr int kWave = 8;
 
-std::filesystem::path ContentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
+std::filesystem::path ContentDir() { return std::filesystem::path(COPTERS_SOURCE_DIR) / "content"; }
 
 struct CombatRun {
     TestWorld world{11, kFrame};

@@ -43,7 +43,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kCopters = 32;
 
-std::filesystem::path ContentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
+std::filesystem::path ContentDir() { return std::filesystem::path(COPTERS_SOURCE_DIR) / "content"; }
 
 std::string Read(const std::filesystem::path& p) {
     std::ifstream in(p);
@@ -83,7 +83,8 @@ struct SquadRun {
         ContentFiles files;
         files.files["physics.json"] =
             R"({"layers": {"Default": 0, "Copter": 8, "Bullet": 9, "Squad": 10, "Enemy": 11, "Detector": 12, "Gate": 13}})";
-        files.files["records/CopterStatsData.json"] = Read(ContentDir() / "records/CopterStatsData.json");
+        for (const char* r : {"CopterStatsData", "Materials"})
+            files.files[std::string("records/") + r + ".json"] = Read(ContentDir() / "records" / (std::string(r) + ".json"));
         for (const char* p : {"Bullet", "PlayerSquad", "Copter0", "Copter1", "Copter2", "Copter3", "Copter4", "Copter5",
                               "Copter6", "Copter7"})
             files.files[std::string("prefabs/") + p + ".json"] = Read(ContentDir() / "prefabs" / (std::string(p) + ".json"));

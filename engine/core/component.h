@@ -127,6 +127,9 @@ const TypeInfo& TypeRegistry::RegisterComponent(std::string name) {
     info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
     info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    info.hasTriggerEnter = !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>;
+    info.hasTriggerStay = !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>;
+    info.hasTriggerExit = !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
     if constexpr (requires { T::kOnlyChangesDrawing; }) info.onlyChangesDrawing = T::kOnlyChangesDrawing;
     info.isInstance = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
     return Add(std::move(info));

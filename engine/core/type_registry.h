@@ -31,6 +31,10 @@ struct TypeInfo {
     bool hasUpdate = false;
     bool hasFixedUpdate = false;
     bool hasLateUpdate = false;
+    // Which trigger reports it handles; the physics hands the others to no one.
+    bool hasTriggerEnter = false;
+    bool hasTriggerStay = false;
+    bool hasTriggerExit = false;
     // Its per-frame calls change only what is drawn (a label turning to the
     // camera, a trail, a glow): a world that draws no frames skips them. A type
     // says so with `static constexpr bool kOnlyChangesDrawing = true;`.

@@ -154,8 +154,9 @@ void PhysicsWorld::Impl::SyncSlot(int idx, bool sweep) {
     Slot& s = slots[static_cast<size_t>(idx)];
     if (StandsAsSynced(s)) {
         synced[static_cast<size_t>(idx)] = stepCount;
-        // Still told the broadphase, as a moved one would be (see UpdateFat).
-        if (s.inBullet) UpdateFat(s, parts[static_cast<size_t>(idx)]);
+        // Not told the broadphase: two steps unheard of, its box moves to the
+        // tree of resting boxes, which no moving box's update walks again
+        // until it moves (then setAabb brings it back).
         List(s, idx);
         return;
     }

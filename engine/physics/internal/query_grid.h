@@ -32,13 +32,16 @@ struct TreeBox {
 
 class QueryGrid {
 public:
-    // Takes the listed boxes that keep(box) accepts.
+    // Takes the listed boxes that keep(box) accepts, for about `queries` queries.
     template <class Keep>
-    void Build(const std::vector<TreeBox>& boxes, Keep&& keep) {
+    void Build(const std::vector<TreeBox>& boxes, Keep&& keep, size_t queries = kLinearTests + 1) {
         entries_.clear();
         for (const TreeBox& t : boxes)
             if (t.slot >= 0 && keep(t)) entries_.push_back(t);
-        Index();
+        // A few queries over a few boxes: testing every box costs less than
+        // indexing them (and finds the same ones).
+        linear_ = queries * entries_.size() <= kLinearTests;
+        if (!linear_) Index();
     }
     // Calls found(entry) for every tree box whose box overlaps the swept
     // trigger's, each once.
@@ -50,6 +53,7 @@ private:
     // large table each step cost more than the few boxes in it.
     static constexpr uint32_t kMinBuckets = 16;
     static constexpr int kMaxCells = 64;  // larger boxes go on a list every query checks
+    static constexpr size_t kLinearTests = 512;
     using Entry = TreeBox;
     struct Placed {
         uint32_t bucket;
@@ -104,6 +108,7 @@ private:
     uint32_t query_ = 0;
     uint32_t mask_ = 0;
     float cell_ = 2.0f, inv_ = 0.5f;
+    bool linear_ = false;  // not indexed: every query tests every entry
 };
 
 template <class F>
@@ -111,6 +116,11 @@ void QueryGrid::Query(const FastBox& f, F&& found) {
     const Vec3 mn = glm::min(f.p0, f.p1) - Vec3(f.radius);
     const Vec3 mx = glm::max(f.p0, f.p1) + Vec3(f.radius);
     if (entries_.empty()) return;
+    if (linear_) {
+        for (const Entry& e : entries_)
+            if (Overlaps(e, mn, mx)) found(e);
+        return;
+    }
     int r[6];
     Range(mn, mx, r);
     if (r[0] == r[3] && r[1] == r[4] && r[2] == r[5]) {  // one cell: a bucket holds an entry once

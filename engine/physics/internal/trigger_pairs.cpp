@@ -59,15 +59,20 @@ void PhysicsWorld::Impl::FindOverlaps() {
         for (int l = 0; l < 32; ++l)
             if ((fastLayers >> l) & 1u) reach |= matrix[l];
         Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        size_t queries = 0;
         for (const FastBox& f : fastBoxes) {
             if (f.slot < 0) continue;
+            ++queries;
             lo = glm::min(lo, glm::min(f.p0, f.p1) - Vec3(f.radius));
             hi = glm::max(hi, glm::max(f.p0, f.p1) + Vec3(f.radius));
         }
-        grid.Build(treeBoxes, [&](const TreeBox& t) {
-            return ((reach >> t.layer) & 1u) && t.min.x <= hi.x && t.max.x >= lo.x && t.min.y <= hi.y &&
-                   t.max.y >= lo.y && t.min.z <= hi.z && t.max.z >= lo.z;
-        });
+        grid.Build(
+            treeBoxes,
+            [&](const TreeBox& t) {
+                return ((reach >> t.layer) & 1u) && t.min.x <= hi.x && t.max.x >= lo.x && t.min.y <= hi.y &&
+                       t.max.y >= lo.y && t.min.z <= hi.z && t.max.z >= lo.z;
+            },
+            queries);
         for (const FastBox& f : fastBoxes)
             if (f.slot >= 0) grid.Query(f, [&](const TreeBox& t) { CandidateFromGrid(f, t); });
     }

@@ -62,6 +62,19 @@ void PhysicsWorld::Impl::FindSilentTypes() {
     silentFound = std::all_of(silent, silent + 7, [](const TypeInfo* t) { return t != nullptr; });
 }
 
+// A registered type that does not override the report's call would only run
+// the base's empty one; an unregistered one is asked like any other.
+bool PhysicsWorld::Impl::Handles(const TypeInfo* t, EventKind kind) const {
+    if (!t) return true;
+    if (Silent(t)) return false;
+    switch (kind) {
+        case EventKind::Enter: return t->hasTriggerEnter;
+        case EventKind::Stay: return t->hasTriggerStay;
+        case EventKind::Exit: return t->hasTriggerExit;
+    }
+    return true;
+}
+
 bool PhysicsWorld::Impl::Silent(const TypeInfo* t) const {
     if (!t) return false;
     for (const TypeInfo* s : silent)
@@ -78,7 +91,7 @@ void PhysicsWorld::Impl::Deliver(EventKind kind, Collider* receiver, ObjectId re
         const auto& comps = go->components();
         if (i >= comps.size()) return;
         Component* c = comps[i].get();
-        if (!c->IsAlive() || Silent(c->Type())) continue;
+        if (!Handles(c->Type(), kind) || !c->IsAlive()) continue;
         Object* prevHolder = Engine::SetCurrentHolder(c);
         switch (kind) {
             case EventKind::Enter: c->OnTriggerEnter(*other); break;

@@ -371,6 +371,7 @@ struct PhysicsWorld::Impl {
     void Diff();
     void FindSilentTypes();
     bool Silent(const TypeInfo* t) const;
+    bool Handles(const TypeInfo* t, EventKind kind) const;
     void Deliver(EventKind kind, Collider* receiver, ObjectId receiverId, Collider* other, ObjectId otherId);
     void DispatchList(EventKind kind, const std::vector<Event>& list);
     void Dispatch();

@@ -113,11 +113,19 @@ void TweenStore::Step(float deltaTime, float unscaledDeltaTime) {
             __builtin_prefetch(r);
             __builtin_prefetch(reinterpret_cast<const char*>(r) + 64);
         };
+        // A paused or finished record (every resting pooled bullet keeps one) is
+        // only tested: its body and what it writes are not fetched. The test
+        // is a hint only; the step below decides on the flags as they are then.
+        auto idle = [](const TweenRecord& r) { return !r.used || r.killed || !r.playing || r.complete; };
         auto fetchBody = [&](size_t i) {
-            if (const TweenBody* b = ahead[i % kAhead]->body.get()) __builtin_prefetch(b);
+            const TweenRecord& r = *ahead[i % kAhead];
+            if (idle(r)) return;
+            if (const TweenBody* b = r.body.get()) __builtin_prefetch(b);
         };
         auto fetchHot = [&](size_t i) {
-            if (const TweenBody* b = ahead[i % kAhead]->body.get())
+            const TweenRecord& r = *ahead[i % kAhead];
+            if (idle(r)) return;
+            if (const TweenBody* b = r.body.get())
                 if (const char* hot = static_cast<const char*>(b->hot())) {
                     __builtin_prefetch(hot);
                     __builtin_prefetch(hot + 64);

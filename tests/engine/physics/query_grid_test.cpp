@@ -25,9 +25,10 @@ FastBox Query(const Vec3& p0, const Vec3& p1, float radius) { return {p0, p1, ra
 
 // Queries the grid and compares with brute force; returns the number of
 // queries that went wrong, reporting the first few.
-// The grid takes the boxes on the given layers, as the world does.
-void Build(QueryGrid& grid, const std::vector<TreeBox>& boxes, uint32_t layers) {
-    grid.Build(boxes, [layers](const TreeBox& t) { return ((layers >> t.layer) & 1u) != 0; });
+// The grid takes the boxes on the given layers, as the world does; told of
+// only a few queries, it tests every box instead of indexing them.
+void Build(QueryGrid& grid, const std::vector<TreeBox>& boxes, uint32_t layers, size_t queries = 100000) {
+    grid.Build(boxes, [layers](const TreeBox& t) { return ((layers >> t.layer) & 1u) != 0; }, queries);
 }
 
 int Check(QueryGrid& grid, const std::vector<TreeBox>& boxes, uint32_t layers, const FastBox& q) {
@@ -105,11 +106,13 @@ TEST(QueryGrid, RandomLayoutsMatchBruteForce) {
                 boxes.push_back(Box({at(rng), at(rng), at(rng)}, {size(rng), size(rng), size(rng)}, i, i % 4));
                 if (i % 7 == 3) boxes.back().slot = -1;  // dropped from the list: never found
             }
-            Build(grid, boxes, l.layers);
-            for (int k = 0; k < 100; ++k) {
-                Vec3 p1(at(rng), at(rng), at(rng));
-                Vec3 p0 = k % 2 ? p1 : p1 - Vec3(sweep(rng), sweep(rng), sweep(rng));
-                wrong += Check(grid, boxes, l.layers, Query(p0, p1, 0.1f));
+            for (size_t queries : {size_t{100000}, size_t{1}}) {  // indexed, then box by box
+                Build(grid, boxes, l.layers, queries);
+                for (int k = 0; k < 100; ++k) {
+                    Vec3 p1(at(rng), at(rng), at(rng));
+                    Vec3 p0 = k % 2 ? p1 : p1 - Vec3(sweep(rng), sweep(rng), sweep(rng));
+                    wrong += Check(grid, boxes, l.layers, Query(p0, p1, 0.1f));
+                }
             }
         }
         EXPECT_EQ(wrong, 0);

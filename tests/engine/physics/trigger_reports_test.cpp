@@ -35,6 +35,25 @@ TEST_F(PhysicsTest, BallThroughVolumeEntersStaysEveryStepAndExitsOnce) {
     }
 }
 
+// Handlers a type takes from a base class of its own are handed the reports
+// too (types that handle none are passed over).
+class InheritingProbe : public Probe {};
+
+TEST_F(PhysicsTest, AHandlerInheritedFromABaseHearsEveryReport) {
+    GameObject* volume = Obj("Volume", {0, 0, 0});
+    Box(volume, {2, 2, 2}, true);
+    volume->AddComponent<InheritingProbe>()->log = &log;
+    GameObject* ball = Obj("Ball", {-3, 0, 0});
+    Sphere(ball, 0.5f, false);
+    Kinematic(ball);
+    EXPECT_EQ(Step(), Lines{});
+    ball->transform()->SetPosition({0, 0, 0});
+    EXPECT_EQ(Step(), Lines{"Volume enter Ball"});
+    EXPECT_EQ(Step(), Lines{"Volume stay Ball"});
+    ball->transform()->SetPosition({3, 0, 0});
+    EXPECT_EQ(Step(), Lines{"Volume exit Ball"});
+}
+
 TEST_F(PhysicsTest, AStepReportsEntersThenStaysThenExitsAndTheEarlierColliderHearsFirst) {
     // Created in this order; the ball goes from inside Leaving and Staying to inside Staying and Entering.
     GameObject* leaving = Obj("Leaving", {-2, 0, 0});
