@@ -137,15 +137,15 @@ INSTANTIATE_TEST_SUITE_P(TheTen, LevelLayoutsTest,
                          ::testing::Values(
                              // index, length from, to, pieces from, to, a bad gate on it
                              LayoutCase{0, 150, 215, 3, 6, false},  //
-                             LayoutCase{1, 275, 290, 6, 7, true},   //
-                             LayoutCase{2, 275, 290, 7, 8, true},   //
-                             LayoutCase{3, 275, 290, 7, 8, true},   //
-                             LayoutCase{4, 275, 290, 8, 9, true},   //
-                             LayoutCase{5, 275, 290, 8, 9, true},   //
-                             LayoutCase{6, 275, 290, 8, 10, true},  //
-                             LayoutCase{7, 275, 290, 9, 10, true},  //
-                             LayoutCase{8, 275, 290, 9, 11, true},  //
-                             LayoutCase{9, 275, 290, 10, 11, true}));
+                             LayoutCase{1, 315, 325, 6, 7, true},   //
+                             LayoutCase{2, 315, 325, 7, 8, true},   //
+                             LayoutCase{3, 315, 325, 7, 8, true},   //
+                             LayoutCase{4, 315, 325, 8, 9, true},   //
+                             LayoutCase{5, 315, 325, 8, 9, true},   //
+                             LayoutCase{6, 315, 325, 8, 10, true},  //
+                             LayoutCase{7, 315, 325, 9, 10, true},  //
+                             LayoutCase{8, 315, 325, 9, 11, true},  //
+                             LayoutCase{9, 315, 325, 10, 11, true}));
 
 // The squad's worth: every copter counts 2 to the power of its rank + 1, which
 // merging keeps as it is.
