@@ -22,7 +22,10 @@ using Game::Scripts::Tools::SceneExtensionMethods;
 void GatesBase::Start() {
     if (_listener) _listener->OnEnter.Add(this, &GatesBase::Collect);
 
-    _increaceType = static_cast<IncreaceType>(engine::Random::Range(0, kIncreaceTypeCount));
+    // The draw is taken even when its result is dropped, so what is drawn after
+    // it (its amount, the rest of the level) stays where the level expects it.
+    const auto drawn = static_cast<IncreaceType>(engine::Random::Range(0, kIncreaceTypeCount));
+    if (!_keepIncreaceType) _increaceType = drawn;
     std::string sign = "+ ";
     if (_gatesType == GatesType::Bad) {
         // A bad gate always slows the fire.

@@ -36,6 +36,9 @@ public:
     int32_t _fireRateMax = 5;
     int32_t _copterCountMin = 1;
     int32_t _copterCountMax = 2;
+    // A good gate that gives what its template's _increaceType says instead of
+    // drawing its effect, so a layout can promise copters where it needs them.
+    bool _keepIncreaceType = false;
 
     template <class V>
     void Fields(V& v) {
@@ -53,6 +56,7 @@ public:
         v("_fireRateMax", _fireRateMax);
         v("_copterCountMin", _copterCountMin);
         v("_copterCountMax", _copterCountMax);
+        v("_keepIncreaceType", _keepIncreaceType);
     }
 
     void Start() override;

@@ -131,7 +131,7 @@ TEST(GameCameraTest, BehindAndAboveTheSquadWithTheRoadAndTheNextGatesInView) {
     check("as the run starts");
     // Through the bends of the middle of the track, before its last gates.
     for (int i = 0; i < 4; ++i) {
-        cw.w.StepSeconds(7.0f);
+        cw.w.StepSeconds(6.0f);
         check(("mid-run at " + std::to_string(static_cast<int>(follower->GetDistance()))).c_str());
     }
 }

@@ -130,21 +130,22 @@ TEST_P(LevelLayoutsTest, ATrackOfSaneLengthWithGatesEveryFewSecondsWithinReach) 
     }
 }
 
-// Busier with the index; after the short tutorial of good gates every track is
-// about as long, so that a level lasts about as long whichever layout it draws.
+// Busier with the index, and its finish line further along the road; every road
+// but the tutorial's is as long, since a tenth level's fight with the boss enemy
+// runs on past the line to the road's end whichever layout it draws.
 INSTANTIATE_TEST_SUITE_P(TheTen, LevelLayoutsTest,
                          ::testing::Values(
                              // index, length from, to, pieces from, to, a bad gate on it
                              LayoutCase{0, 150, 215, 3, 6, false},  //
-                             LayoutCase{1, 240, 260, 6, 7, true},   //
-                             LayoutCase{2, 245, 265, 7, 8, true},   //
-                             LayoutCase{3, 250, 270, 7, 8, true},   //
-                             LayoutCase{4, 255, 275, 8, 9, true},   //
-                             LayoutCase{5, 255, 275, 8, 9, true},   //
-                             LayoutCase{6, 255, 275, 8, 10, true},  //
-                             LayoutCase{7, 255, 275, 9, 10, true},  //
-                             LayoutCase{8, 260, 280, 9, 11, true},  //
-                             LayoutCase{9, 260, 280, 10, 11, true}));
+                             LayoutCase{1, 315, 325, 6, 7, true},   //
+                             LayoutCase{2, 315, 325, 7, 8, true},   //
+                             LayoutCase{3, 315, 325, 7, 8, true},   //
+                             LayoutCase{4, 315, 325, 8, 9, true},   //
+                             LayoutCase{5, 315, 325, 8, 9, true},   //
+                             LayoutCase{6, 315, 325, 8, 10, true},  //
+                             LayoutCase{7, 315, 325, 9, 10, true},  //
+                             LayoutCase{8, 315, 325, 9, 11, true},  //
+                             LayoutCase{9, 315, 325, 10, 11, true}));
 
 // The squad's worth: every copter counts 2 to the power of its rank + 1, which
 // merging keeps as it is.
@@ -155,8 +156,7 @@ int SquadValue(CopterStacking& squad) {
     return value;
 }
 
-// Whatever the seed draws for the first gate, flying through it hands the squad
-// exactly that effect once.
+// Flying through the first gate hands the squad exactly its effect once.
 TEST(LevelLayoutsRunTest, AfterTheFirstTapTheSquadFliesLayoutOneAndItsFirstGateHandsItsEffect) {
     std::set<Collectible::IncreaceType> drawn;
     for (uint64_t seed : {1234u, 1u, 2u, 5u, 7u, 11u}) {
@@ -238,7 +238,8 @@ TEST(LevelLayoutsRunTest, AfterTheFirstTapTheSquadFliesLayoutOneAndItsFirstGateH
                 break;
         }
     }
-    EXPECT_GE(drawn.size(), 3u) << "the seeds draw several kinds of first gate";
+    // Whatever the seed, layout 1 opens with copters, so the lone copter has company before the first obstacle.
+    EXPECT_EQ(drawn, (std::set<Collectible::IncreaceType>{Collectible::IncreaceType::IncrementCopterCount}));
 }
 
 }  // namespace

@@ -137,6 +137,32 @@ TEST_F(Gates, TheTemplateSetsTheAmountsAGateDraws) {
     EXPECT_EQ(amounts[IncreaceType::IncrementCopterCount], (std::set<int>{3}));
 }
 
+// A gate that keeps its template's effect still takes the type draw, so the
+// draws after it fall as they would behind a drawing gate.
+TEST_F(Gates, AGateCanKeepTheEffectItsTemplateSets) {
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        Random::InitState(seed);
+        Random::Range(0, 5);
+        const int amount = Random::Range(1, 3);
+        const float next = Random::value();
+        Random::InitState(seed);
+        GatesBase* g = MakeGate(GatesType::Good, {0, 0, 100.0f + 10.0f * static_cast<float>(seed)});
+        g->_keepIncreaceType = true;
+        g->_increaceType = IncreaceType::IncrementCopterCount;
+        s.w.Step();
+        EXPECT_EQ(g->_increaceType, IncreaceType::IncrementCopterCount) << "seed " << seed;
+        EXPECT_EQ(g->multiply, amount) << "seed " << seed;
+        EXPECT_EQ(g->_descriptionText->text, "Copter Count") << "seed " << seed;
+        EXPECT_EQ(Random::value(), next) << "seed " << seed;
+    }
+    // A bad gate slows the fire whatever its template keeps.
+    GatesBase* bad = MakeGate(GatesType::Bad, {0, 0, 400});
+    bad->_keepIncreaceType = true;
+    bad->_increaceType = IncreaceType::IncrementCopterCount;
+    s.w.Step();
+    EXPECT_EQ(bad->_increaceType, IncreaceType::ShootSpeed);
+}
+
 // A bad gate draws its type like a good one and then drops it: everything drawn
 // after it (its amount, the rest of the level) stays where the level expects it.
 TEST_F(Gates, ABadGateStillTakesItsTypeDraw) {
