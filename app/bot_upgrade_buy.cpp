@@ -57,6 +57,7 @@ UpgradableUI* BotUpgradeBuy::Choose() {
         UpgradableUI* b = ref.Get();
         if (!b || !b->gameObject()->activeInHierarchy() || !b->_button || !b->_button->IsInteractable()) continue;
         if (!wallet->HasMoney(b->_value) || !Wants(*b, basicPeriod_)) continue;
+        if (b->_upgradeType == UpgradeType::FireRate ? holdFireRate_ : holdDamage_) continue;
         if (!best || b->_value < best->_value) best = b;
     }
     return best;
