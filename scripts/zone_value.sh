@@ -14,7 +14,7 @@
 # when not given); BALANCE_OUT, a folder of scripts/balance.sh, adds the levels
 # each zone level was bought at. Settings:
 #   SKILL (1)   the bot's skill
-#   FROM ("11:4:4 31:4:7 61:4:9 101:4:11 151:4:11")  start level:damage step:fire-rate step held there
+#   FROM ("11:4:5 31:4:7 61:4:9 101:4:11 151:4:13")  start level:damage step:fire-rate step held there
 #   CONTENT     another content folder
 set -eu
 plays=${1:-20}
@@ -26,7 +26,7 @@ content=${CONTENT:-$root/content}
 out=${4:-$(mktemp -d)}
 balance=${5:-}
 skill=${SKILL:-1}
-starts=${FROM:-11:4:4 31:4:7 61:4:9 101:4:11 151:4:11}
+starts=${FROM:-11:4:5 31:4:7 61:4:9 101:4:11 151:4:13}
 mkdir -p "$out"
 [ -x "$bin" ] || { echo "zone_value.sh: $bin is not built (cmake --build build/release)" >&2; exit 1; }
 command -v sqlite3 >/dev/null || { echo "zone_value.sh: needs sqlite3 to set up the start level" >&2; exit 1; }
