@@ -2,10 +2,12 @@
 # What one unit of load paid into a base zone returns, measured from play.
 # From a few start levels and seeds the bot plays PLAYS levels three times over
 # with the same seed: with the win-bonus and kill-bonus zones held at level 0,
-# with the win bonus one level up, and with the kill bonus one level up (the
-# copter steps held too, and the base skipped, so the three sessions play
-# alike and differ only in what the zones pay). What a level returns is the
-# money of its session less the base session's; scripts/zone_value_table.py
+# with the win bonus LEVELS (10) levels up, and with the kill bonus LEVELS
+# levels up (the copter steps held too, and the base skipped). The sessions
+# start alike, but the money's flights draw on the game's random source, so
+# their play drifts apart: the many levels make what the zone pays stand out
+# of that drift. What one level returns is the money of its session less the
+# base session's, over LEVELS; scripts/zone_value_table.py
 # divides it by what each zone level costs and, given the reports of
 # scripts/balance.sh, says where the bot bought each level.
 #   scripts/zone_value.sh [PLAYS] [SEEDS] [JOBS] [OUT] [BALANCE_OUT]
@@ -14,6 +16,7 @@
 # when not given); BALANCE_OUT, a folder of scripts/balance.sh, adds the levels
 # each zone level was bought at. Settings:
 #   SKILL (1)   the bot's skill
+#   LEVELS (10) the zone levels held above 0
 #   FROM ("11:4:5 31:4:7 61:4:9 101:4:11 151:4:13")  start level:damage step:fire-rate step held there
 #   CONTENT     another content folder
 set -eu
@@ -26,6 +29,7 @@ content=${CONTENT:-$root/content}
 out=${4:-$(mktemp -d)}
 balance=${5:-}
 skill=${SKILL:-1}
+levels_up=${LEVELS:-10}
 starts=${FROM:-11:4:5 31:4:7 61:4:9 101:4:11 151:4:13}
 mkdir -p "$out"
 [ -x "$bin" ] || { echo "zone_value.sh: $bin is not built (cmake --build build/release)" >&2; exit 1; }
@@ -59,8 +63,8 @@ for start in $starts; do
     seed=1
     while [ "$seed" -le "$seeds" ]; do
         run base "winbonus=0,killbonus=0" "$from" "$steps" "$seed"
-        run winbonus "winbonus=1,killbonus=0" "$from" "$steps" "$seed"
-        run killbonus "winbonus=0,killbonus=1" "$from" "$steps" "$seed"
+        run "winbonus$levels_up" "winbonus=$levels_up,killbonus=0" "$from" "$steps" "$seed"
+        run "killbonus$levels_up" "winbonus=0,killbonus=$levels_up" "$from" "$steps" "$seed"
         seed=$((seed + 1))
     done
 done

@@ -4,7 +4,7 @@ level of the win-bonus and kill-bonus zones returns over a session's plays,
 from each start level, and, for each zone level the shop sells, what one unit
 of load paid into it returns. Given the reports of scripts/balance.sh, the
 table also says at which level the bot bought each zone level, and values the
-level by the return measured from the nearest start level.
+level by the return measured from there, read between the start levels.
   scripts/zone_value_table.py OUT CONTENT [BALANCE_OUT]"""
 import csv
 import glob
@@ -27,17 +27,30 @@ def returns(out):
     sessions = defaultdict(dict)
     plays = defaultdict(list)
     for path in glob.glob(os.path.join(out, '*_from*_seed*.csv')):
-        m = re.match(r'([a-z]+)_from(\d+)_seed(\d+)\.csv', os.path.basename(path))
+        m = re.match(r'([a-z]+)(\d*)_from(\d+)_seed(\d+)\.csv', os.path.basename(path))
         rows = list(csv.DictReader(open(path)))
-        sessions[(int(m.group(2)), int(m.group(3)))][m.group(1)] = money(rows)
-        plays[int(m.group(2))].append(len(rows))
+        sessions[(int(m.group(3)), int(m.group(4)))][m.group(1)] = (money(rows), int(m.group(2) or 0))
+        plays[int(m.group(3))].append(len(rows))
     got = defaultdict(dict)
     for zone in ZONES:
         for start in sorted({s for s, _ in sessions}):
-            diffs = [v[zone] - v['base'] for (s, _), v in sessions.items() if s == start and zone in v and 'base' in v]
+            # Over the levels held: the sessions' own drift is shared out among them.
+            diffs = [(v[zone][0] - v['base'][0]) / v[zone][1]
+                     for (s, _), v in sessions.items() if s == start and zone in v and 'base' in v]
             if diffs:
                 got[zone][start] = statistics.mean(diffs)
     return got, {s: statistics.mean(p) for s, p in plays.items()}
+
+
+def between(by_start, level):
+    """The return at a level, linear between the start levels measured, flat past the ends."""
+    starts = sorted(by_start)
+    if level <= starts[0]:
+        return by_start[starts[0]]
+    for lo, hi in zip(starts, starts[1:]):
+        if level <= hi:
+            return by_start[lo] + (by_start[hi] - by_start[lo]) * (level - lo) / (hi - lo)
+    return by_start[starts[-1]]
 
 
 def bought_at(balance):
@@ -74,8 +87,9 @@ def main(out, content, balance=None):
             price = level['UpgradeCost'] + (k - 1) * level['IncrementUpgradeCost']
             where = at.get(name, {}).get(k)
             when = statistics.median(where) if where else None
-            start = min(starts, key=lambda s: abs(s - when)) if when else starts[0]
-            ret = got[zone].get(start, 0)
+            # A level bought at level n pays from n + 1: the return from there, read
+            # between the two nearest start levels.
+            ret = between(got[zone], when + 1 if when else starts[0])
             values.append(ret / price)
             print(f'{zone:9} {k:5d} {price:6d}  {f"{when:9.0f}" if when else "        -"}  {ret:6.0f}  {ret / price:8.2f}')
     if values:

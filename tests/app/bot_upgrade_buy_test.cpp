@@ -40,8 +40,8 @@ TEST(BotUpgradeBuyTest, TapsTheCheaperWantedUpgradeWhileTheWalletCoversItThenSta
         {9, 1, 1, 1, 1, ""},
         // 10 + 20 + 30: damage to its limit, and fire rate (50) is out of reach.
         {60, 1, 1, 4, 1, "damage +3 to 4"},
-        // Past damage's limit the money goes to fire rate: 60, then 120 and 215, leaving 205 (< 395).
-        {600, 1, 1, 4, 3, "damage +3 to 4, fire rate +2 to 3"},
+        // Past damage's limit the money goes to fire rate: 60, then 87, 160 and 292, leaving 1 (< 533).
+        {600, 1, 1, 4, 4, "damage +3 to 4, fire rate +3 to 4"},
         // Plenty of money, but the shop sells fire rate to step 13 only.
         {100000, 4, 6, 4, 13, "fire rate +7 to 13"},
     };
