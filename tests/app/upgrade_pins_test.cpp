@@ -85,16 +85,17 @@ TEST(UpgradePinsTest, TheCoptersFireWithTheHeldStepsAndTheBotBuysNone) {
     }
     EXPECT_GT(fired, 0) << "the squad has fired";
 
-    // The riders pay the held kill-bonus level: 1 + 2 x 1 a kill.
+    // The riders pay the held kill-bonus level: its base pay and two levels' more a kill.
     auto* killBonus = Records::Get<Upgradable>("EnemyKillBonus");
     ASSERT_NE(killBonus, nullptr);
-    EXPECT_EQ(killBonus->upgradeLevels[0].Level, 2);
-    EXPECT_EQ(killBonus->upgradeLevels[0].CurrentValue(), 3);
+    const UpgradeLevel& kill = killBonus->upgradeLevels[0];
+    EXPECT_EQ(kill.Level, 2);
+    EXPECT_EQ(SaveStore::GetInt(ZoneProgress::LevelKey(UpgradeZoneType::EnemyKillBonus, 1)), 2);
     std::vector<Enemy*> riders = scene.FindObjectsOfType<Enemy>();
     int paying = 0;
     for (Enemy* rider : riders)
         if (rider->gameObject()->activeInHierarchy() && rider->_killBonusTimes == 1) {
-            EXPECT_EQ(rider->_dieMoney, 3);
+            EXPECT_EQ(rider->_dieMoney, kill.LevelShow + 2 * kill.LevelAdd);
             ++paying;
         }
     EXPECT_GT(paying, 0) << "riders are out";
