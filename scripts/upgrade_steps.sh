@@ -7,8 +7,8 @@
 # skips the base), so that a step's money is what its play brought. A
 # developer tool for tuning the shop; the release build must be built.
 #   scripts/upgrade_steps.sh [PLAYS] [SEEDS] [JOBS] [OUT]
-# PLAYS (10) levels played per session, restarts included; seeds 1 to SEEDS
-# (6); JOBS (6) sessions at once; the reports are kept in OUT (a new temporary
+# PLAYS (10) levels played per session, restarts included; SEEDS (6) seeds
+# from FIRST_SEED (1); JOBS (6) sessions at once; the reports are kept in OUT (a new temporary
 # folder when not given). Settings:
 #   SKILL (0.9)          the bot's skill
 #   FROM ("2 11 31 61")  the levels the sessions start at
@@ -59,9 +59,10 @@ run() {
     n=$((n + 1))
     if [ $((n % jobs)) -eq 0 ]; then wait; fi
 }
+first=${FIRST_SEED:-1}
 for from in $from_levels; do
-    seed=1
-    while [ "$seed" -le "$seeds" ]; do
+    seed=$first
+    while [ "$seed" -lt $((first + seeds)) ]; do
         for s in $damage_steps; do run "damage$s" "damage=$s,firerate=$firerate_at" "$from" "$seed"; done
         for s in $firerate_steps; do run "firerate$s" "damage=$damage_at,firerate=$s" "$from" "$seed"; done
         seed=$((seed + 1))
