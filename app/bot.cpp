@@ -97,9 +97,11 @@ Vec3 InPlayerFrame(Transform* player, const Vec3& world) { return player->Invers
 
 }  // namespace
 
-Bot::Bot(InputSystem& input, double skill, uint64_t seed)
-    : input_(input), skill_(std::clamp(skill, 0.0, 1.0)), random_(seed ^ 0x6a09e667f3bcc908ull),
-      baseVisit_(input), upgradeBuy_(input) {}
+Bot::Bot(InputSystem& input, double skill, uint64_t seed, UpgradePins pins)
+    : input_(input), skill_(std::clamp(skill, 0.0, 1.0)), pins_(pins), random_(seed ^ 0x6a09e667f3bcc908ull),
+      baseVisit_(input), upgradeBuy_(input) {
+    upgradeBuy_.Hold(pins.damage > 0, pins.fireRate > 0);
+}
 
 double Bot::Random() {
     // splitmix64: small, and the same numbers on every platform.
@@ -172,6 +174,8 @@ void Bot::BeforeFrame() {
         moneyAtStart_ = wallet->money;
         baseVisit_.Reset();
         upgradeBuy_.Reset();
+        // Before the run starts: its riders and bosses take their health from the held damage step.
+        ApplyUpgradePins(pins_);
         tally_ = Tally{};
         lossReason_.clear();
         lastTaker_.clear();
@@ -576,7 +580,8 @@ void Bot::HandlePanels() {
     if (now - lastTap_ < 0.5) return;
     if (won) {
         if (wallet->choosePanel && wallet->choosePanel->activeInHierarchy()) {
-            if (baseVisit_.Begin()) return;
+            // Held zone levels: paying the load into the base would change them.
+            if (!pins_.AnyZone() && baseVisit_.Begin()) return;
             if (TapButtonIn(input_, wallet->choosePanel)) {
                 lastTap_ = now;
                 endSeen_ = now;  // the win panel opens next

@@ -15,6 +15,7 @@
 #include "app/bot_base_visit.h"
 #include "app/bot_upgrade_buy.h"
 #include "app/level_record.h"
+#include "app/upgrade_pins.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/math/math.h"
@@ -41,7 +42,8 @@ class Bot {
 public:
     // skill: 1 plays its best, 0 steers at random; seed drives the bot's own
     // random choices (the game's random source is left alone), so a run repeats.
-    explicit Bot(engine::InputSystem& input, double skill = 1.0, uint64_t seed = 1);
+    // pins: upgrades held at a step (--upgrade-steps); the bot buys none of them.
+    explicit Bot(engine::InputSystem& input, double skill = 1.0, uint64_t seed = 1, UpgradePins pins = {});
 
     // Looks at the scene before a frame and queues this frame's pointer actions.
     void BeforeFrame();
@@ -136,6 +138,7 @@ private:
 
     engine::InputSystem& input_;
     double skill_ = 1.0;
+    UpgradePins pins_;
     uint64_t random_ = 0;
     double nextDecision_ = 0;  // below full skill: when the bot next looks where to go
     float heldTarget_ = 0;

@@ -29,7 +29,8 @@ bool BotUpgradeBuy::Wants(const UpgradableUI& button, float basicPeriod) {
     if (button._upgradeType == UpgradeType::Damage) return button._level < kDamageStepLimit;
     // Past the shortest period a step buys nothing, even for the basic copter (higher ranks fire faster).
     // (A hair above the shortest: the steps are not exact in single precision.)
-    return basicPeriod <= 0 || basicPeriod + static_cast<float>(button._level) * -Copter::kLevelFireRateStep >
+    const float perStep = button._statsData ? button._statsData->_fireRatePerStep : Copter::kLevelFireRateStep;
+    return basicPeriod <= 0 || basicPeriod + static_cast<float>(button._level) * -perStep >
                                    Copter::kMinFirePeriod + 1e-4f;
 }
 
@@ -57,6 +58,7 @@ UpgradableUI* BotUpgradeBuy::Choose() {
         UpgradableUI* b = ref.Get();
         if (!b || !b->gameObject()->activeInHierarchy() || !b->_button || !b->_button->IsInteractable()) continue;
         if (!wallet->HasMoney(b->_value) || !Wants(*b, basicPeriod_)) continue;
+        if (b->_upgradeType == UpgradeType::FireRate ? holdFireRate_ : holdDamage_) continue;
         if (!best || b->_value < best->_value) best = b;
     }
     return best;

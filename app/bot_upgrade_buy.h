@@ -17,6 +17,11 @@ class BotUpgradeBuy {
 public:
     explicit BotUpgradeBuy(engine::InputSystem& input);
 
+    // Held upgrades (--upgrade-steps) are never bought.
+    void Hold(bool damage, bool fireRate) {
+        holdDamage_ = damage;
+        holdFireRate_ = fireRate;
+    }
     // A new game scene: buying may start again; what was bought is forgotten.
     void Reset();
     // One look before the run, at game time now. Taps the button it wants when
@@ -52,6 +57,8 @@ private:
 
     engine::InputSystem& input_;
     bool done_ = false;
+    bool holdDamage_ = false;
+    bool holdFireRate_ = false;
     float basicPeriod_ = -1;  // read once per scene from the squad's basic copter; -1 before
     // The button last tapped and its step then: the purchase counts once the step has risen.
     engine::Ref<UpgradableUI> tapped_;

@@ -13,7 +13,8 @@
 namespace {
 
 int RunBot(GameApp& app, const Options& options, BalanceReport* report) {
-    Bot bot(app.input(), options.botSkill, options.seed);
+    Bot bot(app.input(), options.botSkill, options.seed, options.upgradePins);
+    if (options.upgradePins.Any()) std::printf("bot: holds %s\n", options.upgradePins.Text().c_str());
     int runs = 0;
     bool reportFailed = false;
     // A run is at most the bot's limit plus the screens around it.

@@ -107,6 +107,10 @@ bool TakeShotsAt(Options& o, const std::string* v, std::string& error) {
     return true;
 }
 
+bool TakeUpgradeSteps(Options& o, const std::string* v, std::string& error) {
+    return UpgradePins::Parse(*v, o.upgradePins, error);
+}
+
 bool TakeLogLevel(Options& o, const std::string* v, std::string& error) {
     if (!engine::Log::LevelFromName(*v, o.logLevel)) {
         error = "--log-level needs diagnostic, info, warning or error, not '" + *v + "'";
@@ -135,6 +139,11 @@ const std::vector<OptionRow>& Rows() {
          "a person plays", TakeLevels},
         {"--bot-skill", "S", "with --autoplay: how well the bot plays, 0 (steers at random) to 1 (its best)", "1",
          TakeSkill},
+        {"--upgrade-steps", "K=N,...",
+         "with --autoplay and --data-dir: hold upgrades at a step for the whole session, the bot buying none of "
+         "them: damage=N, firerate=N (copter steps, from 1), winbonus=N, killbonus=N (base zone levels, from 0; "
+         "the bot then skips the base)",
+         "bought by the bot", TakeUpgradeSteps},
         {"--report", "FILE.csv", "with --autoplay: one CSV row per level, and a table per layout at the end", "",
          TakeText<&Options::reportFile>},
         {"--seed", "S", "seed of the random source", "1", TakeSeed},
@@ -177,6 +186,7 @@ std::string ArgumentWords(const OptionRow& row) {
     if (a == "N") return "a number of frames";
     if (a == "F1,F2,...") return "a list of frames";
     if (a == "WxH") return "a size like 390x844";
+    if (a == "K=N,...") return "a list such as damage=4,firerate=10";
     if (a == "S" && std::string(row.name) == "--bot-skill") return "a skill from 0 to 1";
     if (a == "S") return "a number";
     if (a == "DIR") return "a folder";
@@ -259,6 +269,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.autoplayLevels == 0 && o.botSkillGiven) {
         error = "--bot-skill needs --autoplay N: it sets how well the bot plays";
+        return std::nullopt;
+    }
+    if (o.upgradePins.Any() && o.autoplayLevels == 0) {
+        error = "--upgrade-steps needs --autoplay N: it holds the steps the bot plays with";
+        return std::nullopt;
+    }
+    // Held steps are not the player's game: they go into a save of their own.
+    if (o.upgradePins.Any() && o.dataDir.empty()) {
+        error = "--upgrade-steps needs --data-dir DIR, so that the held steps stay out of the player's save";
         return std::nullopt;
     }
     if (!o.reportFile.empty() && (o.reportFile == o.recordFile || o.reportFile == o.inputScript)) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/upgrade_pins.h"
 #include "engine/core/log.h"
 
 struct Options {
@@ -12,6 +13,7 @@ struct Options {
     int autoplayLevels = 0;  // 0: a person plays
     double botSkill = 1.0;   // the bot's skill, 0 (steers at random) to 1 (its best)
     bool botSkillGiven = false;
+    UpgradePins upgradePins; // upgrades held at a step for the bot's session
     std::string reportFile;  // the balance report: one CSV row per level the bot plays
     uint64_t seed = 1;
     bool seedGiven = false;

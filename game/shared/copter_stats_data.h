@@ -10,12 +10,17 @@ class CopterStatsData : public engine::Record {
 public:
     // Multiplies every copter's damage.
     int32_t DamageIncrementer = 1;
-    // Each level takes 0.03 s off a copter's firing period.
+    // Each level takes _fireRatePerStep seconds off a copter's firing period.
     int32_t FireRateIncrementer = 1;
+    // Seconds a fire-rate level takes off the period. Small steps early on
+    // shorten a long period by too little to show in play.
+    float _fireRatePerStep = kDefaultFireRatePerStep;
+    static constexpr float kDefaultFireRatePerStep = 0.03f;
 
     template <class V>
     void Fields(V& v) {
         v("DamageIncrementer", DamageIncrementer);
         v("FireRateIncrementer", FireRateIncrementer);
+        v("_fireRatePerStep", _fireRatePerStep);
     }
 };

@@ -30,8 +30,10 @@ int32_t Copter::Attack() const {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
+float Copter::FireRatePerStep() const { return _statsData ? _statsData->_fireRatePerStep : kLevelFireRateStep; }
+
 float Copter::Firerate() const {
-    return copterBase._fireRate + static_cast<float>(FireRateLevel()) * -kLevelFireRateStep;
+    return copterBase._fireRate + static_cast<float>(FireRateLevel()) * -FireRatePerStep();
 }
 
 void Copter::Start() { bullets.assign(kPoolSize, {}); }

@@ -25,8 +25,8 @@ public:
     static constexpr int kPoolSize = 100;
     // Seconds one step of a fire-rate gate takes off the firing period (a bad gate puts them on).
     static constexpr float kGateFireRateStep = 0.01f;
-    // Seconds each bought fire-rate level takes off the firing period.
-    static constexpr float kLevelFireRateStep = 0.03f;
+    // Seconds each bought fire-rate level takes off the firing period, unless the stats record says otherwise.
+    static constexpr float kLevelFireRateStep = CopterStatsData::kDefaultFireRatePerStep;
     // Seconds each bought fire-rate level takes off the engine sound's interval.
     static constexpr float kLevelSoundStep = 0.02f;
     // The firing period before the gates' bonus is held to this range.
@@ -60,6 +60,8 @@ public:
 
     int32_t Attack() const;
     float Firerate() const;
+    // Seconds one bought fire-rate level takes off the period.
+    float FireRatePerStep() const;
     engine::Transform* FirePoint() const { return copterBase._firePoint.Get(); }
     int32_t Rank() const { return copterBase._rank; }
     bool CanStack() const { return _CanStack; }

@@ -36,6 +36,8 @@ void RegisterSquadTypes() {
         // A million is far past any authored copter; its product with the
         // bought damage steps is held at the 32-bit limit in Copter::Attack.
         .Range("copterBase._attack", 0, 1000000);
+    // A step that shortened nothing, or passed the whole period in one go, is a slip.
+    ContentRules::For("CopterStatsData").Range("_fireRatePerStep", 0.001, 1);
     ContentRules::For("Bullet").Required("_rigidbody").Required("_collider").Required("hitFX");
     ContentRules::For("CopterStacking").Required("mover").Required("_copters");
     ContentRules::For("Detector").Required("copterStacking");

@@ -46,6 +46,7 @@ void RegisterUiGameTypes() {
         .Required("_button")
         .Required("_statsData")
         .Range("_maxLevel", 0, 1000)
-        .Range("_maxPrice", 0, 1000000000);
+        .Range("_maxPrice", 0, 1000000000)
+        .Range("_prices", 1, 1000000000);
     ContentRules::For("OfflinePanel").Required("claimButton");
 }

@@ -23,8 +23,16 @@ void UpgradableUI::Start() {
 void UpgradableUI::UpdateCost() {
     if (_statsData)
         _level = _upgradeType == UpgradeType::FireRate ? _statsData->FireRateIncrementer : _statsData->DamageIncrementer;
-    _value = Price(_upgradeType, _level);
-    if (_maxPrice > 0) _value = std::min(_value, _maxPrice);
+    _value = PriceOf(_level);
+}
+
+int32_t UpgradableUI::PriceOf(int32_t level) const {
+    int32_t price = Price(_upgradeType, level);
+    if (!_prices.empty()) {
+        const int64_t last = static_cast<int64_t>(_prices.size()) - 1;
+        price = _prices[static_cast<size_t>(std::clamp<int64_t>(int64_t{level} - 1, 0, last))];
+    }
+    return _maxPrice > 0 ? std::min(price, _maxPrice) : price;
 }
 
 void UpgradableUI::UpdateUpgradeVisual() {

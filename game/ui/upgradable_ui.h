@@ -3,6 +3,7 @@
 // buys, greys out while the wallet is short, and a purchase raises one of the
 // shared incrementers that every copter reads.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
@@ -33,6 +34,9 @@ public:
     // The most a step costs (0: no ceiling), so that late steps stay within a few
     // levels' income instead of growing past any wallet.
     int32_t _maxPrice = 0;
+    // Prices by step in place of the rule: entry i is what step i + 1 costs
+    // (the last entry for the steps past it); empty: the rule's prices.
+    std::vector<int32_t> _prices;
 
     template <class V>
     void Fields(V& v) {
@@ -44,6 +48,7 @@ public:
         v("_upgradeType", _upgradeType);
         v("_maxLevel", _maxLevel);
         v("_maxPrice", _maxPrice);
+        v("_prices", _prices);
     }
 
     void Start() override;
@@ -59,6 +64,8 @@ public:
 
     // What the step `level` costs.
     static int32_t Price(UpgradeType type, int32_t level);
+    // What this button charges for the step `level`: its own prices or the rule's, held at its ceiling.
+    int32_t PriceOf(int32_t level) const;
     // The highest step the shop sells: the one bought at the first price that
     // takes a whole 32-bit wallet. A stored step past it never came from the shop.
     static int32_t MaxStep(UpgradeType type);

@@ -25,20 +25,13 @@ struct Case {
     const char* text;
 };
 
-// What the steps from..to cost, one price at a time, each held at the button's ceiling (0: none).
-int32_t Cost(UpgradeType type, int32_t from, int32_t to, int32_t ceiling) {
+// What the steps from..to cost at the scene's button, one price at a time.
+int32_t Cost(UpgradeType type, int32_t from, int32_t to) {
     int32_t sum = 0;
-    for (int32_t step = from; step < to; ++step) {
-        const int32_t price = UpgradableUI::Price(type, step);
-        sum += ceiling > 0 ? std::min(price, ceiling) : price;
-    }
-    return sum;
-}
-
-int32_t Ceiling(UpgradeType type) {
     for (const Ref<UpgradableUI>& b : UIInstance::instance->_upgradeButtons)
-        if (b->_upgradeType == type) return b->_maxPrice;
-    return 0;
+        if (b->_upgradeType == type)
+            for (int32_t step = from; step < to; ++step) sum += b->PriceOf(step);
+    return sum;
 }
 
 TEST(BotUpgradeBuyTest, TapsTheCheaperWantedUpgradeWhileTheWalletCoversItThenStartsTheRun) {
@@ -47,10 +40,10 @@ TEST(BotUpgradeBuyTest, TapsTheCheaperWantedUpgradeWhileTheWalletCoversItThenSta
         {9, 1, 1, 1, 1, ""},
         // 10 + 20 + 30: damage to its limit, and fire rate (50) is out of reach.
         {60, 1, 1, 4, 1, "damage +3 to 4"},
-        // Past damage's limit the money goes to fire rate: 60, then 50 and 68, leaving 22 (< 92).
-        {200, 1, 1, 4, 3, "damage +3 to 4, fire rate +2 to 3"},
-        // Plenty of money, but the shop sells fire rate to step 27 only (4528 and on held at 4500).
-        {100000, 4, 14, 4, 27, "fire rate +13 to 27"},
+        // Past damage's limit the money goes to fire rate: 60, then 87, 160 and 292, leaving 1 (< 533).
+        {600, 1, 1, 4, 4, "damage +3 to 4, fire rate +3 to 4"},
+        // Plenty of money, but the shop sells fire rate to step 13 only.
+        {100000, 4, 6, 4, 13, "fire rate +7 to 13"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE("money " + std::to_string(k.money));
@@ -89,8 +82,8 @@ TEST(BotUpgradeBuyTest, TapsTheCheaperWantedUpgradeWhileTheWalletCoversItThenSta
         EXPECT_EQ(stats->DamageIncrementer, k.damageTo);
         EXPECT_EQ(stats->FireRateIncrementer, k.fireRateTo);
         ASSERT_TRUE(UIInstance::instance);
-        const int32_t cost = Cost(UpgradeType::Damage, k.damageFrom, k.damageTo, Ceiling(UpgradeType::Damage)) +
-                             Cost(UpgradeType::FireRate, k.fireRateFrom, k.fireRateTo, Ceiling(UpgradeType::FireRate));
+        const int32_t cost = Cost(UpgradeType::Damage, k.damageFrom, k.damageTo) +
+                             Cost(UpgradeType::FireRate, k.fireRateFrom, k.fireRateTo);
         EXPECT_EQ(UIInstance::instance->money, k.money - cost) << "each step paid its price from the wallet";
         EXPECT_EQ(SettingsStore::GetInt("Money"), k.money - cost);
         EXPECT_EQ(announced, cost) << "every purchase was announced with its price";

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "app/bot.h"
+#include "engine/content/record.h"
 #include "engine/core/random.h"
 #include "engine/services/analytics_reporter.h"
 #include "engine/store/settings_store.h"
 #include "game/combat/damage_showing.h"
+#include "game/shared/upgradable.h"
 #include "game/track/money.h"
 #include "tests/game/flow/content_world.h"
 
@@ -67,10 +69,13 @@ TEST(FirstLevelWinTest, TheBotFliesTheFirstLayoutToAWinThatPaysAndIsReported) {
     EXPECT_GT(numbersInFight, 0) << "hits on the boss show their damage";
     EXPECT_EQ(numbersOverWin, 0) << "no damage number of the run hangs over the win panel";
 
-    // Every coin taken and every kill (one each on the first layout) is in the
-    // wallet; the claim adds the offer, and all of it is stored.
+    // Every coin taken and every kill (the kill bonus's base pay each, no level
+    // bought yet) is in the wallet; the claim adds the offer, and all of it is stored.
     EXPECT_GT(coins, 0);
-    EXPECT_EQ(moneyAtWin, coins + t.shot + t.blown) << *line;
+    const Upgradable* killBonus = Records::Get<Upgradable>("EnemyKillBonus");
+    ASSERT_NE(killBonus, nullptr);
+    const int32_t perKill = killBonus->upgradeLevels[0].LevelShow;
+    EXPECT_EQ(moneyAtWin, coins + perKill * (t.shot + t.blown)) << *line;
     ASSERT_GT(offer, 0);
     EXPECT_EQ(SettingsStore::GetInt("Money"), moneyAtWin + offer);
 

@@ -67,6 +67,26 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--screenshot", "a.png", "--shots-at", "30,"}, "--shots-at needs rising frame numbers from 1"},
         {{"--shots-at", "30"}, "--shots-at needs --screenshot FILE"},
         {{"--screenshot", "a.png", "--frames", "60", "--shots-at", "61"}, "--shots-at asks for frame 61, past --frames 60"},
+        {{"--autoplay", "2", "--data-dir", "d", "--upgrade-steps", "damage=0"},
+         "--upgrade-steps: damage needs a step from 1 to 1000, not '0'"},
+        {{"--autoplay", "2", "--data-dir", "d", "--upgrade-steps", "firerate=3x"},
+         "--upgrade-steps: firerate needs a step from 1 to 1000, not '3x'"},
+        {{"--autoplay", "2", "--data-dir", "d", "--upgrade-steps", "winbonus=-1"},
+         "--upgrade-steps: winbonus needs a level from 0 to 1000, not '-1'"},
+        {{"--autoplay", "2", "--data-dir", "d", "--upgrade-steps", "killbonus="},
+         "--upgrade-steps: killbonus needs a level from 0 to 1000, not ''"},
+        {{"--autoplay", "2", "--data-dir", "d", "--upgrade-steps", "damage=4,speed=2"},
+         "--upgrade-steps takes damage=N, firerate=N, winbonus=N or killbonus=N split by commas, not 'speed=2'"},
+        {{"--autoplay", "2", "--data-dir", "d", "--upgrade-steps", "damage=4,"},
+         "--upgrade-steps takes damage=N, firerate=N, winbonus=N or killbonus=N split by commas, not ''"},
+        {{"--autoplay", "2", "--data-dir", "d", "--upgrade-steps", "damage"}, "--upgrade-steps takes damage=N"},
+        {{"--autoplay", "2", "--data-dir", "d", "--upgrade-steps", "damage=2,damage=3"},
+         "--upgrade-steps names damage twice"},
+        {{"--autoplay", "2", "--data-dir", "d", "--upgrade-steps"},
+         "--upgrade-steps needs a list such as damage=4,firerate=10"},
+        {{"--data-dir", "d", "--upgrade-steps", "damage=2"}, "--upgrade-steps needs --autoplay N"},
+        // Never the player's own save: the held steps would be stored there.
+        {{"--autoplay", "2", "--upgrade-steps", "damage=2"}, "--upgrade-steps needs --data-dir DIR"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -98,6 +118,34 @@ TEST(Options, ReadsTheBotsSkillAndReportWithAutoplay) {
     EXPECT_EQ(o->autoplayLevels, 5);
 }
 
+TEST(Options, ReadsTheHeldUpgradeSteps) {
+    const struct {
+        const char* text;
+        UpgradePins pins;
+    } cases[] = {
+        {"damage=4", {4, 0, -1, -1}},
+        {"firerate=12,damage=1", {1, 12, -1, -1}},
+        {"damage=2,firerate=3,winbonus=0,killbonus=7", {2, 3, 0, 7}},
+        {"killbonus=1000", {0, 0, -1, 1000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        auto o = ParseOptions({"--autoplay", "3", "--data-dir", "d", "--upgrade-steps", c.text}, error);
+        ASSERT_TRUE(o) << error;
+        const UpgradePins& p = o->upgradePins;
+        EXPECT_EQ(p.damage, c.pins.damage);
+        EXPECT_EQ(p.fireRate, c.pins.fireRate);
+        EXPECT_EQ(p.winBonus, c.pins.winBonus);
+        EXPECT_EQ(p.killBonus, c.pins.killBonus);
+        EXPECT_EQ(p.AnyZone(), c.pins.winBonus >= 0 || c.pins.killBonus >= 0);
+    }
+    std::string error;
+    auto o = ParseOptions({"--autoplay", "3"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_FALSE(o->upgradePins.Any()) << "without the option the bot buys as it likes";
+}
+
 }  // namespace
 
 TEST(Options, TheLogShowsWarningsUnlessAskedForMore) {
@@ -121,7 +169,7 @@ TEST(Options, TheLogShowsWarningsUnlessAskedForMore) {
 TEST(Options, TheHelpListsEveryOptionTheParserTakes) {
     const std::string help = UsageText();
     for (const char* option : {"--headless", "--autoplay", "--bot-skill", "--report", "--seed", "--data-dir",
-                               "--content", "--demo", "--screenshot", "--frames", "--window", "--shots-at", "--input", "--record",
+                               "--content", "--demo", "--screenshot", "--upgrade-steps", "--frames", "--window", "--shots-at", "--input", "--record",
                                "--check-content", "--stats", "--log-level", "--verbose", "--help"}) {
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
         // Each one the help names is one the parser knows.

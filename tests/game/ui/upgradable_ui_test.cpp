@@ -119,4 +119,25 @@ TEST(UpgradableUITest, APriceCeilingAndALastStep) {
     EXPECT_EQ(g.records.copterStats->FireRateIncrementer, 3);
 }
 
+TEST(UpgradableUITest, APriceListReplacesTheRuleStepByStep) {
+    GameFixture g;
+    g.records.copterStats->FireRateIncrementer = 2;
+    Start(g, 1000);
+    UpgradableUI* b = g.fireRateButton();
+    b->_prices = {100, 250, 400};
+    b->UpdateCost();
+    b->UpdateUpgradeVisual();
+    ExpectButton(b, "250", "2 > 3", true, "step 2: the list's second entry (68 by the rule)");
+    b->_button->Click();
+    EXPECT_EQ(g.wallet()->money, 750);
+    ExpectButton(b, "400", "3 > 4", true, "step 3");
+    b->_button->Click();
+    ExpectButton(b, "400", "4 > 5", false, "past the list: its last entry, and 350 is short");
+    EXPECT_EQ(b->PriceOf(0), 100) << "a step below 1 takes the first entry";
+    b->_maxPrice = 300;
+    EXPECT_EQ(b->PriceOf(9), 300) << "the ceiling holds over the list too";
+    // The damage button still follows the rule.
+    EXPECT_EQ(g.damageButton()->PriceOf(3), 30);
+}
+
 }  // namespace
