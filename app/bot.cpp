@@ -223,7 +223,7 @@ void Bot::BeforeFrame() {
                 char note[160];
                 std::snprintf(note, sizeof note,
                               "bot: no next screen %.0f s after level %d (layout %d) ended; restarting with R",
-                              static_cast<double>(kScreenLimit), level_, layout_);
+                              kScreenLimit, level_, layout_);
                 pending_ = note;
                 input_.scripted().TapKey(Key::R);
                 endedAt_ = now;
@@ -546,7 +546,7 @@ void Bot::HandlePanels() {
     if ((won || lost) && resultAt_ < 0) resultAt_ = now;
     Controllers::Controller* c = Controller();
     const bool stopped = c && c->PlayerSplines && !c->PlayerSplines->IsPlaying() && c->_gameStart;
-    const bool overTime = now - runStart_ > kRunLimit;
+    const bool overTime = now - runStart_ > static_cast<double>(kRunLimit);
     // Past the finish line the fight decides, however still the squad stands.
     FinishTrigger* finish = Finish();
     const bool atFinish = finish && finish->spawner;
@@ -610,7 +610,7 @@ void Bot::GiveUp(const std::string& why) {
         pressed_ = false;
     }
     char limit[32];
-    std::snprintf(limit, sizeof limit, " in %.0f s", static_cast<double>(kScreenLimit));
+    std::snprintf(limit, sizeof limit, " in %.0f s", kScreenLimit);
     pending_ = Describe(false, "gave up: " + why + limit);
     input_.scripted().TapKey(Key::R);
     phase_ = Phase::Ended;
