@@ -372,10 +372,10 @@ float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffset
         for (const Vec3& g : ahead.badGates) {
             if (g.y <= -kGateRowNear || g.y >= kBadGateTo) continue;
             const float reach = g.z + kBadGateMargin;
-            if (std::fabs(x - g.x) < reach)
-                cost += 20.0f;
-            else if (g.y < kGateRowCrossing && std::fabs(current - g.x) >= reach && (x - g.x) * (current - g.x) < 0.0f)
-                cost += 20.0f;  // on the far side of it
+            const bool inside = std::fabs(x - g.x) < reach;
+            const bool farSide =
+                g.y < kGateRowCrossing && std::fabs(current - g.x) >= reach && (x - g.x) * (current - g.x) < 0.0f;
+            if (inside || farSide) cost += 20.0f;
         }
         if (cost < bestCost) {
             bestCost = cost;

@@ -35,6 +35,7 @@ void BM_ProgramStartToFirstFrame(benchmark::State& state) {
     const std::filesystem::path data = FreshDataDir();
     std::vector<std::string> args = {COPTERS_PROGRAM, "--headless", "--frames", "1", "--data-dir", data.string()};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t quiet;
