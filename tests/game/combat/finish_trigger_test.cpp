@@ -48,7 +48,7 @@ struct FinishRun {
         SpawnBossData bosses;
         bosses._enemiesToSpawn = {bossTemplate};
         bosses._bossCOuntOnLevel = bossCount;
-        bosses._maxMinHealth = health;
+        bosses._maxMinHealth = std::move(health);
         s.spawnData._bossesOnLevel = {bosses};
 
         GameObject* cam = s.w.Create("RunCamera");
