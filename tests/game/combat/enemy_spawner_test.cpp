@@ -37,7 +37,7 @@ struct Waves : ::testing::Test {
         s.w.Step();
     }
     void Start() {
-        t0 = Time::time();
+        t0 = static_cast<double>(Time::time());
         s.spawner->StartSpawn();
     }
     // Steps, noting every enemy the moment it appears in the spawner's list.

@@ -204,7 +204,7 @@ TEST_F(Finish, NoBossWinsAtTheFirstCheckOnLayoutZeroHalfASecondLater) {
     Build(0, 0);
     Arrive();
     s.w.Step();
-    const double began = Time::time();
+    const double began = static_cast<double>(Time::time());
     ASSERT_TRUE(s.w.StepUntil([&] { return s.winPanel->activeSelf(); }, 60 * 4));
     EXPECT_NEAR(static_cast<double>(Time::time()) - began, 1.5 + 0.5, 2.5 / 60);
     EXPECT_TRUE(copter->_stopShooting);
