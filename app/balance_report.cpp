@@ -101,11 +101,13 @@ std::string CsvRow(const LevelRecord& r) {
 std::vector<LayoutSummary> Summarise(const std::vector<LevelRecord>& records) {
     std::map<int, std::vector<const LevelRecord*>> byLayout;
     std::vector<const LevelRecord*> all;
+    all.reserve(records.size());
     for (const LevelRecord& r : records) {
         byLayout[r.layout].push_back(&r);
         all.push_back(&r);
     }
     std::vector<LayoutSummary> out;
+    out.reserve(byLayout.size() + 1);
     for (const auto& [layout, list] : byLayout) out.push_back(Summarise(layout, list));
     if (!all.empty()) out.push_back(Summarise(-1, all));
     return out;

@@ -227,7 +227,7 @@ void Bot::BeforeFrame() {
                 char note[160];
                 std::snprintf(note, sizeof note,
                               "bot: no next screen %.0f s after level %d (layout %d) ended; restarting with R",
-                              static_cast<double>(kScreenLimit), level_, layout_);
+                              kScreenLimit, level_, layout_);
                 pending_ = note;
                 input_.scripted().TapKey(Key::R);
                 endedAt_ = now;
@@ -376,10 +376,10 @@ float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffset
         for (const Vec3& g : ahead.badGates) {
             if (g.y <= -kGateRowNear || g.y >= kBadGateTo) continue;
             const float reach = g.z + kBadGateMargin;
-            if (std::fabs(x - g.x) < reach)
-                cost += 20.0f;
-            else if (g.y < kGateRowCrossing && std::fabs(current - g.x) >= reach && (x - g.x) * (current - g.x) < 0.0f)
-                cost += 20.0f;  // on the far side of it
+            const bool inside = std::fabs(x - g.x) < reach;
+            const bool farSide =
+                g.y < kGateRowCrossing && std::fabs(current - g.x) >= reach && (x - g.x) * (current - g.x) < 0.0f;
+            if (inside || farSide) cost += 20.0f;
         }
         if (cost < bestCost) {
             bestCost = cost;
@@ -550,7 +550,7 @@ void Bot::HandlePanels() {
     if ((won || lost) && resultAt_ < 0) resultAt_ = now;
     Controllers::Controller* c = Controller();
     const bool stopped = c && c->PlayerSplines && !c->PlayerSplines->IsPlaying() && c->_gameStart;
-    const bool overTime = now - runStart_ > kRunLimit;
+    const bool overTime = now - runStart_ > static_cast<double>(kRunLimit);
     // Past the finish line the fight decides, however still the squad stands.
     FinishTrigger* finish = Finish();
     const bool atFinish = finish && finish->spawner;
@@ -615,7 +615,7 @@ void Bot::GiveUp(const std::string& why) {
         pressed_ = false;
     }
     char limit[32];
-    std::snprintf(limit, sizeof limit, " in %.0f s", static_cast<double>(kScreenLimit));
+    std::snprintf(limit, sizeof limit, " in %.0f s", kScreenLimit);
     pending_ = Describe(false, "gave up: " + why + limit);
     input_.scripted().TapKey(Key::R);
     phase_ = Phase::Ended;

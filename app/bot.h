@@ -57,7 +57,7 @@ public:
     static constexpr float kRunLimit = 150.0f;
     // Game seconds the bot waits for a screen to let it on (a button to tap, the
     // run to start, the next scene to come) before it restarts with R.
-    static constexpr float kScreenLimit = 20.0f;
+    static constexpr double kScreenLimit = 20.0;
 
     double skill() const { return skill_; }
     // Where the bot's finger is (screen pixels).

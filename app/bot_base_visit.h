@@ -39,7 +39,7 @@ public:
     // How many times less a locked zone's price weighs than an open zone's next level.
     static constexpr int64_t kLockedZoneWeight = 4;
     // Game seconds a visit may take before the bot leaves by NEXT anyway.
-    static constexpr float kVisitLimit = 90.0f;
+    static constexpr double kVisitLimit = 90.0;
 
 private:
     enum class Phase { Idle, Arriving, Walking, Paying, Leaving, Done };

@@ -149,7 +149,7 @@ void BM_CombatWave8Frame(benchmark::State& state) {
     }
     const long long all = benchutil::Allocations() - before;
     const long long frameAllocs = all - run->spawnAllocations;
-    state.counters["game_seconds"] = static_cast<double>(frames) * kFrame;
+    state.counters["game_seconds"] = static_cast<double>(frames) * static_cast<double>(kFrame);
     state.counters["enemies_alive_mean"] = static_cast<double>(aliveSum) / static_cast<double>(frames);
     state.counters["enemies_made"] = static_cast<double>(run->made);
     state.counters["allocs_per_frame_besides_copies"] = static_cast<double>(frameAllocs) / static_cast<double>(frames);

@@ -38,6 +38,7 @@ void RunProgram(benchmark::State& state, std::vector<std::string> args) {
     args.insert(args.begin(), COPTERS_PROGRAM);
     args.insert(args.end(), {"--data-dir", data.string()});
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t quiet;

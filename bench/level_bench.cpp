@@ -60,7 +60,7 @@ struct LevelRun {
 LevelRun PlayLevel(GameApp& app) {
     Bot bot(app.input(), 1.0, kSeed);  // the strong bot, as --autoplay plays by default
     LevelRun run;
-    const double gameStart = engine::Time::time();
+    const double gameStart = engine::Time::timeAsDouble();
     const long long limit = static_cast<long long>((Bot::kRunLimit + 30.0f) * 60.0f);
     const auto start = std::chrono::steady_clock::now();
     std::optional<std::string> report;
@@ -71,7 +71,7 @@ LevelRun PlayLevel(GameApp& app) {
         ++run.frames;
     }
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.gameSeconds = engine::Time::time() - gameStart;
+    run.gameSeconds = engine::Time::timeAsDouble() - gameStart;
     if (!report) {
         std::fprintf(stderr, "level_bench: the bot did not finish the level in %lld frames\n", run.frames);
         std::exit(1);

@@ -172,9 +172,10 @@ void BM_SquadFiringFrame(benchmark::State& state) {
         if (frames % 60 == 0) maxInFlight = std::max(maxInFlight, run->InFlight());
     }
     long long allocs = benchutil::Allocations() - before;
-    state.counters["game_seconds"] = static_cast<double>(frames) * kFrame;
+    state.counters["game_seconds"] = static_cast<double>(frames) * static_cast<double>(kFrame);
     state.counters["shots"] = static_cast<double>(run->shots);
-    state.counters["shots_per_s"] = static_cast<double>(run->shots) / (static_cast<double>(frames) * kFrame);
+    state.counters["shots_per_s"] =
+        static_cast<double>(run->shots) / (static_cast<double>(frames) * static_cast<double>(kFrame));
     state.counters["allocs"] = static_cast<double>(allocs);
     state.counters["allocs_per_shot"] = run->shots ? static_cast<double>(allocs) / static_cast<double>(run->shots) : 0.0;
     std::sort(times.begin(), times.end());

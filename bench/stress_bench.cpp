@@ -165,7 +165,7 @@ void BM_Stress(benchmark::State& state) {
     state.counters["median_frame_cpu_us"] = cpu[cpu.size() / 2];
     state.counters["p99_frame_us"] = times[times.size() * 99 / 100];
     state.counters["enemies_alive_mean"] = static_cast<double>(aliveSum) / n;
-    state.counters["deaths_per_s"] = static_cast<double>(deaths) / (n * kFrame);
+    state.counters["deaths_per_s"] = static_cast<double>(deaths) / (n * static_cast<double>(kFrame));
     state.counters["colliders_mean"] = static_cast<double>(collidersSum) / n;
     state.counters["loose_colliders_mean"] = static_cast<double>(looseSum) / n;
     fight.reset();

@@ -27,7 +27,7 @@ function(copters_header_check)
   add_library(header_check OBJECT ${units})
   target_link_libraries(header_check PRIVATE copters_app engine_testing engine_render_gl engine_audio
                         GTest::gtest GTest::gmock nlohmann_json::nlohmann_json SQLite::SQLite3)
-  target_include_directories(header_check PRIVATE ${BULLET_INCLUDE_DIRS})
+  target_include_directories(header_check SYSTEM PRIVATE ${BULLET_INCLUDE_DIRS})
   target_compile_definitions(header_check PRIVATE COPTERS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   copters_warnings(header_check)
 endfunction()

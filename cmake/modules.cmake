@@ -4,8 +4,7 @@
 function(copters_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
   # A local that hides another, and float arithmetic silently done in double.
-  # Warnings only until the last files are swept; then drop the -Wno-error pair.
-  target_compile_options(${target} PRIVATE -Wshadow -Wdouble-promotion -Wno-error=shadow -Wno-error=double-promotion)
+  target_compile_options(${target} PRIVATE -Wshadow -Wdouble-promotion)
   # GCC 12 reports std::string concatenations as overlapping copies at -O3 (a known false positive).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-restrict)

@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libgl-dev libgles-dev libegl-dev libbullet-dev nlohmann-json3-dev
   libsqlite3-dev sqlite3 libglm-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang-format-14 clang-tidy-14)
 
 # Not needed to build or play: the gallery's resizing, contact sheet and animation.
 TOOL_PACKAGES=(imagemagick)

@@ -568,7 +568,8 @@ void Engine::DestroyTreeNow(GameObject* go) {
     if (go->activeInHierarchy_) DeactivateTree(go);
     // OnDestroy may destroy another tree at once, so each nesting level has its own
     // scratch lists; a deque keeps the outer levels' lists in place as it grows.
-    if (treeScratch_.size() < static_cast<size_t>(treeDepth_ + 1) * 2) treeScratch_.resize((treeDepth_ + 1) * 2);
+    const size_t lists = static_cast<size_t>(treeDepth_ + 1) * 2;
+    if (treeScratch_.size() < lists) treeScratch_.resize(lists);
     std::vector<GameObject*>& subtree = treeScratch_[static_cast<size_t>(treeDepth_) * 2];
     std::vector<GameObject*>& stack = treeScratch_[static_cast<size_t>(treeDepth_) * 2 + 1];
     ++treeDepth_;

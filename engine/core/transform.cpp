@@ -20,10 +20,11 @@ uint8_t ChildParts(uint8_t parts) {
     return down;
 }
 
-// Bit for bit: a write of the very same numbers changes nothing derived from them.
+// Bit for bit: a write of the very same numbers changes nothing derived from them
+// (a NaN too, which == would take for a change on every write).
 template <class T>
 bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    return std::memcmp(&a, &b, sizeof(T)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison): bits on purpose
 }
 }  // namespace
 

@@ -286,7 +286,7 @@ MeshData ToyModels::Obstacle(const glm::vec3& size) {
     const float foot = std::min(0.25f, size.y * 0.2f);
     Add(m, MB::Box({size.x + 0.1f, foot, size.z + 0.2f}, Rgb(0x8a8f99)), {0, foot * 0.5f, 0});
     const float h = size.y - foot;
-    const int bands = std::max(3, static_cast<int>(size.x / 0.4f + 0.5f));
+    const int bands = std::max(3, static_cast<int>(std::lround(size.x / 0.4f)));
     const float w = size.x / static_cast<float>(bands);
     for (int i = 0; i < bands; ++i) {
         const glm::vec4 c = (i % 2 == 0) ? Rgb(0xffc400) : Rgb(0x1b1b1f);

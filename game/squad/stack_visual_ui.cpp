@@ -10,9 +10,9 @@ int64_t StackVisualUI::ValueOfRank(int32_t rank) {
     return int64_t{1} << (rank + 1);
 }
 
-void StackVisualUI::SetText(std::string text) {
+void StackVisualUI::SetText(const std::string& text) {
     if (!_viewText) _viewText = GetComponent<engine::WorldText>();
-    if (_viewText) _viewText->SetText(std::move(text));
+    if (_viewText) _viewText->SetText(text);
 }
 
 void StackVisualUI::Start() {

@@ -32,5 +32,5 @@ public:
     static int64_t ValueOfRank(int32_t rank);
 
 private:
-    void SetText(std::string text);
+    void SetText(const std::string& text);
 };

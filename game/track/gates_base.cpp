@@ -40,8 +40,8 @@ void GatesBase::Start() {
     auto describe = [this](const char* text) {
         if (_descriptionText) _descriptionText->SetText(text);
     };
-    auto bonus = [this](std::string text) {
-        if (_bonusText) _bonusText->SetText(std::move(text));
+    auto bonus = [this](const std::string& text) {
+        if (_bonusText) _bonusText->SetText(text);
     };
     switch (_increaceType) {
         case IncreaceType::ShootSpeed:

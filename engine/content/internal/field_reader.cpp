@@ -62,7 +62,8 @@ bool ReadColor(const Json& v, Color& out, std::string& why) {
         if (!ReadFloats(v, v.size(), c, kShape, why)) return false;
         for (size_t i = 0; i < v.size(); ++i)
             if (!(c[i] >= 0.0f && c[i] <= 1.0f)) {
-                why = "a colour's parts run from 0 to 1; element " + std::to_string(i) + " is " + Num(c[i]);
+                why = "a colour's parts run from 0 to 1; element " + std::to_string(i) + " is " +
+                      Num(static_cast<double>(c[i]));
                 return false;
             }
         out = Color(c[0], c[1], c[2], c[3]);
@@ -197,7 +198,7 @@ public:
         float f = 0;
         std::string why;
         if (!ReadNumber(*s.v, f, why)) return Fail(s.path, why);
-        if (!InRange(s, f)) return;
+        if (!InRange(s, static_cast<double>(f))) return;
         out = f;
     }
 

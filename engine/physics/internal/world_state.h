@@ -31,15 +31,18 @@
 namespace engine {
 
 class Transform;
-class TypeInfo;
+struct TypeInfo;
 
 namespace physics_detail {
 
 // A collider's own numbers that shape it (its fields are public, so they are
-// compared rather than told of), bit for bit.
+// compared rather than told of), bit for bit: with float ==, a NaN would never
+// equal itself and the shape would be rebuilt every step.
 struct ColliderInputs {
     float v[8] = {};
-    bool operator==(const ColliderInputs& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+    bool operator==(const ColliderInputs& o) const {
+        return std::memcmp(v, o.v, sizeof v) == 0;  // NOLINT(bugprone-suspicious-memory-comparison): bits on purpose
+    }
 };
 ColliderInputs InputsOf(const Collider& c);
 

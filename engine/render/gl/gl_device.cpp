@@ -39,7 +39,13 @@ struct UiVertexGpu {
 
 enum class TextureMode { Rgba = 0, Coverage = 1, DistanceField = 2 };
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+// Never negative here, so adding a half rounds as lround does for every v in [0, 1]
+// but the one float just below 0.5/255 (1, not 0; checked over all of them). It
+// keeps today's bytes and stays one add on the per-vertex path.
+std::uint8_t ToByte(float v) {
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): see above
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 bool Mirrors(const glm::mat4& m) { return glm::determinant(glm::mat3(m)) < 0.0f; }
 

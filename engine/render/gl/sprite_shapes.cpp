@@ -67,7 +67,8 @@ void AddStar(Pieces& out, Color color) {
 Pieces Build(std::string_view name) {
     Pieces out;
     auto add = [&](std::vector<Vec2> p) { out.push_back({std::move(p), Color::White()}); };
-    if (name == "Circle") {
+    if (name == "Circle" || name == "Pill") {
+        // A pill has round ends; on screen the painter keeps them round at any length.
         add(Ellipse({0, 0}, {0.5f, 0.5f}, 48));
     } else if (name == "Ring") {
         const auto o = Ellipse({0, 0}, {0.5f, 0.5f}, 48), i = Ellipse({0, 0}, {0.34f, 0.34f}, 48);
@@ -85,9 +86,6 @@ Pieces Build(std::string_view name) {
                 p.push_back(centres[corner] + Vec2(std::cos(a), std::sin(a)) * r);
             }
         add(std::move(p));
-    } else if (name == "Pill") {
-        // Round ends; on screen the painter keeps them round at any length.
-        add(Ellipse({0, 0}, {0.5f, 0.5f}, 48));
     } else if (name == "IconCoin") {
         // The road's coin seen face on: a darker rim, a bright face, a slot.
         out.push_back({Ellipse({0, 0}, {0.5f, 0.5f}, 40), Color(0.75f, 0.52f, 0.0f, 1.0f)});

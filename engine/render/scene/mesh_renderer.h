@@ -76,7 +76,7 @@ private:
     int listSlot_ = -1;
     Color flashColor_ = Color::White();
     int64_t flashUntilFrame_ = 0;
-    friend class RenderWorld;
+    friend struct RenderWorld;
 };
 
 }  // namespace engine

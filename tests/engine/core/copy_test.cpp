@@ -72,6 +72,7 @@ TEST(Copy, EveryInnerReferenceOfAnySizeOfSubtreeGoesToItsCopy) {
         GameObject* copy = Instantiate(*root);
         ASSERT_EQ(copy->transform()->childCount(), n);
         std::vector<Probe*> made;
+        made.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) made.push_back(copy->transform()->GetChild(i)->gameObject()->GetComponent<Probe>());
         for (int i = 0; i < n; ++i) {
             Probe* p = made[static_cast<size_t>(i)];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "tests/game/combat/combat_world.h"
@@ -36,12 +37,12 @@ struct Waves : ::testing::Test {
         s.w.Step();
     }
     void Start() {
-        t0 = Time::time();
+        t0 = static_cast<double>(Time::time());
         s.spawner->StartSpawn();
     }
     // Steps, noting every enemy the moment it appears in the spawner's list.
     void Run(float seconds) {
-        const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+        const int frames = static_cast<int>(std::lround(seconds * 60.0f));
         for (int i = 0; i < frames; ++i) {
             const size_t before = s.spawner->_aliveEnemies.size() + killed;
             s.w.Step();

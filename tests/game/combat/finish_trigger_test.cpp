@@ -48,7 +48,7 @@ struct FinishRun {
         SpawnBossData bosses;
         bosses._enemiesToSpawn = {bossTemplate};
         bosses._bossCOuntOnLevel = bossCount;
-        bosses._maxMinHealth = health;
+        bosses._maxMinHealth = std::move(health);
         s.spawnData._bossesOnLevel = {bosses};
 
         GameObject* cam = s.w.Create("RunCamera");
@@ -204,7 +204,7 @@ TEST_F(Finish, NoBossWinsAtTheFirstCheckOnLayoutZeroHalfASecondLater) {
     Build(0, 0);
     Arrive();
     s.w.Step();
-    const double began = Time::time();
+    const double began = static_cast<double>(Time::time());
     ASSERT_TRUE(s.w.StepUntil([&] { return s.winPanel->activeSelf(); }, 60 * 4));
     EXPECT_NEAR(static_cast<double>(Time::time()) - began, 1.5 + 0.5, 2.5 / 60);
     EXPECT_TRUE(copter->_stopShooting);

@@ -26,7 +26,7 @@ struct ProgressScene {
         follower->Stop();  // the test moves it by hand
         follower->direction = direction;
         follower->SetSpline(track->GetComponent<Spline>());
-        follower->SetPercent(startPercent);
+        follower->SetPercent(static_cast<double>(startPercent));
         GameObject* bar = w.Create("Progress");
         fill = w.Create("Fill", bar->transform())->AddComponent<Image>();
         fill->fillAmount = 0.0f;

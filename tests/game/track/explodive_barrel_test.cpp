@@ -88,6 +88,7 @@ TEST_F(Barrels, HealthGrowsWithTheLayout) {
     for (const Case& c : cases) {
         LevelManager::_numberOfLevel = c.layout;
         std::vector<ExplodiveBarrel*> barrels;
+        barrels.reserve(200);
         for (int i = 0; i < 200; ++i) barrels.push_back(MakeBarrel({1000.0f + 10.0f * static_cast<float>(i), 0, 0}));
         s.w.Step();
         std::set<int> seen;

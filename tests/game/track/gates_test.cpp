@@ -104,7 +104,7 @@ TEST_F(Gates, GoodGatesDrawEveryEffectEquallyOftenBadGatesOnlySlowTheFire) {
         amounts[g->_increaceType].insert(g->multiply);
     }
     // Each type a fifth of the time, within four standard deviations.
-    for (int t = 0; t < 5; ++t) EXPECT_NEAR(types[static_cast<IncreaceType>(t)], kGood / 5, 72) << "type " << t;
+    for (int t = 0; t < 5; ++t) EXPECT_NEAR(types[static_cast<IncreaceType>(t)], kGood / 5.0, 72) << "type " << t;
     EXPECT_EQ(amounts[IncreaceType::ShootSpeed], (std::set<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(amounts[IncreaceType::IncrementCopterCount], (std::set<int>{1, 2}));
     for (IncreaceType t : {IncreaceType::DoubleShot, IncreaceType::IncrementCopterRank, IncreaceType::SpreadShot})
@@ -196,6 +196,7 @@ TEST_F(Gates, EachEffectShowsItsLabelsAndIcon) {
         {IncreaceType::SpreadShot, {"Spread Shot", false, false, true, true, kIcons[3]}},
     };
     std::vector<GatesBase*> gates;
+    gates.reserve(60);
     for (int i = 0; i < 60; ++i) gates.push_back(MakeGate(GatesType::Good, {0, 0, 1000.0f + static_cast<float>(i) * 10}));
     s.w.Step();
     std::set<IncreaceType> seen;
@@ -327,7 +328,7 @@ TEST_F(Gates, APairEndsInPlaceOrSwappedAndAGroupOfOneNeverMoves) {
         EXPECT_TRUE(inPlace || traded);
         swapped += traded ? 1 : 0;
     }
-    EXPECT_NEAR(swapped, kPairs / 2, 40);
+    EXPECT_NEAR(swapped, kPairs / 2.0, 40);
     for (GatesBase* g : singles) EXPECT_EQ(g->transform()->localPosition(), Vec3(-3, 0, 0));
 }
 

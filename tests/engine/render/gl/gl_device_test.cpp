@@ -107,19 +107,24 @@ TEST_F(GlDeviceTest, FrameOfBulletsCoptersAndEnemiesTakesOneDrawPerMesh) {
     device_->BeginFrame(SkyFrame());
     device_->SetCamera(Camera());
     std::vector<MeshInstance> bullets(3000);
-    for (std::size_t i = 0; i < bullets.size(); ++i)
-        bullets[i].model = glm::translate(glm::mat4(1), {float(i % 60) * 0.1f - 3, float(i / 60) * 0.1f - 2, 5});
+    for (std::size_t i = 0; i < bullets.size(); ++i) {
+        const std::size_t row = i / 60;
+        bullets[i].model = glm::translate(glm::mat4(1), {float(i % 60) * 0.1f - 3, float(row) * 0.1f - 2, 5});
+    }
     device_->SubmitInstances(bullet, bullets);
     int submittedMeshes = 2;
     for (int i = 0; i < 64; ++i) {
         // Copters arrive one by one, as the squad's objects do, in mixed ranks.
-        glm::mat4 m = glm::translate(glm::mat4(1), {float(i % 8) - 4, float(i / 8) * 0.5f - 2, 2});
+        const int row = i / 8;
+        glm::mat4 m = glm::translate(glm::mat4(1), {float(i % 8) - 4, float(row) * 0.5f - 2, 2});
         device_->SubmitMesh(copters[std::size_t(i % 8)], m);
         device_->SubmitMesh(rotors[std::size_t(i % 8)], m);
     }
     submittedMeshes += 16;
-    for (int i = 0; i < 200; ++i)
-        device_->SubmitMesh(enemy, glm::translate(glm::mat4(1), {float(i % 20) - 10, float(i / 20) - 5, 20}));
+    for (int i = 0; i < 200; ++i) {
+        const int row = i / 20;
+        device_->SubmitMesh(enemy, glm::translate(glm::mat4(1), {float(i % 20) - 10, float(row) - 5, 20}));
+    }
     for (int i = 0; i < 10; ++i) {
         device_->SubmitUiQuad(UiQuad::Solid({10.0f * i, 10}, {10.0f * i + 8, 18}, {0, 0, 0, 0.5f}));
         device_->SubmitText(fontHandle_, std::to_string(i), {10.0f * i, 30}, 16, glm::vec4(1));

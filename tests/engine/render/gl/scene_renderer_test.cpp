@@ -102,8 +102,10 @@ protected:
 TEST_F(SceneRendererTest, EqualMeshesAreInstancedIntoOneDrawEach) {
     Define("TestRed", {1, 0, 0, 1});
     Define("TestGlass", {1, 1, 1, 0.4f}, true);
-    for (int i = 0; i < 50; ++i) Model("Cube", {float(i % 10) - 5, -2, float(i / 10) * 2});
-    for (int i = 0; i < 30; ++i) Model("Sphere", {float(i % 10) - 5, 0, float(i / 10) * 2}, "TestRed");
+    for (int row = 0; row < 5; ++row)
+        for (int i = 0; i < 10; ++i) Model("Cube", {float(i) - 5, -2, float(row) * 2});
+    for (int row = 0; row < 3; ++row)
+        for (int i = 0; i < 10; ++i) Model("Sphere", {float(i) - 5, 0, float(row) * 2}, "TestRed");
     for (int i = 0; i < 10; ++i) Model("Cube", {float(i) - 5, 2, 4}, "TestGlass");
     const SceneFrameStats& s = Frame();
     EXPECT_EQ(s.meshDraws, 90);
@@ -128,8 +130,9 @@ TEST_F(SceneRendererTest, TheStressFrameStaysFarUnderAHundredDrawCalls) {
         t->fontSize = 0.5f;
     };
     for (int i = 0; i < 64; ++i) {
-        const int rank = i % stand_in::kRanks;
-        MeshRenderer* c = Model("Copter" + std::to_string(rank), {float(i % 8) * 1.1f - 3.85f, 1.3f, float(i / 8) * 1.1f});
+        const int rank = i % stand_in::kRanks, row = i / 8;
+        MeshRenderer* c =
+            Model("Copter" + std::to_string(rank), {float(i % 8) * 1.1f - 3.85f, 1.3f, float(row) * 1.1f});
         GameObject* rotor = world_->Create("rotor", c->transform());
         rotor->transform()->SetLocalPosition(stand_in::RotorMount(rank));
         rotor->AddComponent<MeshRenderer>()->meshName = "Rotor" + std::to_string(rank);
@@ -137,14 +140,16 @@ TEST_F(SceneRendererTest, TheStressFrameStaysFarUnderAHundredDrawCalls) {
     }
     std::vector<GameObject*> tracers;
     for (int i = 0; i < 3000; ++i) {
-        MeshRenderer* b = Model("Bullet", {float(i % 50) * 0.16f - 4.0f, 1.3f, 10.0f + float(i / 50) * 0.5f});
+        const int row = i / 50;
+        MeshRenderer* b = Model("Bullet", {float(i % 50) * 0.16f - 4.0f, 1.3f, 10.0f + float(row) * 0.5f});
         if (i % 10 == 0) {
             b->gameObject()->AddComponent<TrailRenderer>();
             tracers.push_back(b->gameObject());
         }
     }
     for (int i = 0; i < 200; ++i) {
-        MeshRenderer* e = Model("Enemy", {float(i % 20) * 0.6f - 5.7f, 0, 45.0f + float(i / 20)});
+        const int row = i / 20;
+        MeshRenderer* e = Model("Enemy", {float(i % 20) * 0.6f - 5.7f, 0, 45.0f + float(row)});
         label(e->transform(), std::to_string(i));
     }
     world_->Create("sparks")->AddComponent<ParticleSystem>()->rateOverTime = 300;
@@ -331,6 +336,7 @@ TEST(BlobShadow, OnlyThingsFlyingClearOfTheGroundCastOne) {
 
 TEST(TrailStrip, ARibbonAcrossTheLineOfSightNarrowingAndFadingToItsTail) {
     std::vector<TrailPoint> points;
+    points.reserve(5);
     for (int i = 0; i < 5; ++i) points.push_back({{0, 1, float(i)}, 0.1f * float(i)});  // oldest first
     TrailDraw t;
     t.points = &points;
