@@ -1,11 +1,14 @@
 #include "game/combat/ragdoll.h"
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/services/haptics.h"
+#include "game/combat/fallen_body.h"
 #include "game/flow/scene_extension_methods.h"
 
 using engine::Vec3;
@@ -47,5 +50,11 @@ void Ragdoll::Die() {
     SceneExtensionMethods::Destroy(gameObject(), kLifetime);
     // The joint goes with the body, or every fallen enemy would leave one falling forever.
     if (joint) SceneExtensionMethods::Destroy(joint, kLifetime);
+    // Most of those seconds it falls out of sight under the ground: it goes as soon as it is there.
+    if (std::isfinite(groundHeight)) {
+        auto* fallen = gameObject()->AddComponent<FallenBody>();
+        fallen->groundHeight = groundHeight;
+        fallen->joint = joint;
+    }
     SceneExtensionMethods::DestroyComponent(this);
 }
