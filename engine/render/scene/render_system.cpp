@@ -1,5 +1,7 @@
 #include "engine/render/scene/render_system.h"
 
+#include "engine/render/scene/trail_renderer.h"
+
 namespace engine {
 RenderSystem::RenderSystem(RenderBackend* backend) : backend_(backend ? backend : &null_) {
     Engine& e = Engine::Get();
@@ -17,6 +19,8 @@ RenderSystem::~RenderSystem() {
 void RenderSystem::SetBackend(RenderBackend* backend) { backend_ = backend ? backend : &null_; }
 
 void RenderSystem::OnRender() {
+    // Trails record whenever frames are drawn, whatever the backend; everything has moved by now.
+    if (Engine::Get().drawsFrames()) TrailRenderer::RecordAll();
     if (backend_->WantsWorld()) {
         world_.Gather();
     } else {
