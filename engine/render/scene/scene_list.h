@@ -64,6 +64,7 @@ public:
             }
             const size_t k = i + distance;
             if (k < e.size()) {
+                Object::PrefetchAliveness(e[k].id);
                 __builtin_prefetch(e[k].item);
                 const size_t near = i + distance / 2;
                 if (near < e.size() && Object::IsAlive(e[near].id)) ahead(*e[near].item);
