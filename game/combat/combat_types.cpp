@@ -9,7 +9,6 @@
 #include "game/combat/enemy_boss.h"
 #include "game/combat/enemy_spawner.h"
 #include "game/combat/enemy_stats.h"
-#include "game/combat/fallen_body.h"
 #include "game/combat/finish_trigger.h"
 #include "game/combat/game_camera.h"
 #include "game/combat/health_bar.h"
@@ -31,7 +30,6 @@ void RegisterCombatTypes() {
     TypeRegistry::RegisterComponent<HealthBar>("HealthBar");
     TypeRegistry::RegisterComponent<Enemy>("Enemy");
     TypeRegistry::RegisterComponent<Ragdoll>("Ragdoll");
-    TypeRegistry::RegisterComponent<FallenBody>("FallenBody");
     TypeRegistry::RegisterComponent<EnemySpawner>("EnemySpawner");
     TypeRegistry::RegisterComponent<EnemyBoss>("EnemyBoss");
     TypeRegistry::RegisterComponent<FinishTrigger>("FinishTrigger");
