@@ -40,6 +40,7 @@ private:
     // which hides all that is under it, and only ever falls further. Once the
     // whole of it is under, nobody can see it again: it goes then, with its
     // joint, instead of falling out the rest of its seconds unseen.
-    static engine::Routine GoOnceUnderGround(engine::Ref<engine::GameObject> body, engine::Ref<engine::GameObject> joint,
+    static engine::Routine GoOnceUnderGround(engine::Ref<engine::GameObject> body,
+                                             engine::Ref<engine::GameObject> joint,
                                              std::vector<engine::Ref<engine::MeshRenderer>> renderers, float ground);
 };

@@ -29,8 +29,11 @@ void TrailRenderer::Record(float now) {
 void TrailRenderer::RecordAll() {
     const float now = Time::time();
     detail::SceneList<TrailRenderer>::ForEachLookingAhead(
+        8,
         // Not before its start, as a component's late update would not be.
-        8, [now](TrailRenderer& t) { if (t.started()) t.Record(now); },
+        [now](TrailRenderer& t) {
+            if (t.started()) t.Record(now);
+        },
         [](const TrailRenderer& t) {
             __builtin_prefetch(t.transform_);
             __builtin_prefetch(reinterpret_cast<const char*>(t.transform_) + 64);

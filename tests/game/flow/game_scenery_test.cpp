@@ -82,7 +82,8 @@ TEST(GameSceneryTest, TheGroundThatHidesFallenEnemiesLiesUnderEveryTrack) {
         const Vec3 centre = ground->transform()->position();
         EXPECT_FLOAT_EQ(ragdoll->groundHeight, centre.y);
         EXPECT_NEAR(std::fabs(glm::dot(ground->transform()->forward(), Vec3(0, 1, 0))), 1.0f, 1e-5f) << "level";
-        const Spline* track = s.Find("Tracks/Track " + std::to_string(layout))->GetComponent<SplineFollower>()->GetSpline();
+        const Spline* track =
+            s.Find("Tracks/Track " + std::to_string(layout))->GetComponent<SplineFollower>()->GetSpline();
         ASSERT_NE(track, nullptr);
         // The sprite lies flat: its width runs along x and its height along z.
         for (float d = 0; d <= track->Length(); d += 5.0f) {
