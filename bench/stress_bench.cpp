@@ -37,6 +37,7 @@
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_spawner.h"
 #include "game/combat/enemy_stats.h"
+#include "game/art/game_meshes.h"
 #include "game/combat/spawn_data.h"
 #include "game/flow/level_manager.h"
 #include "game/game_types.h"
@@ -72,6 +73,8 @@ struct StressFight {
     StressFight(int copterCount, int enemies, float firePeriod, bool drawn) : alive(enemies) {
         engine.SetDrawsFrames(drawn);
         RegisterGameTypes();
+        // The game's models, as the game has them: a fallen body's mesh tells when it is out of sight.
+        RegisterGameMeshes();
         InstallContentSeams();
         ContentCheckResult r = LoadContent(ContentDir());
         if (!r.ok()) {

@@ -56,6 +56,13 @@ public:
         return id.generation != 0 && id.slot < r.generations.size() && r.generations[id.slot] == id.generation &&
                r.objects[id.slot] != nullptr;
     }
+    // Asks for what IsAlive(id) will read, for a pass that knows its next objects early.
+    static void PrefetchAliveness(ObjectId id) {
+        const auto& r = object_detail::registry;
+        if (id.slot >= r.generations.size()) return;
+        __builtin_prefetch(&r.generations[id.slot]);
+        __builtin_prefetch(&r.objects[id.slot]);
+    }
 
     // Gives the object a new id: every reference, tween and routine that named
     // the old one finds it gone, as if it had been destroyed. A pool hands such

@@ -233,9 +233,10 @@ void SceneRenderer::SubmitMeshes(const RenderWorld& world) {
     for (const MeshDraw& d : world.meshes) {
         if (!d.mesh) continue;
         if (d.mesh->Name() == kBlobShadowMesh) {
+            const float sx = glm::length(Vec3(d.model[0])), sz = glm::length(Vec3(d.model[2]));
+            if (!volume_.MaySee(Vec3(d.model[3]), std::hypot(sx, sz))) continue;
             Billboard b;
             b.position = Vec3(d.model[3]);
-            const float sx = glm::length(Vec3(d.model[0])), sz = glm::length(Vec3(d.model[2]));
             b.size = {2.0f * sx, 2.0f * sz};
             b.color = {0, 0, 0, 0.45f * d.tint.a};
             b.softness = 0.9f;
@@ -244,12 +245,19 @@ void SceneRenderer::SubmitMeshes(const RenderWorld& world) {
             ++last_.shadows;
             continue;
         }
-        const MeshHandle h = Upload(*d.mesh);
-        if (!h) continue;
-        device_.SubmitMesh(h, d.model, d.tint.ToVec4());
-        ++last_.meshDraws;
+        const Bounds& box = d.mesh->bounds();
+        if (volume_.MaySeeBox(d.model, box.Center(), box.Size() * 0.5f)) {
+            const MeshHandle h = Upload(*d.mesh);
+            if (!h) continue;
+            device_.SubmitMesh(h, d.model, d.tint.ToVec4());
+            ++last_.meshDraws;
+        } else {
+            ++last_.culled;
+        }
+        // A mesh out of sight may still cast its blob into sight.
         Billboard shadow;
-        if (options_.blobShadows && BlobShadowFor(d, options_, shadow)) {
+        if (options_.blobShadows && BlobShadowFor(d, options_, shadow) &&
+            volume_.MaySee(shadow.position, 0.5f * glm::length(shadow.size))) {
             device_.SubmitBillboard(shadow);
             ++last_.shadows;
         }
@@ -285,6 +293,7 @@ void SceneRenderer::SubmitSprites(const RenderWorld& world, const CameraSetup& s
 void SceneRenderer::SubmitParticles(const RenderWorld& world) {
     for (const ParticleDraw& p : world.particles) {
         if (p.color.a <= 0.002f || p.size <= 0.0f) continue;
+        if (!volume_.MaySee(p.position, p.size * 0.7072f)) continue;  // half the quad's diagonal
         Billboard b;
         b.position = p.position;
         b.size = {p.size, p.size};
@@ -295,9 +304,22 @@ void SceneRenderer::SubmitParticles(const RenderWorld& world) {
     }
 }
 
+bool SceneRenderer::MaySeeTrail(const TrailDraw& t) const {
+    if (!t.points || t.points->empty()) return false;
+    Vec3 lo = t.points->front().position, hi = lo;
+    for (const TrailPoint& p : *t.points) {
+        lo = glm::min(lo, p.position);
+        hi = glm::max(hi, p.position);
+    }
+    // The ribbon reaches half its widest width to either side of its points.
+    const float reach = 0.5f * std::max(std::fabs(t.startWidth), std::fabs(t.endWidth));
+    return volume_.MaySee((lo + hi) * 0.5f, 0.5f * glm::length(hi - lo) + reach);
+}
+
 void SceneRenderer::SubmitTrails(const RenderWorld& world, const CameraSetup& setup) {
     trailData_.Clear();
     for (const TrailDraw& t : world.trails) {
+        if (!MaySeeTrail(t)) continue;
         AppendTrailStrip(t, world.camera.position, trailData_);
         ++last_.trails;
     }
@@ -355,6 +377,7 @@ void SceneRenderer::Render(const RenderWorld& world) {
         setup.fogStart = options_.fogStart;
         setup.fogEnd = options_.fogEnd;
         device_.SetCamera(setup);
+        volume_ = ViewVolume(setup.projection * setup.view);
 
         SubmitMeshes(world);
         SubmitSprites(world, setup);

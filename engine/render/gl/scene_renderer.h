@@ -25,6 +25,7 @@
 #include "engine/render/gl/ui_painter.h"
 #include "engine/render/scene/render_system.h"
 #include "engine/render/scene/render_world.h"
+#include "engine/render/scene/view_volume.h"
 
 namespace engine {
 
@@ -52,6 +53,7 @@ struct SceneFrameStats {
     int trailVertices = 0;
     UiPaintStats ui;
     int meshUploads = 0;  // uploads and re-uploads this frame
+    int culled = 0;       // meshes left out: wholly outside the camera's view
     // Building the frame's submissions (our side), and the whole call with the
     // device's GL calls (where a software GL also transforms the vertices).
     double buildMilliseconds = 0;
@@ -112,6 +114,7 @@ private:
     void SubmitSprites(const RenderWorld& world, const CameraSetup& setup);
     void SubmitParticles(const RenderWorld& world);
     void SubmitTrails(const RenderWorld& world, const CameraSetup& setup);
+    bool MaySeeTrail(const TrailDraw& trail) const;
     void SubmitUi(const CameraView& cam, const Viewport& vp);
 
     GlDevice& device_;
@@ -130,6 +133,7 @@ private:
     std::vector<UiVertex> uiVertices_;
     std::int64_t frame_ = 0;
     SceneFrameStats last_;
+    ViewVolume volume_;  // this frame's camera's; draws wholly outside it are left out
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // it to the backend. The drawing backend (the window's) implements
 // RenderBackend; headless runs use the null one, which draws nothing and skips
 // the gathering.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -49,6 +50,7 @@ private:
     NullRenderBackend null_;
     RenderBackend* backend_;
     RenderWorld world_;
+    int64_t trailsRecordedAt_ = -1;  // the frame count when the trails last took their places
 };
 
 }  // namespace engine

@@ -51,6 +51,29 @@ public:
         }
     }
 
+    // ForEach, with ahead(T&) called on the live entry `distance` places
+    // further first, so a pass over many scattered components can ask for
+    // their memory before it needs it. ahead must only read.
+    template <class Fn, class Ahead>
+    static void ForEachLookingAhead(size_t distance, Fn&& fn, Ahead&& ahead) {
+        auto& e = Items();
+        for (size_t i = 0; i < e.size();) {
+            if (!Object::IsAlive(e[i].id)) {
+                RemoveAt(i);
+                continue;
+            }
+            const size_t k = i + distance;
+            if (k < e.size()) {
+                Object::PrefetchAliveness(e[k].id);
+                __builtin_prefetch(e[k].item);
+                const size_t near = i + distance / 2;
+                if (near < e.size() && Object::IsAlive(e[near].id)) ahead(*e[near].item);
+            }
+            fn(*e[i].item);
+            ++i;
+        }
+    }
+
     static size_t Count() { return Items().size(); }
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 // TrailRenderer: a ribbon along where its object has been in the last `time`
 // seconds (game time), from startColor at the object to endColor at the tail.
-// Points are recorded in LateUpdate, after everything has moved, whenever the
-// object has gone minVertexDistance since the last one.
+// Points are recorded at the render step of a drawn frame, after everything
+// has moved, whenever the object has gone minVertexDistance since the last one.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -10,6 +10,8 @@
 #include "engine/tween/tween_targets.h"
 
 namespace engine {
+
+class Transform;
 
 struct TrailPoint {
     Vec3 position{0, 0, 0};
@@ -52,10 +54,17 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void LateUpdate() override;
+
+    // Every switched-on trail takes its object's place as of now. One pass
+    // over them all, not a late update each: a fight has thousands, and the
+    // pass can fetch the next ones' memory while it works on this one.
+    static void RecordAll();
 
 private:
+    void Record(float now);
+
     std::vector<TrailPoint> points_;
+    Transform* transform_ = nullptr;  // its object's, kept: the pass needs nothing else of the object
     int listSlot_ = -1;
 };
 

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine/core/random.h"
 #include "engine/physics/fixed_joint.h"
+#include "engine/render/cpu/mesh_builder.h"
+#include "engine/render/scene/mesh.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "tests/game/combat/combat_world.h"
 
 using namespace engine;
@@ -302,6 +306,35 @@ TEST(EnemyDeath, TheRagdollFallsAndGoesWithItsJointAfterFiveSeconds) {
     s.w.StepSeconds(4.8f);
     EXPECT_FALSE(fallen);
     EXPECT_FALSE(joint) << "the joint goes with the body";
+}
+
+// A drawn body two units tall hangs from the head, its top 3 units up at the
+// fall; it goes once the top is half a unit under the ground, else at five seconds.
+TEST(EnemyDeath, TheRagdollGoesOnceAllOfItHasSunkUnderTheGround) {
+    MeshLibrary::Add("FallenBodyBox", MeshBuilder::Box({0.6f, 2.0f, 0.4f}, glm::vec4(1.0f)));
+    struct Case {
+        float ground;
+        float stays;  // seconds, from the fall to about a frame before it goes
+    };
+    for (Case c : {Case{-0.6f, 0.92f}, Case{-20.0f, 2.2f}, Case{-std::numeric_limits<float>::infinity(), 5.0f}}) {
+        SCOPED_TRACE(c.ground);
+        CombatWorld s;
+        Enemy* e = EnemyWithRagdoll(s);
+        GameObject* model = s.w.Create("Model", e->ragdoll->head->transform());
+        model->transform()->SetLocalPosition({0, -0.5f, 0});
+        model->AddComponent<MeshRenderer>()->meshName = "FallenBodyBox";
+        e->ragdoll->groundHeight = c.ground;
+        Ref<GameObject> fallen = e->ragdoll->gameObject();
+        e->TakeDamage(e->Health);
+        Ref<GameObject> joint = s.w.scene().Find("joint");
+        ASSERT_TRUE(joint);
+        s.w.StepSeconds(c.stays - 0.05f);
+        EXPECT_TRUE(fallen) << "still in sight";
+        EXPECT_TRUE(joint);
+        s.w.StepSeconds(0.1f);
+        EXPECT_FALSE(fallen);
+        EXPECT_FALSE(joint) << "the joint goes with the body";
+    }
 }
 
 TEST(EnemyDeath, WithoutDrawingTheRagdollGoesAtOnceAndLaterRandomDrawsAreTheSame) {

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/prefabs.h"
 #include "engine/input/screen.h"
 #include "engine/render/scene/camera.h"
 #include "engine/render/scene/camera_brain.h"
+#include "engine/render/scene/sprite_renderer.h"
 #include "engine/render/scene/track_road.h"
 #include "engine/spline/spline.h"
 #include "engine/store/settings_store.h"
+#include "game/combat/ragdoll.h"
 #include "game/flow/enviroment_controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/controller.h"
@@ -55,6 +58,42 @@ TEST_P(GameSceneryTest, WaterAndBuildingsFollowTheLevelNumber) {
 INSTANTIATE_TEST_SUITE_P(Levels, GameSceneryTest,
                          ::testing::Values(SceneryCase{0, 1, false, false}, SceneryCase{1, 2, true, false},
                                            SceneryCase{6, 7, false, true}, SceneryCase{1, 12, true, false}));
+
+// A fallen enemy goes once it has sunk under the height its prefab names:
+// that must be the ground's, and the ground must lie, opaque, under the whole
+// of every layout's track, or a body would vanish in sight.
+TEST(GameSceneryTest, TheGroundThatHidesFallenEnemiesLiesUnderEveryTrack) {
+    copters_test::ContentWorld cw;
+    ASSERT_TRUE(cw.loaded.ok()) << cw.loaded.Report();
+    auto* ragdoll = Prefabs::Get("EnemyRider")->GetComponentInChildren<Ragdoll>(true);
+    ASSERT_NE(ragdoll, nullptr);
+    for (int layout = 0; layout < 10; ++layout) {
+        SCOPED_TRACE(layout);
+        SettingsStore::SetInt("Level", layout);
+        SettingsStore::SetInt("LevelPassed", layout + 1);
+        cw.w.engine().LoadScene(1);
+        cw.w.Step();
+        Scene& s = SceneManager::GetActiveScene();
+        GameObject* ground = s.Find("Environment/Ground");
+        ASSERT_NE(ground, nullptr);
+        auto* sprite = ground->GetComponent<SpriteRenderer>();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->color.a, 1.0f) << "opaque";
+        const Vec3 centre = ground->transform()->position();
+        EXPECT_FLOAT_EQ(ragdoll->groundHeight, centre.y);
+        EXPECT_NEAR(std::fabs(glm::dot(ground->transform()->forward(), Vec3(0, 1, 0))), 1.0f, 1e-5f) << "level";
+        const Spline* track =
+            s.Find("Tracks/Track " + std::to_string(layout))->GetComponent<SplineFollower>()->GetSpline();
+        ASSERT_NE(track, nullptr);
+        // The sprite lies flat: its width runs along x and its height along z.
+        for (float d = 0; d <= track->Length(); d += 5.0f) {
+            const Vec3 p = track->EvaluatePosition(d) - centre;
+            EXPECT_LT(std::fabs(p.x), 0.5f * sprite->size.x - 30.0f) << "at " << d;
+            EXPECT_LT(std::fabs(p.z), 0.5f * sprite->size.y - 30.0f) << "at " << d;
+            EXPECT_GT(p.y, 0.0f) << "the road is above the ground";
+        }
+    }
+}
 
 // Where a world point falls on the screen: x and y from 0 to 1 when it is on
 // it, z the distance in front of the camera.

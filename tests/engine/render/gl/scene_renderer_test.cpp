@@ -115,6 +115,30 @@ TEST_F(SceneRendererTest, EqualMeshesAreInstancedIntoOneDrawEach) {
     EXPECT_EQ(s.device.drawCalls, 5);
 }
 
+// What lies wholly outside the view is left out and the picture stays the
+// same; a mesh above the view still casts its blob into it.
+TEST_F(SceneRendererTest, MeshesOutOfSightAreLeftOutButTheirShadowsInSightStay) {
+    // Up and looking down on the ground, where blobs lie.
+    camera_->transform()->SetPosition({0, 5, -10});
+    camera_->transform()->SetRotation(glm::angleAxis(glm::radians(25.0f), Vec3(1, 0, 0)));
+    Model("Cube", {0, 0, 0});
+    EXPECT_EQ(Frame().culled, 0);
+    const PixelImage alone = device_->ReadPixels();
+
+    Model("Cube", {0, 0, -30});   // behind the camera
+    Model("Sphere", {40, 0, 0});  // far to the right
+    const SceneFrameStats& s = Frame();
+    EXPECT_EQ(s.culled, 2);
+    EXPECT_EQ(s.meshDraws, 1);
+    EXPECT_TRUE(device_->ReadPixels().rgba == alone.rgba) << "not a pixel changed";
+
+    Model("Sphere", {0, 20, -2});  // high above the view; its blob lies on the ground in sight
+    const SceneFrameStats& t = Frame();
+    EXPECT_EQ(t.culled, 3);
+    EXPECT_EQ(t.shadows, 1);
+    EXPECT_FALSE(device_->ReadPixels().rgba == alone.rgba) << "the blob shows";
+}
+
 // A frame the size of the busiest fight: every copter rank with its rotor and
 // label, 3,000 bullets (a tenth with trails), 200 enemies with labels,
 // particles and a screen label.
