@@ -131,8 +131,20 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    SetRotation(q);
-    SetPosition(p);
+    // SetRotation then SetPosition, with one pass down the children instead
+    // of two (every track rider does this each frame).
+    const Quat n = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    const Vec3 local = parent_ ? Vec3(parent_->InverseWorld() * Vec4(p, 1.0f)) : p;
+    uint8_t parts = 0;
+    if (!SameBits(n, localRotation_)) {
+        localRotation_ = n;
+        parts |= kBasis | kRotation;
+    }
+    if (!SameBits(local, localPosition_)) {
+        localPosition_ = local;
+        parts |= kPosition;
+    }
+    if (parts) Changed(parts);
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1.0f)); }

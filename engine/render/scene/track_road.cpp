@@ -133,6 +133,8 @@ TrackRoad::Source TrackRoad::Current() const {
     s.track = FindSpline();
     s.shape = shape;
     if (s.track) {
+        s.trackId = s.track->Id();
+        s.revision = s.track->revision();
         s.points = s.track->points();
         s.closed = s.track->closed();
         s.toLocal = ToLocal(*s.track);
@@ -165,7 +167,12 @@ bool TrackRoad::UpToDate() const {
     const Spline* track = FindSpline();
     if (track != built_.track || !(shape == built_.shape)) return false;
     if (!track) return true;
-    if (track->closed() != built_.closed || track->points() != built_.points) return false;
+    if (track->closed() != built_.closed) return false;
+    if (track->Id() != built_.trackId || track->revision() != built_.revision) {
+        if (track->points() != built_.points) return false;
+        built_.trackId = track->Id();
+        built_.revision = track->revision();
+    }
     // Moving both together leaves the road as it is, up to rounding.
     const Mat4 m = ToLocal(*track);
     for (int c = 0; c < 4; ++c)

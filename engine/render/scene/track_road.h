@@ -82,6 +82,10 @@ private:
     // What the mesh was built from, to tell when it is out of date.
     struct Source {
         const Spline* track = nullptr;
+        ObjectId trackId{};
+        // The track's revision its points were last found equal at: while it
+        // stands, the points need no comparing (checked every frame).
+        uint64_t revision = 0;
         std::vector<Vec3> points;
         bool closed = false;
         Mat4 toLocal{1.0f};
@@ -95,7 +99,7 @@ private:
     MeshRenderer* Renderer();
 
     std::shared_ptr<Mesh> mesh_;
-    Source built_;
+    mutable Source built_;
     bool hasBuilt_ = false;
 };
 

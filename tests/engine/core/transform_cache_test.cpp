@@ -86,6 +86,38 @@ TEST(TransformCache, KeptWorldValuesAreTheNumbersOfAFreshComputation) {
     }
 }
 
+// Setting a world position and rotation together must leave every link, and
+// what each keeps, as setting the rotation and then the position does; the
+// same numbers again change nothing.
+TEST(TransformCache, PositionAndRotationTogetherAreTheRotationThenThePosition) {
+    TestWorld w;
+    Random::InitState(11);
+    std::vector<Locals> locals(4);
+    for (Locals& l : locals) l = {Vec3(Random::Range(-5.0f, 5.0f)), RandomRotation(), Vec3(Random::Range(0.5f, 2.0f))};
+    std::vector<Transform*> together = MakeChain(w, locals), apart = MakeChain(w, locals);
+
+    for (int step = 0; step < 200; ++step) {
+        const size_t at = static_cast<size_t>(Random::Range(0, 4));
+        const Vec3 p(Random::Range(-5.0f, 5.0f), Random::Range(-5.0f, 5.0f), Random::Range(-5.0f, 5.0f));
+        const Quat q = Random::Range(0, 3) == 0 ? together[at]->rotation() : RandomRotation();  // at times only a move
+        together[at]->SetPositionAndRotation(p, q);
+        apart[at]->SetRotation(q);
+        apart[at]->SetPosition(p);
+        const uint64_t revision = together[at]->placementRevision();
+        together[at]->SetPositionAndRotation(p, q);
+        EXPECT_EQ(together[at]->placementRevision(), revision) << "step " << step;
+        // Leave some links' world values kept and others stale for the next step.
+        together[static_cast<size_t>(Random::Range(0, 4))]->localToWorldMatrix();
+        for (size_t i = 0; i < together.size(); ++i) {
+            ASSERT_TRUE(SameBits(together[i]->localPosition(), apart[i]->localPosition())) << "step " << step << " link " << i;
+            ASSERT_TRUE(SameBits(together[i]->localRotation(), apart[i]->localRotation())) << "step " << step << " link " << i;
+            ASSERT_TRUE(SameBits(together[i]->localToWorldMatrix(), apart[i]->localToWorldMatrix()))
+                << "step " << step << " link " << i;
+            ASSERT_TRUE(SameBits(together[i]->rotation(), apart[i]->rotation())) << "step " << step << " link " << i;
+        }
+    }
+}
+
 TEST(TransformCache, RevisionGrowsWithEveryChangeAboveAndNotForTheSameNumbers) {
     TestWorld w;
     Transform* root = w.Create("root")->transform();
