@@ -165,8 +165,7 @@ const std::vector<OptionRow>& Rows() {
         {"--record", "FILE", "write every input of the session to FILE, for --input to replay", "",
          TakeText<&Options::recordFile>},
         {"--moments", "FILE",
-         "write the frames at which the session's moments happen (a gate passed, a copter lost, a panel shown) "
-         "to FILE, one \"FRAME NAME\" a line",
+         "write each moment of the session (a gate passed, a copter lost, a panel shown) to FILE as FRAME NAME",
          "", TakeText<&Options::momentsFile>},
         {"--check-content", "[DIR]", "check the content and exit (0 when it holds and can start, 2 otherwise)",
          "", nullptr},

@@ -92,6 +92,7 @@ Enemy* EnemySpawner::SpawnEnemy(int32_t healthMultiplier) {
 }
 
 Enemy* EnemySpawner::SpawnBoss() {
+    Moments::Note("boss_enemy");
     if (_bossText && UIInstance::instance)
         _bossTitle =
             SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
