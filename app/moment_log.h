@@ -1,8 +1,10 @@
 #pragma once
 // --moments FILE: the moments of the session (see game/shared/moments.h), one
 // a line as "FRAME NAME", FRAME counted as --shots-at counts them (the first
-// frame run is 1). A replay of a record with the same seed notes the same
-// frames, so a picture can be asked for a few frames after a moment.
+// frame run is 1). A replay of a record notes the same frames as the record
+// when both are pictured or both are not (a pictured run holds the picture
+// still for a hit stop and counts those frames too), so a picture can be asked
+// for a few frames after a moment of a pictured replay.
 #include <cstdio>
 #include <string>
 

@@ -3,7 +3,7 @@
 # pictures, a contact sheet of them and a short animation of a level's first
 # seconds. Every moment comes from a recorded session: the bot plays headless
 # with --record, and --screenshot replays that input with the same seed, so
-# a picture shows exactly what the bot's run showed at that frame.
+# a picture shows what the bot's run showed.
 #
 #   scripts/gallery.sh [OUT]      # default docs/gallery; about five minutes
 #
@@ -12,7 +12,10 @@
 #
 # Each picture is asked for as a moment of its session and a few frames after
 # it (the game writes its moments with --moments), not as a frame number: a
-# change to the play moves the frames, and the pictures follow.
+# change to the play moves the frames, and the pictures follow. The moments
+# come from a replay pictured small before the one pictured for keeps: only a
+# pictured run holds the picture still for a hit stop, so only a pictured run
+# counts its frames as the shots do.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,27 +47,28 @@ save_folder() {
   echo "$dir"
 }
 
-# record NAME SEED LEVELS SKILL [DATA]: the bot's session as an input script,
-# and its moments.
+# record NAME SEED LEVELS SKILL [DATA]: the bot's session as an input script.
 record() {
   local name=$1 seed=$2 levels=$3 skill=$4 data="${5:-}"
   [[ -n "$data" ]] || data="$(save_folder "$name-record")"
   local copy="$work/$name-record-data"
   cp -r "$data" "$copy"
   "$game" --headless --autoplay "$levels" --bot-skill "$skill" --seed "$seed" --record "$work/$name.txt" \
-    --moments "$work/$name-moments.txt" --data-dir "$copy" >"$work/$name-bot.txt"
+    --data-dir "$copy" >"$work/$name-bot.txt"
 }
 
-# watch NAME SEED DATA FRAMES: the moments of a session without the bot (the
-# input of $work/NAME.txt, if any), from its first FRAMES frames, pictured as
-# the shots will be.
+# watch NAME SEED DATA [FRAMES]: the moments of NAME's session (the input of
+# $work/NAME.txt, if any) from a copy of DATA, over its first FRAMES frames or
+# to its record's end. Pictured at a fifth of the size: the same frames, for
+# little work.
 watch() {
-  local name=$1 seed=$2 data=$3 frames=$4
+  local name=$1 seed=$2 data=$3 frames="${4:-}"
   local copy="$work/$name-watch-data"
   rm -rf "$copy"; cp -r "$data" "$copy"
-  local input=()
-  [[ -f "$work/$name.txt" ]] && input=(--input "$work/$name.txt")
-  "$game" --screenshot "$work/$name-watch.png" --window 540x960 --frames "$frames" "${input[@]}" --seed "$seed" \
+  local args=()
+  [[ -f "$work/$name.txt" ]] && args+=(--input "$work/$name.txt")
+  [[ -n "$frames" ]] && args+=(--frames "$frames")
+  "$game" --screenshot "$work/$name-watch.png" --window 108x192 "${args[@]}" --seed "$seed" \
     --moments "$work/$name-moments.txt" --data-dir "$copy" >/dev/null
 }
 
@@ -125,21 +129,24 @@ echo "gallery: a fresh save, the bot's first four levels (seed 1)"
 fresh="$(save_folder fresh)"
 # Four levels: the win-bonus zone fills over three base visits and opens on the fourth.
 record first 1 4 1 "$fresh"
+watch first 1 "$fresh"
 shoot first 1 "$fresh" "$(at first run_starts 1 -8):01_start" "$(at first good_gate 1 8):02_gate_pass" \
-  "$(at first merge 1 6):03_merge" "$(at_burst first enemy_dies 6 60 -30):04_wave" "$(at first barrel_explodes 1 10):05_barrel" \
+  "$(at first merge 1 6):03_merge" "$(at_burst first enemy_dies 6 60 -30):04_wave" "$(at first barrel_explodes 1 5):05_barrel" \
   "$(at first boss_fight 1 350):07_boss_fight" "$(at first win_panel 1 40):08_win" \
   "$(at first reward_claimed 1 20):10_reward" "$(at first choose_panel 1 40):11_choose" \
-  "$(at first carrier_walks 1 40):12_base_arrival" "$(at first zone_buying 1 30):13_paying_a_zone" \
-  "$(at first zone_opens 1 10):14_zone_opening"
+  "$(at first carrier_walks 1 30):12_base_arrival" "$(at first zone_buying 1 30):13_paying_a_zone" \
+  "$(at first zone_opens 1 20):14_zone_opening"
 
 echo "gallery: a level the random bot loses (layout 3, seed 1)"
 losing="$(save_folder losing settings:Level=3 settings:LevelPassed=4)"
 record lose 1 1 0 "$losing"
-shoot lose 1 "$losing" "$(at lose copter_lost 1 4):06_copter_lost" "$(at lose lose_panel 1 40):09_loss"
+watch lose 1 "$losing"
+shoot lose 1 "$losing" "$(at lose copter_lost 1 8):06_copter_lost" "$(at lose lose_panel 1 40):09_loss"
 
 echo "gallery: the tenth level, with money for upgrades (seed 1)"
 tenth="$(save_folder tenth settings:Level=9 settings:LevelPassed=10 settings:Money=2000)"
 record tenth 1 1 1 "$tenth"
+watch tenth 1 "$tenth"
 shoot tenth 1 "$tenth" "$(at tenth boss_enemy 1 150):16_tenth_level"
 
 echo "gallery: back after five hours with the offline bonus bought"
