@@ -57,18 +57,19 @@ record() {
     --data-dir "$copy" >"$work/$name-bot.txt"
 }
 
-# watch NAME SEED DATA [FRAMES]: the moments of NAME's session (the input of
-# $work/NAME.txt, if any) from a copy of DATA, over its first FRAMES frames or
-# to its record's end. Pictured at a fifth of the size: the same frames, for
-# little work.
+# watch NAME SEED DATA [FRAMES [WINDOW]]: the moments of NAME's session (the
+# input of $work/NAME.txt, if any) from a copy of DATA, over its first FRAMES
+# frames or to its record's end. A record is pictured at a fifth of the size:
+# the same frames, for little work. A script of taps without a screen of its
+# own taps the screen's points, so it is watched on the WINDOW it is shot on.
 watch() {
-  local name=$1 seed=$2 data=$3 frames="${4:-}"
+  local name=$1 seed=$2 data=$3 frames="${4:-}" window="${5:-108x192}"
   local copy="$work/$name-watch-data"
   rm -rf "$copy"; cp -r "$data" "$copy"
   local args=()
   [[ -f "$work/$name.txt" ]] && args+=(--input "$work/$name.txt")
   [[ -n "$frames" ]] && args+=(--frames "$frames")
-  "$game" --screenshot "$work/$name-watch.png" --window 108x192 "${args[@]}" --seed "$seed" \
+  "$game" --screenshot "$work/$name-watch.png" --window "$window" "${args[@]}" --seed "$seed" \
     --moments "$work/$name-moments.txt" --data-dir "$copy" >/dev/null
 }
 
@@ -147,7 +148,7 @@ echo "gallery: the tenth level, with money for upgrades (seed 1)"
 tenth="$(save_folder tenth settings:Level=9 settings:LevelPassed=10 settings:Money=2000)"
 record tenth 1 1 1 "$tenth"
 watch tenth 1 "$tenth"
-shoot tenth 1 "$tenth" "$(at tenth boss_enemy 1 150):16_tenth_level"
+shoot tenth 1 "$tenth" "$(at tenth boss_enemy 1 300):16_tenth_level"
 
 echo "gallery: back after five hours with the offline bonus bought"
 away="$(date -d '5 hours ago' '+%Y-%m-%d %H:%M:%S %z')"
@@ -191,7 +192,7 @@ if [[ -n "$gear" ]]; then
   echo "gallery: the settings panel (the gear at $gear)"
   printf 'f=30 tap %s\n' "$gear" >"$work/settings.txt"
   settings="$(save_folder settings)"
-  watch settings 1 "$settings" 90
+  watch settings 1 "$settings" 90 540x960
   shoot settings 1 "$settings" "$(at settings settings_panel 1 20):17_settings"
 else
   echo "gallery: no gear button in this build: no settings picture"
