@@ -5,6 +5,7 @@
 #include "app/balance_report.h"
 #include "app/game_app.h"
 #include "app/headless_runner.h"
+#include "app/moment_log.h"
 #include "app/run_modes.h"
 #include "engine/input/input_recorder.h"
 
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
     GameApp app(*options);
     if (!PlayInputScript(app, *options)) return 1;
     if (!StartInputRecord(app, recorder, *options)) return 1;
+    MomentLog moments;  // after the app: it stops listening before the app goes
+    if (!moments.Open(app, *options, error)) {
+        std::fprintf(stderr, "copters: %s\n", error.c_str());
+        return 1;
+    }
     // The screenshot starts the game itself, while its surface and GL driver come up.
     if (!options->screenshot.empty()) return RunScreenshot(app, *options);
     if (int status = app.Start(); status != 0) return status;

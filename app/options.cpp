@@ -164,6 +164,9 @@ const std::vector<OptionRow>& Rows() {
         {"--input", "FILE", "scripted taps and drags to replay", "", TakeText<&Options::inputScript>},
         {"--record", "FILE", "write every input of the session to FILE, for --input to replay", "",
          TakeText<&Options::recordFile>},
+        {"--moments", "FILE",
+         "write each moment of the session (a gate passed, a copter lost, a panel shown) to FILE as FRAME NAME",
+         "", TakeText<&Options::momentsFile>},
         {"--check-content", "[DIR]", "check the content and exit (0 when it holds and can start, 2 otherwise)",
          "", nullptr},
         {"--stats", nullptr, "print frame timing and draw calls", "", TakeFlag<&Options::stats>},
@@ -282,6 +285,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (!o.reportFile.empty() && (o.reportFile == o.recordFile || o.reportFile == o.inputScript)) {
         error = "--report names the file of --record or --input; report into another file";
+        return std::nullopt;
+    }
+    if (!o.momentsFile.empty() && (o.momentsFile == o.recordFile || o.momentsFile == o.inputScript ||
+                                   o.momentsFile == o.reportFile)) {
+        error = "--moments names the file of --record, --input or --report; write the moments into another file";
         return std::nullopt;
     }
     return o;

@@ -28,6 +28,7 @@ struct Options {
     std::vector<int> shotsAt;  // with a screenshot: frames also written on the way, as NAME-FRAME.png
     std::string inputScript;  // scripted taps and drags
     std::string recordFile;   // where every input of the session is written, in the --input form
+    std::string momentsFile;  // where the session's moments are written, each with its frame
     bool checkContent = false;
     bool stats = false;
     bool help = false;

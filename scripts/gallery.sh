@@ -3,16 +3,19 @@
 # pictures, a contact sheet of them and a short animation of a level's first
 # seconds. Every moment comes from a recorded session: the bot plays headless
 # with --record, and --screenshot replays that input with the same seed, so
-# a picture shows exactly what the bot's run showed at that frame.
+# a picture shows what the bot's run showed.
 #
 #   scripts/gallery.sh [OUT]      # default docs/gallery; about five minutes
 #
 # The bot plays on a 1080 x 1920 screen and its record says so; the replays
 # are pictured at 540 x 960, where every position halves exactly.
 #
-# The frames below belong to these seeds and saves: play is deterministic, so
-# they hold as long as the bot's balance reports do not change. When a change
-# is meant to move play, look at the pictures and pick the frames again.
+# Each picture is asked for as a moment of its session and a few frames after
+# it (the game writes its moments with --moments), not as a frame number: a
+# change to the play moves the frames, and the pictures follow. The moments
+# come from a replay pictured small before the one pictured for keeps: only a
+# pictured run holds the picture still for a hit stop, so only a pictured run
+# counts its frames as the shots do.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,12 +57,62 @@ record() {
     --data-dir "$copy" >"$work/$name-bot.txt"
 }
 
+# watch NAME SEED DATA [FRAMES [WINDOW]]: the moments of NAME's session (the
+# input of $work/NAME.txt, if any) from a copy of DATA, over its first FRAMES
+# frames or to its record's end. A record is pictured at a fifth of the size:
+# the same frames, for little work. A script of taps without a screen of its
+# own taps the screen's points, so it is watched on the WINDOW it is shot on.
+watch() {
+  local name=$1 seed=$2 data=$3 frames="${4:-}" window="${5:-108x192}"
+  local copy="$work/$name-watch-data"
+  rm -rf "$copy"; cp -r "$data" "$copy"
+  local args=()
+  [[ -f "$work/$name.txt" ]] && args+=(--input "$work/$name.txt")
+  [[ -n "$frames" ]] && args+=(--frames "$frames")
+  "$game" --screenshot "$work/$name-watch.png" --window "$window" "${args[@]}" --seed "$seed" \
+    --moments "$work/$name-moments.txt" --data-dir "$copy" >/dev/null
+}
+
+# at NAME MOMENT [NTH [OFFSET]]: the frame OFFSET frames after the NTH (1 for
+# the first) MOMENT of NAME's session.
+at() {
+  local name=$1 moment=$2 nth="${3:-1}" offset="${4:-0}"
+  local frame
+  frame="$(awk -v m="$moment" -v n="$nth" '$2 == m && ++seen == n { print $1; exit }' "$work/$name-moments.txt")"
+  if [[ -z "$frame" ]]; then
+    echo "gallery: the $name session has no $moment number $nth (its moments: $work/$name-moments.txt)" >&2
+    exit 1
+  fi
+  echo $((frame + offset))
+}
+
+# at_burst NAME MOMENT COUNT WINDOW [OFFSET]: the frame OFFSET frames after the
+# first MOMENT that COUNT-1 more follow within WINDOW frames (a wave being shot
+# down, not one stray rider).
+at_burst() {
+  local name=$1 moment=$2 count=$3 window=$4 offset="${5:-0}"
+  local frame
+  frame="$(awk -v m="$moment" -v c="$count" -v w="$window" '$2 == m {
+      f[n++] = $1
+      if (n >= c && f[n - 1] - f[n - c] < w) { print f[n - c]; exit }
+    }' "$work/$name-moments.txt")"
+  if [[ -z "$frame" ]]; then
+    echo "gallery: the $name session has no $count of $moment within $window frames" >&2
+    exit 1
+  fi
+  echo $((frame + offset))
+}
+
 # shoot NAME SEED DATA FRAME:PICTURE...: replays NAME's session from a copy of
-# DATA (the save it was recorded from) and keeps the frames named.
+# DATA (the save it was recorded from) and keeps the frames named, in any order.
 shoot() {
   local name=$1 seed=$2 data=$3; shift 3
   local frames=() pair last=0
-  for pair in "$@"; do frames+=("${pair%%:*}"); done
+  for pair in "$@"; do
+    [[ "${pair%%:*}" =~ ^-?[0-9]+$ && "${pair%%:*}" -gt 0 ]] || { echo "gallery: no frame for ${pair#*:}" >&2; exit 1; }
+  done
+  # The replay writes each frame once, in order.
+  mapfile -t frames < <(for pair in "$@"; do echo "${pair%%:*}"; done | sort -n -u)
   last="${frames[-1]}"
   local copy="$work/$name-shoot-data"
   rm -rf "$copy"; cp -r "$data" "$copy"
@@ -77,25 +130,32 @@ echo "gallery: a fresh save, the bot's first four levels (seed 1)"
 fresh="$(save_folder fresh)"
 # Four levels: the win-bonus zone fills over three base visits and opens on the fourth.
 record first 1 4 1 "$fresh"
-shoot first 1 "$fresh" 50:01_start 420:02_gate_pass 940:05_barrel 1290:04_wave 1634:03_merge \
-  2480:07_boss_fight 2870:08_win 2905:10_reward 5980:11_choose 6130:12_base_arrival 6230:13_paying_a_zone \
-  13452:14_zone_opening
+watch first 1 "$fresh"
+shoot first 1 "$fresh" "$(at first run_starts 1 -8):01_start" "$(at first good_gate 1 8):02_gate_pass" \
+  "$(at first merge 1 6):03_merge" "$(at_burst first enemy_dies 6 60 -30):04_wave" "$(at first barrel_explodes 1 5):05_barrel" \
+  "$(at first boss_fight 1 350):07_boss_fight" "$(at first win_panel 1 40):08_win" \
+  "$(at first reward_claimed 1 20):10_reward" "$(at first choose_panel 1 40):11_choose" \
+  "$(at first carrier_walks 1 30):12_base_arrival" "$(at first zone_buying 1 30):13_paying_a_zone" \
+  "$(at first zone_opens 1 20):14_zone_opening"
 
 echo "gallery: a level the random bot loses (layout 3, seed 1)"
 losing="$(save_folder losing settings:Level=3 settings:LevelPassed=4)"
 record lose 1 1 0 "$losing"
-shoot lose 1 "$losing" 1106:06_copter_lost 1200:09_loss
+watch lose 1 "$losing"
+shoot lose 1 "$losing" "$(at lose copter_lost 1 8):06_copter_lost" "$(at lose lose_panel 1 40):09_loss"
 
 echo "gallery: the tenth level, with money for upgrades (seed 1)"
 tenth="$(save_folder tenth settings:Level=9 settings:LevelPassed=10 settings:Money=2000)"
 record tenth 1 1 1 "$tenth"
-shoot tenth 1 "$tenth" 3050:16_tenth_level
+watch tenth 1 "$tenth"
+shoot tenth 1 "$tenth" "$(at tenth boss_enemy 1 300):16_tenth_level"
 
 echo "gallery: back after five hours with the offline bonus bought"
 away="$(date -d '5 hours ago' '+%Y-%m-%d %H:%M:%S %z')"
 offline="$(save_folder offline settings:Level=1 settings:LevelPassed=2 settings:Money=120 \
   "settings:Time='$away'" save:OfflineBonus=1 save:Level_1OfflineBonus=1)"
-shoot offline 1 "$offline" 260:15_offline_panel
+watch offline 1 "$offline" 400
+shoot offline 1 "$offline" "$(at offline offline_panel 1 230):15_offline_panel"
 
 # The settings panel opens from a gear button; a build without one skips it.
 gear="$(python3 - content/scenes/Game.json <<'EOF'
@@ -132,7 +192,8 @@ if [[ -n "$gear" ]]; then
   echo "gallery: the settings panel (the gear at $gear)"
   printf 'f=30 tap %s\n' "$gear" >"$work/settings.txt"
   settings="$(save_folder settings)"
-  shoot settings 1 "$settings" 90:17_settings
+  watch settings 1 "$settings" 90 540x960
+  shoot settings 1 "$settings" "$(at settings settings_panel 1 20):17_settings"
 else
   echo "gallery: no gear button in this build: no settings picture"
 fi
@@ -145,11 +206,12 @@ montage "${sheet[@]}" -font DejaVu-Sans -pointsize 14 -tile 6x -geometry 180x320
 # Quantised apart from the montage, whose own palette shifts the colours.
 convert "$work/sheet.png" -strip -colors 256 "PNG8:$out/contact_sheet.png"
 
-# Five seconds from the tap that starts the first level, at 12 pictures a second.
-frames="$(seq -s, 50 5 350)"
+# Five seconds from just before the tap that starts the first level, at 12 pictures a second.
+from="$(at first run_starts 1 -8)"
+frames="$(seq -s, "$from" 5 $((from + 300)))"
 copy="$work/gif-data"; cp -r "$fresh" "$copy"
-"$game" --screenshot "$work/gif.png" --window 540x960 --frames 350 --shots-at "$frames" --input "$work/first.txt" --seed 1 \
-  --data-dir "$copy" >/dev/null
+"$game" --screenshot "$work/gif.png" --window 540x960 --frames $((from + 300)) --shots-at "$frames" \
+  --input "$work/first.txt" --seed 1 --data-dir "$copy" >/dev/null
 gif=()
 for f in ${frames//,/ }; do gif+=("$work/gif-$f.png"); done
 convert -delay 8 -loop 0 "${gif[@]}" -resize 270x480 -fuzz 2% -layers Optimize "$out/first_seconds.gif"

@@ -10,6 +10,7 @@
 #include "game/squad/stack_visual_ui.h"
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
+#include "game/shared/moments.h"
 
 using engine::Vec3;
 
@@ -89,5 +90,6 @@ engine::Routine MetaController::Check(int32_t summ) {
     kept->DestroyVisual();
     carrier->SetupCharacter(variableJoystick.Get(), summ, kept->transform(), label, psl.Get());
     carrier->StartPlayerMove();
+    Moments::Note("carrier_walks");
     if (col) col->SetActive(true);
 }

@@ -12,6 +12,7 @@
 #include "game/base/upgradable_player.h"
 #include "game/fx/event_feedback.h"
 #include "game/shared/zone_progress.h"
+#include "game/shared/moments.h"
 
 using engine::SaveStore;
 
@@ -133,6 +134,7 @@ void UpgradeZone::StartPaying(UpgradablePlayer* carrier, int target) {
     }
     payTarget_ = target;
     payer_ = carrier;
+    Moments::Note(target == kBuying ? "zone_buying" : "zone_upgrading");
     if (target == kBuying) {
         payRoutine_ = StartRoutine(BuyRoutine(carrier));
     } else {
@@ -227,6 +229,7 @@ void UpgradeZone::Celebrate(const engine::Vec3& where, bool ripple) {
 }
 
 void UpgradeZone::Buy() {
+    Moments::Note("zone_opens");
     Unlocked = true;
     SaveStore::SetBool(zoneKey, true);
     SaveStore::SetInt(buyZoneKey, 0);

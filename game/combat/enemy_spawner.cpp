@@ -14,6 +14,7 @@
 #include "game/squad/copter_stacking.h"
 #include "game/ui/lose_reason.h"
 #include "game/ui/ui_instance.h"
+#include "game/shared/moments.h"
 
 using Game::Scripts::Tools::SceneExtensionMethods;
 
@@ -32,6 +33,7 @@ void EnemySpawner::Start() {
 }
 
 void EnemySpawner::StartSpawn() {
+    Moments::Note("run_starts");
     _spline = _player ? _player->PlayerSplines.Get() : nullptr;
     if (!IsBossLevel(LevelManager::_passedLevel)) {
         _waves = StartRoutine(SpawnRoutine());
@@ -57,6 +59,7 @@ engine::Routine EnemySpawner::Waves(int32_t maxAliveForNext, bool bossLevel) {
                 co_await engine::Seconds(0.05f);
                 SpawnEnemy(phase);
             }
+            Moments::Note("wave");
             pause = true;
         }
         _phaseDelay -= 0.5f;
@@ -89,6 +92,7 @@ Enemy* EnemySpawner::SpawnEnemy(int32_t healthMultiplier) {
 }
 
 Enemy* EnemySpawner::SpawnBoss() {
+    Moments::Note("boss_enemy");
     if (_bossText && UIInstance::instance)
         _bossTitle =
             SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));

@@ -20,6 +20,7 @@
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
 #include "game/ui/ui_instance.h"
+#include "game/shared/moments.h"
 
 using engine::Vec3;
 using Game::Scripts::Tools::SceneExtensionMethods;
@@ -61,6 +62,7 @@ void FinishTrigger::WaitFOrEnemiesDie() {
 }
 
 void FinishTrigger::StartBossFight() {
+    Moments::Note("boss_fight");
     if (spawner) spawner->StartBossFight.Remove(this, &FinishTrigger::StartBossFight);
     StopCoptersShoot();
     SpawnBoss();

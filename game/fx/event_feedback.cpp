@@ -13,6 +13,7 @@
 #include "engine/render/scene/screen_effects.h"
 #include "engine/services/haptics.h"
 #include "engine/tween/sequence.h"
+#include "game/shared/moments.h"
 
 namespace {
 
@@ -21,6 +22,32 @@ struct LiveFeedback {
 };
 
 constexpr int kEventCount = static_cast<int>(FeedbackEvent::LevelLost) + 1;
+
+// The moment an event is, for a watcher; nothing for the ones that come by the
+// hundred (each hit, each coin).
+const char* MomentOf(FeedbackEvent event) {
+    switch (event) {
+        case FeedbackEvent::GoodGate: return "good_gate";
+        case FeedbackEvent::BadGate: return "bad_gate";
+        case FeedbackEvent::Merge: return "merge";
+        case FeedbackEvent::EnemyDies: return "enemy_dies";
+        case FeedbackEvent::BarrelExplodes: return "barrel_explodes";
+        case FeedbackEvent::CopterLost: return "copter_lost";
+        case FeedbackEvent::BossDies: return "boss_dies";
+        case FeedbackEvent::UpgradeBought: return "upgrade_bought";
+        case FeedbackEvent::ZoneOpens: return "zone_celebrates";
+        case FeedbackEvent::LevelWon: return "level_won";
+        case FeedbackEvent::LevelLost: return "level_lost";
+        case FeedbackEvent::BulletHit:
+        case FeedbackEvent::CoinPicked:
+        case FeedbackEvent::BossHit: return nullptr;
+    }
+    return nullptr;
+}
+
+void NoteMoment(FeedbackEvent event) {
+    if (const char* name = MomentOf(event)) Moments::Note(name);
+}
 
 }  // namespace
 
@@ -33,10 +60,13 @@ EventFeedback* EventFeedback::Live() {
 
 void EventFeedback::Play(FeedbackEvent event, const engine::Vec3& where, engine::GameObject* flash,
                          engine::GameObject* pop, int step) {
+    // Noted in every run, headless too: what happened does not depend on whether it is drawn.
+    NoteMoment(event);
     if (EventFeedback* f = Live()) f->Answer(event, &where, flash, pop, nullptr, step);
 }
 
 void EventFeedback::PlayOnScreen(FeedbackEvent event, engine::Transform* element) {
+    NoteMoment(event);
     if (EventFeedback* f = Live()) f->Answer(event, nullptr, nullptr, nullptr, element, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "game/flow/level_manager.h"
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
+#include "game/shared/moments.h"
 
 namespace {
 int32_t WinBonus() { return UIInstance::instance ? UIInstance::instance->LevelGettedMoney() : 0; }
@@ -51,6 +52,7 @@ engine::Routine MoneyRoutine::Checker() {
 }
 
 void MoneyRoutine::AddMoney() {
+    Moments::Note("reward_claimed");
     engine::Haptics::Medium();
     StartRoutine(AddMoneyRoutine());
     StartRoutine(ChangeMoneyCount());

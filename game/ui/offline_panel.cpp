@@ -5,8 +5,10 @@
 #include "engine/core/game_object.h"
 #include "engine/tween/tween.h"
 #include "game/ui/ui_instance.h"
+#include "game/shared/moments.h"
 
 void OfflinePanel::OpenPanel(int32_t count) {
+    Moments::Note("offline_panel");
     gameObject()->SetActive(true);
     engine::Tween::Scale(transform(), 1.0f, 0.66f).SetEase(engine::Ease::OutBack);
     if (bonusText) bonusText->SetText(std::to_string(count));

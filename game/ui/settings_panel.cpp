@@ -5,6 +5,7 @@
 #include "engine/services/haptics.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/image.h"
+#include "game/shared/moments.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void SettingsPanel::OnDestroy() {
 }
 
 void SettingsPanel::Open() {
+    Moments::Note("settings_panel");
     Refresh();
     if (panel) panel->SetActive(true);
 }

@@ -12,6 +12,7 @@
 #include "game/ui/money_math.h"
 #include "game/ui/offline_panel.h"
 #include "game/ui/upgradable_ui.h"
+#include "game/shared/moments.h"
 
 void UIInstance::Awake() {
     if (!instance) {
@@ -97,6 +98,7 @@ engine::Routine UIInstance::WinRoutine(float seconds) {
     if (!Decide(RunResult::Won)) co_return;
     co_await engine::Seconds(seconds);
     if (winPanel) winPanel->SetActive(true);
+    Moments::Note("win_panel");
     OnResultShown.Invoke();
     Celebrate();
 }
@@ -105,6 +107,7 @@ engine::Routine UIInstance::LooseRoutine(float seconds) {
     if (!Decide(RunResult::Lost)) co_return;
     co_await engine::Seconds(seconds);
     if (loosePanel) loosePanel->SetActive(true);
+    Moments::Note("lose_panel");
     OnResultShown.Invoke();
     if (engine::Camera* cam = engine::Camera::main())
         EventFeedback::Play(FeedbackEvent::LevelLost, cam->transform()->position());
@@ -122,6 +125,7 @@ void UIInstance::Celebrate() {
 void UIInstance::CheckLevel() {
     if (!Decide(RunResult::Won)) return;
     if (choosePanel) choosePanel->SetActive(true);
+    Moments::Note("choose_panel");
     OnResultShown.Invoke();
     Celebrate();
 }

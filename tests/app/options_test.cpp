@@ -59,6 +59,10 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--report", "r.csv"}, "--report needs --autoplay N"},
         {{"--autoplay", "2", "--report", ""}, "--report needs a file, not an empty text"},
         {{"--autoplay", "2", "--report", "a.txt", "--record", "a.txt"}, "--report names the file of --record"},
+        {{"--moments", ""}, "--moments needs a file, not an empty text"},
+        {{"--moments", "a.txt", "--input", "a.txt"}, "--moments names the file of --record, --input or --report"},
+        {{"--autoplay", "2", "--report", "a.csv", "--moments", "a.csv"},
+         "--moments names the file of --record, --input or --report"},
         {{"--log-level", "loud"}, "--log-level needs diagnostic, info, warning or error, not 'loud'"},
         {{"--log-level"}, "--log-level needs a level name"},
         {{"--screenshot", "a.png", "--shots-at", "30,20"}, "--shots-at needs rising frame numbers from 1"},
@@ -169,7 +173,7 @@ TEST(Options, TheLogShowsWarningsUnlessAskedForMore) {
 TEST(Options, TheHelpListsEveryOptionTheParserTakes) {
     const std::string help = UsageText();
     for (const char* option : {"--headless", "--autoplay", "--bot-skill", "--report", "--seed", "--data-dir",
-                               "--content", "--demo", "--screenshot", "--upgrade-steps", "--frames", "--window", "--shots-at", "--input", "--record",
+                               "--content", "--demo", "--screenshot", "--upgrade-steps", "--frames", "--window", "--shots-at", "--input", "--record", "--moments",
                                "--check-content", "--stats", "--log-level", "--verbose", "--help"}) {
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
         // Each one the help names is one the parser knows.

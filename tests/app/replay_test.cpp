@@ -12,6 +12,7 @@
 #include "app/frame_digest.h"
 #include "app/game_app.h"
 #include "app/headless_runner.h"
+#include "app/moment_log.h"
 #include "app/run_modes.h"
 #include "engine/core/engine.h"
 #include "engine/input/input_recorder.h"
@@ -62,6 +63,7 @@ struct Outcome {
     std::vector<std::string> lastFrame;
     uint64_t digest = 0;
     long long frames = 0;
+    std::string moments;  // with --moments
 };
 
 // One program run in this process, as main() drives it, in a data folder of its own.
@@ -79,6 +81,9 @@ Outcome RunProgram(Options o, const std::filesystem::path& data,
         if (script) app.input().scripted().Play(std::move(*script));
         EXPECT_TRUE(PlayInputScript(app, o));
         EXPECT_TRUE(StartInputRecord(app, recorder, o));
+        MomentLog moments;
+        std::string error;
+        EXPECT_TRUE(moments.Open(app, o, error)) << error;
         EXPECT_EQ(app.Start(), 0);
         EXPECT_EQ(RunHeadless(app, o), 0);
         out.frames = app.framesRun();
@@ -88,6 +93,7 @@ Outcome RunProgram(Options o, const std::filesystem::path& data,
     // The program's world has flushed and closed its stores as it ended.
     out.store = DumpStore(data / engine::Stores::kFileName);
     out.analytics = ReadFile(data / engine::AnalyticsReporter::kFileName);
+    if (!o.momentsFile.empty()) out.moments = ReadFile(o.momentsFile);
     return out;
 }
 
@@ -125,6 +131,7 @@ TEST_F(ReplayTest, APlayersSessionPlayedBackFromItsRecordEndsTheSame) {
     played.seed = 7;
     played.frames = 27 * 60;
     played.recordFile = record.string();
+    played.momentsFile = (root.Path() / "played-moments.txt").string();
     const Outcome original = RunProgram(played, root.Path() / "played", PlayersSession());
     ASSERT_EQ(original.frames, 27 * 60);
     ASSERT_GE(std::count(original.analytics.begin(), original.analytics.end(), '\n'), 3)
@@ -134,6 +141,7 @@ TEST_F(ReplayTest, APlayersSessionPlayedBackFromItsRecordEndsTheSame) {
     Options replayed;
     replayed.seed = 7;
     replayed.inputScript = record.string();
+    replayed.momentsFile = (root.Path() / "replayed-moments.txt").string();
     const Outcome replay = RunProgram(replayed, root.Path() / "replayed");
 
     EXPECT_EQ(replay.frames, original.frames);
@@ -141,6 +149,10 @@ TEST_F(ReplayTest, APlayersSessionPlayedBackFromItsRecordEndsTheSame) {
     EXPECT_EQ(original.analytics, replay.analytics);
     EXPECT_EQ(original.lastFrame, replay.lastFrame) << FirstDifference(original.lastFrame, replay.lastFrame);
     EXPECT_EQ(original.digest, replay.digest);
+    // Pictures of a replay are picked from the moments of its record: the same ones, at the same frames.
+    EXPECT_NE(original.moments.find(" run_starts\n"), std::string::npos) << original.moments;
+    EXPECT_NE(original.moments.find(" enemy_dies\n"), std::string::npos) << original.moments;
+    EXPECT_EQ(original.moments, replay.moments);
 
     // The comparison sees a difference: the same record cut short ends elsewhere.
     std::string half = ReadFile(record);

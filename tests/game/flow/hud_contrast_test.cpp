@@ -129,6 +129,9 @@ TEST_F(HudContrastTest, LabelsOverThePlayAreRingedDarkEnoughToReadOnAnyGround) {
     };
     screen("the boss title", Prefabs::Get("BossTitle"));
     for (int i = 0; i < 6; ++i) screen("a damage number", Find("UI/DamageNumbers/Damage" + std::to_string(i)));
+    // The result titles stand over the play's last picture, whatever it shows.
+    for (const char* title : {"UI/WinPanel/Reward/Banner/Title", "UI/ChoosePanel/Banner/Title", "UI/LosePanel/Banner/Title"})
+        screen(title, Find(title));
     world("a rider's health", Prefabs::Get("EnemyRider"), "Enemy/Health");
     world("the boss's health", Prefabs::Get("Boss"), "Health");
     // A gate's pop-up, as a passed gate shows it.
