@@ -38,12 +38,12 @@ TEST(BotUpgradeBuyTest, TapsTheCheaperWantedUpgradeWhileTheWalletCoversItThenSta
     const Case cases[] = {
         // Too little for either button: nothing is tapped, the run starts.
         {9, 1, 1, 1, 1, ""},
-        // 10 + 20 + 30: damage to its limit, and fire rate (50) is out of reach.
-        {60, 1, 1, 4, 1, "damage +3 to 4"},
-        // Past damage's limit the money goes to fire rate: 60, then 87, 160 and 292, leaving 1 (< 533).
-        {600, 1, 1, 4, 4, "damage +3 to 4, fire rate +3 to 4"},
-        // Plenty of money, but the shop sells fire rate to step 13 only.
-        {100000, 4, 6, 4, 13, "fire rate +7 to 13"},
+        // 10 for damage step 2; fire rate (87) and damage step 3 (900) are out of reach.
+        {60, 1, 1, 2, 1, "damage +1 to 2"},
+        // The cheaper wanted step first: damage 10, then fire rate 87 and 300, leaving 203 (< 650 and 900).
+        {600, 1, 1, 2, 3, "damage +1 to 2, fire rate +2 to 3"},
+        // Plenty of money, but the shop sells damage to step 4 and fire rate to step 15 only.
+        {100000, 1, 6, 4, 15, "damage +3 to 4, fire rate +9 to 15"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE("money " + std::to_string(k.money));
