@@ -19,8 +19,14 @@ if [[ -z "$tool" ]]; then
   exit 2
 fi
 
-mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
-  while read -r f; do [[ -f "$f" ]] && echo "$f"; done)
+# Outside a git checkout (an unpacked source archive) the same set, found by name.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
+    while read -r f; do [[ -f "$f" ]] && echo "$f"; done)
+else
+  mapfile -t files < <(find . \( -path ./build -o -path ./.cache -o -path ./.git \) -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | sort)
+fi
 
 if ((!check)); then
   printf '%s\0' "${files[@]}" | xargs -0 -n 50 -P "$(nproc)" "$tool" -i --style=file
