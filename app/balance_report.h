@@ -19,8 +19,8 @@ struct LayoutSummary {
     int layout = -1;  // -1: every layout together
     int levels = 0;
     int wins = 0;
-    double winRate = 0;        // 0..1
-    double medianSeconds = 0;  // of every level of the layout, won or lost
+    double winRate = 0;         // 0..1
+    double medianSeconds = 0;   // of every level of the layout, won or lost
     double moneyPerMinute = 0;  // money gained over the game time of those levels
 };
 

@@ -26,8 +26,8 @@
 #include "game/track/gates_base.h"
 #include "game/track/obstacle_detector.h"
 #include "game/ui/offline_panel.h"
-#include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"
+#include "game/ui/upgradable_ui.h"
 
 using namespace engine;
 
@@ -267,8 +267,7 @@ void Bot::Count() {
             ++it;
         }
     }
-    for (ExplodiveBarrel* b : sight_.barrels)
-        barrels_[IdKey(b->Id())] = Seen{b->Id(), b->transform()->position()};
+    for (ExplodiveBarrel* b : sight_.barrels) barrels_[IdKey(b->Id())] = Seen{b->Id(), b->transform()->position()};
 
     for (ObstacleDetector* o : sight_.obstacles) {
         if (o->enter && obstacles_.erase(IdKey(o->Id()))) {
@@ -289,10 +288,8 @@ void Bot::Count() {
         bool blown = false;
         for (const Vec3& b : blasts)
             if (Vectors::Distance(b, it->second.position) <= ExplodiveBarrel::kRadius + 1.0f) blown = true;
-        if (e && !e->Alive())
-            ++tally_.shot;
-        else if (blown)
-            ++tally_.blown;
+        if (e && !e->Alive()) ++tally_.shot;
+        else if (blown) ++tally_.blown;
         else {
             ++tally_.spent;
             lastTaker_ = "rider";
@@ -352,9 +349,8 @@ float Bot::ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffset
         return 0.2f * std::fabs(lane - current);
     };
     // Enemies are mostly still far off: the lanes need the look at close ones only when there are any.
-    const bool enemyClose = std::any_of(ahead.enemies.begin(), ahead.enemies.end(), [](const Vec2& e) {
-        return !(e.y < kEnemyFrom || e.y > kEnemyClose);
-    });
+    const bool enemyClose = std::any_of(ahead.enemies.begin(), ahead.enemies.end(),
+                                        [](const Vec2& e) { return !(e.y < kEnemyFrom || e.y > kEnemyClose); });
     float best = current;
     float bestCost = std::numeric_limits<float>::infinity();
     for (float x = left; x <= right + 1e-4f; x += 0.25f) {
@@ -564,8 +560,7 @@ void Bot::HandlePanels() {
     // A panel whose button never takes a tap (covered, never interactable) must
     // not hold the bot for ever: restart as R does and say so.
     if (now - endSeen_ > kScreenLimit) {
-        GiveUp(lost ? "the lose panel's button could not be tapped"
-                    : "the win panel's button could not be tapped");
+        GiveUp(lost ? "the lose panel's button could not be tapped" : "the win panel's button could not be tapped");
         return;
     }
     // Let the screens open and settle before pressing anything.
@@ -647,17 +642,15 @@ std::string Bot::Describe(bool won, const std::string& why) {
     r.upgradesBought = upgradeBuy_.bought() + baseVisit_.bought();
     r.upgrades = upgradeBuy_.boughtText();
     r.upgradesCost = upgradeBuy_.spent();
-    if (!baseVisit_.boughtText().empty())
-        r.upgrades += (r.upgrades.empty() ? "" : "; ") + baseVisit_.boughtText();
+    if (!baseVisit_.boughtText().empty()) r.upgrades += (r.upgrades.empty() ? "" : "; ") + baseVisit_.boughtText();
     record_ = r;
     const std::string outcome = (won ? "won: " : "lost: ") + why;
     char line[512];
     std::snprintf(line, sizeof line,
                   "level %d (layout %d): %s; %.1f s; kills %d (%d shot, %d blown up, %d bosses), %d spent on copters, "
                   "%d lost to obstacles, %d barrels; %d copters left; money %d (%+d)",
-                  level_, layout_, outcome.c_str(), seconds, tally_.Kills(), tally_.shot,
-                  tally_.blown, tally_.bosses, tally_.spent, tally_.obstacles, tally_.barrels, lastCopters_, money,
-                  money - moneyAtStart_);
+                  level_, layout_, outcome.c_str(), seconds, tally_.Kills(), tally_.shot, tally_.blown, tally_.bosses,
+                  tally_.spent, tally_.obstacles, tally_.barrels, lastCopters_, money, money - moneyAtStart_);
     std::string text = line;
     if (upgradeBuy_.bought() > 0)
         text += "; bought " + upgradeBuy_.boughtText() + " for " + std::to_string(upgradeBuy_.spent());

@@ -65,11 +65,11 @@ public:
 
     // What the bot has counted in the run so far.
     struct Tally {
-        int shot = 0;     // enemies shot down
-        int blown = 0;    // enemies killed by a barrel's blast
-        int spent = 0;    // enemies that rammed a copter
-        int bosses = 0;   // bosses of the finish shot down
-        int barrels = 0;  // barrels shot and exploded
+        int shot = 0;       // enemies shot down
+        int blown = 0;      // enemies killed by a barrel's blast
+        int spent = 0;      // enemies that rammed a copter
+        int bosses = 0;     // bosses of the finish shot down
+        int barrels = 0;    // barrels shot and exploded
         int obstacles = 0;  // copters taken by obstacles
         int Kills() const { return shot + blown + bosses; }
     };
@@ -79,13 +79,13 @@ public:
     // given the copters' offsets from that centre, and what lies ahead in the
     // player's own frame (x sideways, z ahead). Exposed for the tests.
     struct Ahead {
-        std::vector<engine::Vec3> goodGates;      // (x, z, worth: how much the squad gains)
+        std::vector<engine::Vec3> goodGates;  // (x, z, worth: how much the squad gains)
         // (x, z, reach): x where the squad's centre meets the gate's middle, and how far
         // from there it still takes the gate (the gate's and the detector's half widths).
         std::vector<engine::Vec3> badGates;
-        std::vector<engine::Vec3> obstacles;      // (x, z, half width)
-        std::vector<engine::Vec2> enemies;        // (x, z)
-        std::vector<engine::Vec2> barrels;        // (x, z)
+        std::vector<engine::Vec3> obstacles;  // (x, z, half width)
+        std::vector<engine::Vec2> enemies;    // (x, z)
+        std::vector<engine::Vec2> barrels;    // (x, z)
     };
     static float ChooseLane(const Ahead& ahead, const std::vector<float>& copterOffsets, float current, float left,
                             float right);
@@ -160,9 +160,9 @@ private:
     Phase phase_ = Phase::Waiting;
     double sceneStart_ = 0;
     double runStart_ = 0;
-    double endSeen_ = -1;  // when the follower stopped or a panel opened
+    double endSeen_ = -1;   // when the follower stopped or a panel opened
     double resultAt_ = -1;  // when the win, choose or lose panel first showed
-    double lastTap_ = -1;  // when the bot last tapped a button
+    double lastTap_ = -1;   // when the bot last tapped a button
     bool pressed_ = false;
     engine::Vec2 pointer_{0, 0};
     int level_ = 0;

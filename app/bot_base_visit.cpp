@@ -82,7 +82,8 @@ UpgradeZone* BotBaseVisit::CheapestZone() const {
         // A new zone brings a new kind of income, so it is worth saving for: a
         // locked zone weighs a quarter of what is left to open it against the
         // next level of an open one.
-        const int64_t left = z->Unlocked ? owed : (static_cast<int64_t>(owed) + kLockedZoneWeight - 1) / kLockedZoneWeight;
+        const int64_t left =
+            z->Unlocked ? owed : (static_cast<int64_t>(owed) + kLockedZoneWeight - 1) / kLockedZoneWeight;
         if (left < bestLeft) {
             bestLeft = left;
             best = z;
@@ -179,8 +180,9 @@ void BotBaseVisit::Leave() {
         if (bought_ > 0) {
             boughtText_ = ZoneTypeName(zone->_zoneType);
             if (opened) boughtText_ += " opened";
-            if (levels > 0) boughtText_ += std::string(opened ? "," : "") + " +" + std::to_string(levels) + " level" +
-                                          (levels > 1 ? "s" : "");
+            if (levels > 0)
+                boughtText_ +=
+                    std::string(opened ? "," : "") + " +" + std::to_string(levels) + " level" + (levels > 1 ? "s" : "");
         }
     }
     phase_ = Phase::Leaving;

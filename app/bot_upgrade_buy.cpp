@@ -30,8 +30,8 @@ bool BotUpgradeBuy::Wants(const UpgradableUI& button, float basicPeriod) {
     // Past the shortest period a step buys nothing, even for the basic copter (higher ranks fire faster).
     // (A hair above the shortest: the steps are not exact in single precision.)
     const float perStep = button._statsData ? button._statsData->_fireRatePerStep : Copter::kLevelFireRateStep;
-    return basicPeriod <= 0 || basicPeriod + static_cast<float>(button._level) * -perStep >
-                                   Copter::kMinFirePeriod + 1e-4f;
+    return basicPeriod <= 0 ||
+           basicPeriod + static_cast<float>(button._level) * -perStep > Copter::kMinFirePeriod + 1e-4f;
 }
 
 namespace {

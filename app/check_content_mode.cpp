@@ -16,9 +16,7 @@ int RunCheckContent(const Options& options) {
     }
     engine::ContentCheckResult result = engine::CheckContent(dir);
     CheckStartRequirements(dir, result);
-    if (result.ok())
-        std::printf("copters: the content in %s holds\n", dir.string().c_str());
-    else
-        std::fprintf(stderr, "%s", result.Report().c_str());
+    if (result.ok()) std::printf("copters: the content in %s holds\n", dir.string().c_str());
+    else std::fprintf(stderr, "%s", result.Report().c_str());
     return result.ExitStatus();
 }

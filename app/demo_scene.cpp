@@ -127,10 +127,8 @@ void DefineMaterials() {
 
 GameObject* Place(Scene& s, const std::string& name, Vec3 position, Transform* parent = nullptr) {
     GameObject* go = s.CreateGameObject(name, parent);
-    if (parent)
-        go->transform()->SetLocalPosition(position);
-    else
-        go->transform()->SetPosition(position);
+    if (parent) go->transform()->SetLocalPosition(position);
+    else go->transform()->SetPosition(position);
     return go;
 }
 
@@ -217,10 +215,11 @@ void Scenery(Scene& s, float length) {
 }
 
 GameObject* Copter(Scene& s, Transform* parent, int rank, Vec3 local, bool label) {
-    GameObject* body = Model(s, "Copter" + std::to_string(rank), "Copter" + std::to_string(rank), local, Vec3(1), nullptr,
-                             parent)->gameObject();
-    MeshRenderer* rotor = Model(s, "Rotor", "Rotor" + std::to_string(rank), ToyModels::RotorMount(rank), Vec3(1), nullptr,
-                                body->transform());
+    GameObject* body =
+        Model(s, "Copter" + std::to_string(rank), "Copter" + std::to_string(rank), local, Vec3(1), nullptr, parent)
+            ->gameObject();
+    MeshRenderer* rotor = Model(s, "Rotor", "Rotor" + std::to_string(rank), ToyModels::RotorMount(rank), Vec3(1),
+                                nullptr, body->transform());
     rotor->gameObject()->AddComponent<DemoSpin>()->degreesPerSecond = 900.0f + 37.0f * float(rank);
     if (label) Label(s, body->transform(), {0, 1.1f, 0}, std::to_string(1 << rank), Color::White(), 0.55f);
     return body;
@@ -302,13 +301,15 @@ void BuildDemoScene(Scene& s) {
     squad->AddComponent<DemoMover>()->wrapLength = length - 40.0f;
     parts.squad = squad;
     const int ranks[] = {0, 1, 2, 3, 1, 0};
-    const Vec3 slots[] = {{-1.6f, 0, 0}, {0, 0, 0.4f}, {1.6f, 0, 0}, {0, 0, -1.5f}, {-1.6f, 0, -1.6f}, {1.6f, 0, -1.6f}};
+    const Vec3 slots[] = {{-1.6f, 0, 0}, {0, 0, 0.4f},      {1.6f, 0, 0},
+                          {0, 0, -1.5f}, {-1.6f, 0, -1.6f}, {1.6f, 0, -1.6f}};
     for (int i = 0; i < 6; ++i) {
         GameObject* c = Copter(s, squad->transform(), ranks[i], slots[i], true);
         GameObject* muzzle = Place(s, "Muzzle", {0, -0.05f, 0.6f}, c->transform());
         for (int k = 0; k < 3; ++k) {
-            GameObject* b = Model(s, "Bullet", "Bullet", muzzle->transform()->position() + Vec3(0, 0, 6.0f * float(k)),
-                                  Vec3(1.6f))->gameObject();
+            GameObject* b =
+                Model(s, "Bullet", "Bullet", muzzle->transform()->position() + Vec3(0, 0, 6.0f * float(k)), Vec3(1.6f))
+                    ->gameObject();
             auto* bullet = b->AddComponent<DemoBullet>();
             bullet->muzzle = muzzle->transform();
             bullet->travelled = 6.0f * float(k);
@@ -348,7 +349,10 @@ void BuildDemoScene(Scene& s) {
     Model(s, "Obstacle", "Obstacle", {0, 0, 44}, Vec3(1.5f, 1, 1));
     Model(s, "Barrel", "Barrel", {2.4f, 0, 40});
     Model(s, "Barrel", "Barrel", {-2.6f, 0, 47});
-    Model(s, "Boss", "Boss", {0, 0, 70}, Vec3(1.6f))->gameObject()->transform()->SetRotation(Rotations::Euler(0, 180, 0));
+    Model(s, "Boss", "Boss", {0, 0, 70}, Vec3(1.6f))
+        ->gameObject()
+        ->transform()
+        ->SetRotation(Rotations::Euler(0, 180, 0));
 
     parts.camera = MainCamera(s, squad->transform(), {0, 6.0f, -10.5f}, {0, 0, 11.0f}, 55.0f);
     ScreenInterface(s, parts);
@@ -382,8 +386,8 @@ void BuildStressScene(Scene& s) {
     }
     for (int i = 0; i < 200; ++i) {
         const int row = i / 20;
-        GameObject* e = Model(s, "Enemy", "Enemy", {float(i % 20) * 0.6f - 5.7f, 0.0f, 36.0f + float(row) * 1.2f})
-                            ->gameObject();
+        GameObject* e =
+            Model(s, "Enemy", "Enemy", {float(i % 20) * 0.6f - 5.7f, 0.0f, 36.0f + float(row) * 1.2f})->gameObject();
         e->transform()->SetRotation(Rotations::Euler(0, 180, 0));
         Label(s, e->transform(), {0, 1.6f, 0}, std::to_string(10 + i % 40), {1.0f, 0.35f, 0.3f, 1}, 0.5f);
     }

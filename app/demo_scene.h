@@ -13,7 +13,7 @@ class Camera;
 // What the demo scene is made of, for tests that look for it on screen.
 struct DemoSceneParts {
     engine::Camera* camera = nullptr;
-    engine::RectTransform* levelLabel = nullptr;   // the "LEVEL 1" text at the top
+    engine::RectTransform* levelLabel = nullptr;    // the "LEVEL 1" text at the top
     engine::RectTransform* progressFill = nullptr;  // the bar's fill, growing with time
     engine::RectTransform* progressBack = nullptr;  // the bar behind it
     engine::GameObject* squad = nullptr;
@@ -21,11 +21,11 @@ struct DemoSceneParts {
 
 // Colours the demo uses, so tests can tell them apart on screen.
 struct DemoColors {
-    static constexpr engine::Color kSky{0.42f, 0.72f, 1.0f, 1.0f};        // the camera's background
-    static constexpr engine::Color kTrack{0.56f, 0.50f, 0.66f, 1.0f};     // the strip the squad flies along
-    static constexpr engine::Color kLabel{1.0f, 0.84f, 0.12f, 1.0f};      // "LEVEL 1"
-    static constexpr engine::Color kFill{0.18f, 0.86f, 0.35f, 1.0f};      // the progress bar's fill
-    static constexpr engine::Color kBarBack{0.1f, 0.12f, 0.2f, 0.55f};    // behind the fill
+    static constexpr engine::Color kSky{0.42f, 0.72f, 1.0f, 1.0f};      // the camera's background
+    static constexpr engine::Color kTrack{0.56f, 0.50f, 0.66f, 1.0f};   // the strip the squad flies along
+    static constexpr engine::Color kLabel{1.0f, 0.84f, 0.12f, 1.0f};    // "LEVEL 1"
+    static constexpr engine::Color kFill{0.18f, 0.86f, 0.35f, 1.0f};    // the progress bar's fill
+    static constexpr engine::Color kBarBack{0.1f, 0.12f, 0.2f, 0.55f};  // behind the fill
     static constexpr float kFillSeconds = 8.0f;  // the fill grows from 0 to 1 over this long, then starts over
 };
 

@@ -16,8 +16,8 @@
 #include "engine/render/scene/mesh.h"
 #include "engine/services/analytics_reporter.h"
 #include "engine/setup/content_seams.h"
-#include "engine/setup/material_catalog.h"
 #include "engine/setup/engine_types.h"
+#include "engine/setup/material_catalog.h"
 #include "game/art/game_meshes.h"
 #include "game/game_types.h"
 
@@ -27,9 +27,7 @@ std::filesystem::path GameApp::DefaultContentDir() { return FindContentFolder(Pr
 
 namespace {
 // The stores wait for the content check, so broken content writes nothing.
-WorldOptions WorldFor(const Options& o) {
-    return {.dataFolder = o.dataDir, .seed = o.seed, .openStores = false};
-}
+WorldOptions WorldFor(const Options& o) { return {.dataFolder = o.dataDir, .seed = o.seed, .openStores = false}; }
 }  // namespace
 
 GameApp::GameApp(Options options)

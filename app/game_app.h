@@ -1,8 +1,8 @@
 #pragma once
 // GameApp: one running game. It owns the world (the engine and every
 // facility), registers the game's component and record types, loads and
-// checks the content, opens the stores and loads the first scene. How frames are driven (a window, off screen, headless) is up to
-// the caller: see window_loop, screenshot_mode and headless_runner.
+// checks the content, opens the stores and loads the first scene. How frames are driven (a window, off screen,
+// headless) is up to the caller: see window_loop, screenshot_mode and headless_runner.
 //
 //   GameApp app(options);
 //   if (int status = app.Start(); status != 0) return status;

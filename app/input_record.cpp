@@ -9,12 +9,11 @@
 
 bool StartInputRecord(GameApp& app, engine::InputRecorder& recorder, const Options& options) {
     if (options.recordFile.empty()) return true;
-    const std::string header = "copters input record; replay: copters --headless --seed " +
-                               std::to_string(options.seed) + " --input FILE";
+    const std::string header =
+        "copters input record; replay: copters --headless --seed " + std::to_string(options.seed) + " --input FILE";
     std::error_code ec;
-    if (!options.inputScript.empty() &&
-        (options.inputScript == options.recordFile ||
-         std::filesystem::equivalent(options.inputScript, options.recordFile, ec))) {
+    if (!options.inputScript.empty() && (options.inputScript == options.recordFile ||
+                                         std::filesystem::equivalent(options.inputScript, options.recordFile, ec))) {
         // Recording over the script being played would lose it.
         std::fprintf(stderr, "copters: %s: --record names the file --input plays; record into another file\n",
                      options.recordFile.c_str());

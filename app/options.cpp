@@ -165,10 +165,10 @@ const std::vector<OptionRow>& Rows() {
         {"--record", "FILE", "write every input of the session to FILE, for --input to replay", "",
          TakeText<&Options::recordFile>},
         {"--moments", "FILE",
-         "write each moment of the session (a gate passed, a copter lost, a panel shown) to FILE as FRAME NAME",
-         "", TakeText<&Options::momentsFile>},
-        {"--check-content", "[DIR]", "check the content and exit (0 when it holds and can start, 2 otherwise)",
-         "", nullptr},
+         "write each moment of the session (a gate passed, a copter lost, a panel shown) to FILE as FRAME NAME", "",
+         TakeText<&Options::momentsFile>},
+        {"--check-content", "[DIR]", "check the content and exit (0 when it holds and can start, 2 otherwise)", "",
+         nullptr},
         {"--stats", nullptr, "print frame timing and draw calls", "", TakeFlag<&Options::stats>},
         {"--log-level", "LEVEL", "the lightest log lines shown: diagnostic, info, warning or error", "warning",
          TakeLogLevel},
@@ -287,8 +287,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--report names the file of --record or --input; report into another file";
         return std::nullopt;
     }
-    if (!o.momentsFile.empty() && (o.momentsFile == o.recordFile || o.momentsFile == o.inputScript ||
-                                   o.momentsFile == o.reportFile)) {
+    if (!o.momentsFile.empty() &&
+        (o.momentsFile == o.recordFile || o.momentsFile == o.inputScript || o.momentsFile == o.reportFile)) {
         error = "--moments names the file of --record, --input or --report; write the moments into another file";
         return std::nullopt;
     }

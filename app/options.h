@@ -13,8 +13,8 @@ struct Options {
     int autoplayLevels = 0;  // 0: a person plays
     double botSkill = 1.0;   // the bot's skill, 0 (steers at random) to 1 (its best)
     bool botSkillGiven = false;
-    UpgradePins upgradePins; // upgrades held at a step for the bot's session
-    std::string reportFile;  // the balance report: one CSV row per level the bot plays
+    UpgradePins upgradePins;  // upgrades held at a step for the bot's session
+    std::string reportFile;   // the balance report: one CSV row per level the bot plays
     uint64_t seed = 1;
     bool seedGiven = false;
     std::string dataDir;     // empty: the user's data folder
@@ -23,12 +23,12 @@ struct Options {
     std::string screenshot;  // write a PNG after `frames` frames and quit
     int frames = 0;
     bool framesGiven = false;  // without --frames a replay runs to its record's end
-    int windowWidth = 0;   // screen points; 0: the window's own portrait size
+    int windowWidth = 0;       // screen points; 0: the window's own portrait size
     int windowHeight = 0;
     std::vector<int> shotsAt;  // with a screenshot: frames also written on the way, as NAME-FRAME.png
-    std::string inputScript;  // scripted taps and drags
-    std::string recordFile;   // where every input of the session is written, in the --input form
-    std::string momentsFile;  // where the session's moments are written, each with its frame
+    std::string inputScript;   // scripted taps and drags
+    std::string recordFile;    // where every input of the session is written, in the --input form
+    std::string momentsFile;   // where the session's moments are written, each with its frame
     bool checkContent = false;
     bool stats = false;
     bool help = false;

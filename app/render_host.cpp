@@ -70,7 +70,8 @@ void RenderHost::Resize(glm::ivec2 drawable) {
     Screen::SetSafeInsets(safe.x, safe.y);
     // High-density screens have more pixels per point; the canvas scales by pixels anyway.
     const glm::ivec2 points = window_->WindowSize();
-    if (points.x > 0) Screen::SetDpi(Screen::kDefaultDpi * static_cast<float>(drawable.x) / static_cast<float>(points.x));
+    if (points.x > 0)
+        Screen::SetDpi(Screen::kDefaultDpi * static_cast<float>(drawable.x) / static_cast<float>(points.x));
     renderer_->SetViewport({0, 0, drawable.x, drawable.y});
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 
 struct UpgradePins {
-    int32_t damage = 0;     // copter damage step, from 1; 0: not held
-    int32_t fireRate = 0;   // copter fire-rate step, from 1; 0: not held
-    int32_t winBonus = -1;  // win-bonus zone level, from 0; -1: not held
-    int32_t killBonus = -1; // kill-bonus zone level, from 0; -1: not held
+    int32_t damage = 0;      // copter damage step, from 1; 0: not held
+    int32_t fireRate = 0;    // copter fire-rate step, from 1; 0: not held
+    int32_t winBonus = -1;   // win-bonus zone level, from 0; -1: not held
+    int32_t killBonus = -1;  // kill-bonus zone level, from 0; -1: not held
 
     bool AnyZone() const { return winBonus >= 0 || killBonus >= 0; }
     bool Any() const { return damage > 0 || fireRate > 0 || AnyZone(); }

@@ -123,10 +123,8 @@ void WindowLoop::SaveScreenshot() {
     std::filesystem::create_directories(DataFolder::Get(), ec);
     const std::string path = ScreenshotPath().string();
     std::string why;
-    if (host_.SaveScreenshot(path, &why))
-        std::printf("copters: saved %s\n", path.c_str());
-    else
-        std::fprintf(stderr, "copters: %s\n", why.c_str());
+    if (host_.SaveScreenshot(path, &why)) std::printf("copters: saved %s\n", path.c_str());
+    else std::fprintf(stderr, "copters: %s\n", why.c_str());
 }
 
 bool PlayInputScript(GameApp& app, const Options& options) {
@@ -151,11 +149,12 @@ int FallBackToHeadless(GameApp& app, const Options& options, const std::string& 
     // Nothing asked for frames or a replay: rather than ten silent seconds of an
     // untouched level, the bot shows that the game runs.
     const bool asked = options.frames > 0 || !options.inputScript.empty() || !options.recordFile.empty();
-    std::printf("copters: there is no display here (%s), so no window can open.\n"
-                "copters: %s\n"
-                "copters: to see the game: ./play --web (in a browser), or ./play --screenshot shot.png (a picture);\n"
-                "copters: to watch the bot: ./play --autoplay 3\n",
-                why.c_str(), asked ? "running what was asked headless instead" : "the bot plays one level headless instead");
+    std::printf(
+        "copters: there is no display here (%s), so no window can open.\n"
+        "copters: %s\n"
+        "copters: to see the game: ./play --web (in a browser), or ./play --screenshot shot.png (a picture);\n"
+        "copters: to watch the bot: ./play --autoplay 3\n",
+        why.c_str(), asked ? "running what was asked headless instead" : "the bot plays one level headless instead");
     if (asked) return RunHeadless(app, options);
     Options bot = options;
     bot.autoplayLevels = 1;

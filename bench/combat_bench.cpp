@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "squad_row.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/prefabs.h"
 #include "engine/content/record.h"
@@ -38,6 +37,7 @@
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
+#include "squad_row.h"
 
 using namespace engine;
 using Collectible::IncreaceType;

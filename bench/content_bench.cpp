@@ -46,34 +46,39 @@ ContentFiles GameSized() {
     for (int r = 0; r < 15; ++r) {
         std::string levels;
         for (int l = 0; l < 5; ++l)
-            levels += std::string(l ? ", " : "") + R"({"cost": )" + Num(100 * l) + R"(, "title": "Level )" + Num(l) + "\"}";
-        f.files["records/Stats" + Num(r) + ".json"] =
-            R"({"type": "Tuning", "damage": )" + Num(r + 1) + R"(, "rate": 0.25, "spawn": "prefab:Piece)" + Num(r) +
-            R"(", "steps": [)" + levels + "]}";
+            levels +=
+                std::string(l ? ", " : "") + R"({"cost": )" + Num(100 * l) + R"(, "title": "Level )" + Num(l) + "\"}";
+        f.files["records/Stats" + Num(r) + ".json"] = R"({"type": "Tuning", "damage": )" + Num(r + 1) +
+                                                      R"(, "rate": 0.25, "spawn": "prefab:Piece)" + Num(r) +
+                                                      R"(", "steps": [)" + levels + "]}";
     }
     for (int p = 0; p < 40; ++p) {
         std::string children;
         for (int c = 0; c < 6; ++c)
-            children += std::string(c ? ", " : "") + R"({"name": "Part)" + Num(c) + R"(", "transform": {"position": [0, )" +
-                        Num(c) +
-                        R"(, 0], "rotation": [0, 90, 0]}, "components": [{"type": "AllKinds", "mood": "Angry", "count": 2,
+            children +=
+                std::string(c ? ", " : "") + R"({"name": "Part)" + Num(c) + R"(", "transform": {"position": [0, )" +
+                Num(c) +
+                R"(, 0], "rotation": [0, 90, 0]}, "components": [{"type": "AllKinds", "mood": "Angry", "count": 2,
                         "tint": "#FF8800", "label": "x2"})" +
-                        (c == 2 ? R"(, {"type": "Marker"}, {"type": "Probe"})" : "") + "]}";
+                (c == 2 ? R"(, {"type": "Marker"}, {"type": "Probe"})" : "") + "]}";
         const std::string self = "/Piece" + Num(p);
         std::string perLevel;
         for (int l = 0; l < 10; ++l) perLevel += std::string(l ? ", " : "") + "\"" + self + "\"";
         f.files["prefabs/Piece" + Num(p) + ".json"] = R"({"name": "Piece)" + Num(p) + R"(", "layer": "Gate",
             "components": [{"type": "AllKinds", "speed": 3, "v3": [1, 0, 2], "curve": [[0, 0], [1, 1]]},
-                           {"type": "Linker", "target": ")" + self + R"(/Part2", "tuning": "record:Stats)" + Num(p % 15) + R"("},
-                           {"type": "Spawner", "rate": 3, "enemy": ")" + self + R"(/Part2", "label": ")" + self +
-                    R"(/Part2#Marker", "_levels": [)" + perLevel + R"(]}],
+                           {"type": "Linker", "target": ")" +
+                                                      self + R"(/Part2", "tuning": "record:Stats)" + Num(p % 15) +
+                                                      R"("},
+                           {"type": "Spawner", "rate": 3, "enemy": ")" +
+                                                      self + R"(/Part2", "label": ")" + self +
+                                                      R"(/Part2#Marker", "_levels": [)" + perLevel + R"(]}],
             "children": [)" + children + "]}";
     }
     for (int l = 0; l < 10; ++l) {
         std::string pieces;
         for (int i = 0; i < 60; ++i) {
-            pieces += std::string(i ? ", " : "") + R"({"prefab": "Piece)" + Num((i * 7 + l) % 40) + R"(", "name": "P)" + Num(i) +
-                      R"(", "distance": )" + Num(i * 5) + R"(, "offset": )" + Num(i % 3 - 1);
+            pieces += std::string(i ? ", " : "") + R"({"prefab": "Piece)" + Num((i * 7 + l) % 40) + R"(", "name": "P)" +
+                      Num(i) + R"(", "distance": )" + Num(i * 5) + R"(, "offset": )" + Num(i % 3 - 1);
             if (i % 3 == 0) pieces += R"(, "overrides": {"Part1": {"AllKinds": {"mood": "Calm", "count": 3}}})";
             pieces += "}";
         }
@@ -84,7 +89,8 @@ ContentFiles GameSized() {
     std::string objects, levels;
     for (int l = 0; l < 10; ++l) levels += std::string(l ? ", " : "") + R"("prefab:Level)" + Num(l) + "\"";
     objects += R"({"name": "Levels", "components": [{"type": "Marker"}, {"type": "Linker", "target": "/World/G0/Part0"},
-                   {"type": "Spawner", "label": "/Levels#Marker", "_levels": [)" + levels + "]}]}";
+                   {"type": "Spawner", "label": "/Levels#Marker", "_levels": [)" +
+               levels + "]}]}";
     std::string world;
     for (int g = 0; g < 40; ++g) {
         world += std::string(g ? ", " : "") + R"({"name": "G)" + Num(g) + R"(", "children": [)";

@@ -22,8 +22,8 @@
 
 #include "app/bot.h"
 #include "app/game_app.h"
-#include "headless_game.h"
 #include "engine/core/time.h"
+#include "headless_game.h"
 
 namespace {
 

@@ -52,10 +52,10 @@ bool g_failed = false;
 struct Sample {
     double residentMb = 0;
     double anonymousMb = 0;  // the part of it that is the program's own memory, not mapped files
-    double peakMb = 0;  // the highest resident size so far, by the kernel or by the samples
-    double heapMb = 0;  // bytes handed out by malloc and not yet freed
-    double heapFreeMb = 0;  // freed bytes the allocator still holds (fragments, or not yet given back)
-    std::string level;  // "level 3 (layout 2), lost": which level the bot had just played
+    double peakMb = 0;       // the highest resident size so far, by the kernel or by the samples
+    double heapMb = 0;       // bytes handed out by malloc and not yet freed
+    double heapFreeMb = 0;   // freed bytes the allocator still holds (fragments, or not yet given back)
+    std::string level;       // "level 3 (layout 2), lost": which level the bot had just played
 };
 
 double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }
@@ -103,7 +103,7 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
     o.dataDir = data.string();
     if (const char* content = std::getenv("COPTERS_MEMORY_CONTENT")) o.contentDir = content;
     std::vector<Sample> after;  // after[i]: at the result of level i + 1
-    std::vector<Sample> left;  // left[i]: once the scene after level i + 1 stands
+    std::vector<Sample> left;   // left[i]: once the scene after level i + 1 stands
     double peakMb = 0;
     for (auto _ : state) {
         after.clear();
@@ -157,8 +157,8 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
         const int level = i + 1;
         if (level <= kBaseLevel || level % 10 == 0 || level == levels)
             std::fprintf(stderr, "%6d %12.1f %12.1f %12.1f %12.1f %12.1f %12.1f %12.1f  %s\n", level,
-                         after[i].residentMb, after[i].heapMb, left[i].residentMb, left[i].anonymousMb,
-                         after[i].peakMb, left[i].heapMb, left[i].heapFreeMb, after[i].level.c_str());
+                         after[i].residentMb, after[i].heapMb, left[i].residentMb, left[i].anonymousMb, after[i].peakMb,
+                         left[i].heapMb, left[i].heapFreeMb, after[i].level.c_str());
     }
     std::fprintf(stderr, "(result: read at the level's result; the rest once the next scene stands)\n");
     const Sample& base = left[kBaseLevel - 1];
@@ -178,8 +178,7 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
     std::string why;
     char text[200];
     if (peakSoFar > kPeakLimitMb) {
-        std::snprintf(text, sizeof text, "the peak resident size, %.1f MB, is over %.0f MB",
-                      peakSoFar, kPeakLimitMb);
+        std::snprintf(text, sizeof text, "the peak resident size, %.1f MB, is over %.0f MB", peakSoFar, kPeakLimitMb);
         why = text;
     }
     if (ratio > kGrowthLimit) {

@@ -25,7 +25,7 @@ using namespace engine;
 namespace {
 
 constexpr float kDt = 0.02f;
-constexpr float kBulletSpeed = 50.0f;  // one unit a step
+constexpr float kBulletSpeed = 50.0f;   // one unit a step
 constexpr float kBulletRange = 200.0f;  // a bullet's 4 s of flight
 constexpr float kEnemyField = 60.0f;    // the waves come in close to the squad
 constexpr int kCopters = 50;
@@ -149,7 +149,8 @@ void PhysicsStep(benchmark::State& state, bool kinematic) {
         run.physics->OnPhysicsStep(kDt);
         auto t1 = std::chrono::steady_clock::now();
         state.PauseTiming();
-        if (stepTimes.size() < stepTimes.capacity()) stepTimes.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (stepTimes.size() < stepTimes.capacity())
+            stepTimes.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         allocs += benchutil::Allocations() - a0;
         libraryAllocs += static_cast<long long>(PhysicsWorld::LibraryAllocations() - l0);
         enters += run.physics->stats().enters;

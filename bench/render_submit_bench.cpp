@@ -72,8 +72,8 @@ struct Scene {
             const int row = i / 8;
             glm::mat4 m = glm::translate(glm::mat4(1), {float(i % 8) - 3.5f, 1.0f, float(row) * 0.9f});
             d.SubmitMesh(copters[rank], m);
-            d.SubmitMesh(rotors[rank], glm::rotate(glm::translate(m, ToyModels::RotorMount(rank)), t * 30.0f,
-                                                   glm::vec3(0, 1, 0)));
+            d.SubmitMesh(rotors[rank],
+                         glm::rotate(glm::translate(m, ToyModels::RotorMount(rank)), t * 30.0f, glm::vec3(0, 1, 0)));
         }
         bullets.resize(3000);
         for (int i = 0; i < 3000; ++i) {

@@ -8,12 +8,12 @@
 // which gives the frame rate on this machine.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "app/demo_scene.h"
 #include "app/game_app.h"

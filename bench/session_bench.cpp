@@ -26,11 +26,11 @@
 
 #include "app/bot.h"
 #include "app/game_app.h"
-#include "headless_game.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/squad/bullet.h"
+#include "headless_game.h"
 #if __has_include("game/squad/bullet_pool.h")
 #include "game/squad/bullet_pool.h"
 #endif
@@ -137,7 +137,8 @@ void BM_SessionBullets(benchmark::State& state) {
         std::vector<Bullet*> seen;
         auto each = [&] {
             int flying = 0;
-            for (engine::Scene* scene : {&engine::Engine::Get().activeScene(), &engine::Engine::Get().persistentScene()}) {
+            for (engine::Scene* scene :
+                 {&engine::Engine::Get().activeScene(), &engine::Engine::Get().persistentScene()}) {
                 scene->FindObjectsOfType(seen, true);
                 for (Bullet* b : seen) {
                     ids.insert((static_cast<uint64_t>(b->Id().slot) << 32) | b->Id().generation);

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "squad_row.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/prefabs.h"
 #include "engine/core/engine.h"
@@ -34,6 +33,7 @@
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
 #include "game/squad/stack_visual_ui.h"
+#include "squad_row.h"
 
 using namespace engine;
 using Collectible::IncreaceType;
@@ -84,10 +84,12 @@ struct SquadRun {
         files.files["physics.json"] =
             R"({"layers": {"Default": 0, "Copter": 8, "Bullet": 9, "Squad": 10, "Enemy": 11, "Detector": 12, "Gate": 13}})";
         for (const char* r : {"CopterStatsData", "Materials"})
-            files.files[std::string("records/") + r + ".json"] = Read(ContentDir() / "records" / (std::string(r) + ".json"));
+            files.files[std::string("records/") + r + ".json"] =
+                Read(ContentDir() / "records" / (std::string(r) + ".json"));
         for (const char* p : {"Bullet", "PlayerSquad", "Copter0", "Copter1", "Copter2", "Copter3", "Copter4", "Copter5",
                               "Copter6", "Copter7"})
-            files.files[std::string("prefabs/") + p + ".json"] = Read(ContentDir() / "prefabs" / (std::string(p) + ".json"));
+            files.files[std::string("prefabs/") + p + ".json"] =
+                Read(ContentDir() / "prefabs" / (std::string(p) + ".json"));
         ContentCheckResult r = LoadContentFiles(files);
         if (!r.ok()) {
             std::fprintf(stderr, "%s", r.Report().c_str());
@@ -177,7 +179,8 @@ void BM_SquadFiringFrame(benchmark::State& state) {
     state.counters["shots_per_s"] =
         static_cast<double>(run->shots) / (static_cast<double>(frames) * static_cast<double>(kFrame));
     state.counters["allocs"] = static_cast<double>(allocs);
-    state.counters["allocs_per_shot"] = run->shots ? static_cast<double>(allocs) / static_cast<double>(run->shots) : 0.0;
+    state.counters["allocs_per_shot"] =
+        run->shots ? static_cast<double>(allocs) / static_cast<double>(run->shots) : 0.0;
     std::sort(times.begin(), times.end());
     if (!times.empty()) {
         state.counters["p99_frame_us"] = times[times.size() * 99 / 100];

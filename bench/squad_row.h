@@ -62,8 +62,7 @@ inline void JoinCopterRow(engine::Engine& engine, CopterStacking& squad, int cou
         const int k = (i + 1) / 2;
         const int slot = i % 2 ? k : -k;
         const int rank = ((slot % 5) + 5) % 5;
-        engine::GameObject* c =
-            engine::Instantiate(*engine::Prefabs::Get("Copter" + std::to_string(rank)), nullptr);
+        engine::GameObject* c = engine::Instantiate(*engine::Prefabs::Get("Copter" + std::to_string(rank)), nullptr);
         c->transform()->SetPosition(row->TransformPoint({static_cast<float>(slot), 1, 0}));
         for (int f = 0; f < 3; ++f) engine.Frame(frame);
     }

@@ -23,7 +23,6 @@
 
 #include <time.h>
 
-#include "squad_row.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/prefabs.h"
 #include "engine/content/record.h"
@@ -34,16 +33,17 @@
 #include "engine/spline/spline_follower.h"
 #include "engine/testing/test_world.h"
 #include "engine/tween/tween_manager.h"
+#include "game/art/game_meshes.h"
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_spawner.h"
 #include "game/combat/enemy_stats.h"
-#include "game/art/game_meshes.h"
 #include "game/combat/spawn_data.h"
 #include "game/flow/level_manager.h"
 #include "game/game_types.h"
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
+#include "squad_row.h"
 
 using namespace engine;
 
@@ -182,7 +182,11 @@ void Sizes(benchmark::internal::Benchmark* b) {
         b->Args({64, 300, 20, drawn});
     }
 }
-BENCHMARK(BM_Stress)->Apply(Sizes)->ArgNames({"copters", "enemies", "period_ms", "drawn"})->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stress)
+    ->Apply(Sizes)
+    ->ArgNames({"copters", "enemies", "period_ms", "drawn"})
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -62,8 +62,9 @@ void BM_TweenStepValues(benchmark::State& state) {
     std::vector<float> values(kTweens);
     for (int i = 0; i < kTweens; ++i) {
         float* v = &values[static_cast<size_t>(i)];
-        Tween::Value(0.0f, 1.0f, 1.0f + 0.001f * static_cast<float>(i), [v](float x) { *v = x; })
-            .SetLoops(-1, LoopType::Restart);
+        Tween::Value(0.0f, 1.0f, 1.0f + 0.001f * static_cast<float>(i), [v](float x) {
+            *v = x;
+        }).SetLoops(-1, LoopType::Restart);
     }
     Measure(state, e, m);
     benchmark::DoNotOptimize(values.data());

@@ -25,18 +25,21 @@ const ContentFiles& Base() {
     static const ContentFiles files = [] {
         ContentFiles f;
         f.files["build.json"] = R"({"scenes": ["Fuzz", "Fixed"]})";
-        f.files["physics.json"] = R"({"layers": {"Default": 0, "Squad": 8, "Enemy": 9}, "collisions": [["Squad", "Enemy"]]})";
+        f.files["physics.json"] =
+            R"({"layers": {"Default": 0, "Squad": 8, "Enemy": 9}, "collisions": [["Squad", "Enemy"]]})";
         std::string steps, levels;
         for (int k = 0; k < 10; ++k) {
             steps += std::string(k ? ", " : "") + R"({"cost": 1, "targets": ["prefab:Unit"]})";
             levels += std::string(k ? ", " : "") + R"("/Unit")";
         }
         f.files["records/Base.json"] =
-            R"({"type": "Tuning", "damage": 2, "spawn": "prefab:Unit", "next": "record:Base", "steps": [)" + steps + "]}";
+            R"({"type": "Tuning", "damage": 2, "spawn": "prefab:Unit", "next": "record:Base", "steps": [)" + steps +
+            "]}";
         f.files["prefabs/Unit.json"] = R"({"name": "Unit", "layer": "Squad", "components": [{"type": "Marker"},
             {"type": "Probe", "number": 1}, {"type": "AllKinds", "count": 2, "grid": [[1, 2], []]},
             {"type": "Linker", "target": "/Unit/Gun", "kinds": "/Unit", "tuning": "record:Base", "anyRecord": "record:Base"},
-            {"type": "Spawner", "_levels": [)" + levels + R"(], "enemy": "/Unit", "label": "/Unit/Gun#Marker",
+            {"type": "Spawner", "_levels": [)" +
+                                       levels + R"(], "enemy": "/Unit", "label": "/Unit/Gun#Marker",
              "steps": [{"cost": 5, "targets": ["/Unit"]}]}],
             "children": [{"name": "Gun", "components": [{"type": "Marker"}]}]})";
         f.files["layouts/Track.json"] = R"({"track": {"points": [[0, 0, 0], [0, 0, 10], [5, 0, 20]]},

@@ -70,16 +70,12 @@ EM_JS(char*, copters_page_replay, (), {
     return out;
 });
 // ?autoplay in the page's address: the built-in bot plays, for measuring and showing.
-EM_JS(int, copters_page_autoplay, (), {
-    return new URLSearchParams(location.search).has('autoplay') ? 1 : 0;
-});
+EM_JS(int, copters_page_autoplay, (), { return new URLSearchParams(location.search).has('autoplay') ? 1 : 0; });
 // Each frame's time on the page's thread, for whoever measures (an array the page set up).
 EM_JS(void, copters_page_frame_ms, (double ms, double gameTime), {
-    if (Module.coptersFrameTimes) Module.coptersFrameTimes.push([ms, gameTime]);
+    if (Module.coptersFrameTimes) Module.coptersFrameTimes.push([ ms, gameTime ]);
 });
-EM_JS(int, copters_page_processors, (), {
-    return navigator.hardwareConcurrency || 1;
-});
+EM_JS(int, copters_page_processors, (), { return navigator.hardwareConcurrency || 1; });
 EM_JS(void, copters_page_replay_ended, (const char* digest), {
     if (Module.coptersReplayEnded) Module.coptersReplayEnded(UTF8ToString(digest));
 });
@@ -122,13 +118,13 @@ struct RunSize {
 
 struct Run {
     uint64_t seed = 1;
-    std::vector<RunSize> sizes;  // the first from frame 0
-    int64_t start = 0;  // the wall clock's second when the session started
-    std::vector<int> steps;  // each frame's length in steps, frame 1 first
+    std::vector<RunSize> sizes;                      // the first from frame 0
+    int64_t start = 0;                               // the wall clock's second when the session started
+    std::vector<int> steps;                          // each frame's length in steps, frame 1 first
     std::vector<std::pair<int64_t, int64_t>> clock;  // (frame, seconds after start) where the second changed
-    int64_t levelFrom = 0;  // the frame the last level started on (0: none)
-    std::string input;  // the input record, "f=N end" last
-    std::string digest;  // the last frame's
+    int64_t levelFrom = 0;                           // the frame the last level started on (0: none)
+    std::string input;                               // the input record, "f=N end" last
+    std::string digest;                              // the last frame's
 };
 
 struct Page {
@@ -231,7 +227,9 @@ int TakeSteps(Page& page) {
 
 // A size the frame just run took on; a replay sets it before that frame.
 void NoteSize(Page& page, int64_t frame) {
-    const RunSize now{frame, {engine::Screen::width(), engine::Screen::height()}, glm::vec2(page.host->window().WindowSize())};
+    const RunSize now{frame,
+                      {engine::Screen::width(), engine::Screen::height()},
+                      glm::vec2(page.host->window().WindowSize())};
     const RunSize& last = page.run.sizes.back();
     if (now.drawable != last.drawable || now.points != last.points) page.run.sizes.push_back(now);
 }
@@ -240,7 +238,8 @@ float ScaleFloor() { return std::min(1.0f, 1.0f / engine::WebPixelRatio()); }
 
 // A step down in resolution, unless it is at its floor already.
 bool StepResolutionDown(Page& page) {
-    if (page.scaleStep + 1 >= std::size(kDrawingScales) || kDrawingScales[page.scaleStep + 1] < ScaleFloor()) return false;
+    if (page.scaleStep + 1 >= std::size(kDrawingScales) || kDrawingScales[page.scaleStep + 1] < ScaleFloor())
+        return false;
     ++page.scaleStep;
     engine::SetWebDrawingScale(kDrawingScales[page.scaleStep]);
     return true;
@@ -358,16 +357,15 @@ void Tick(void*) {
     }
     if (!page.replay) WatchFrameTimes(page);
     const double frameStart = emscripten_get_now();
-    if (page.replay)
-        Replay(page);
-    else
-        PlayFrame(page);
+    if (page.replay) Replay(page);
+    else PlayFrame(page);
     copters_page_frame_ms(emscripten_get_now() - frameStart, page.app->engine().time().time);
     if (!page.firstFrameShown) {
         page.firstFrameShown = true;
         // Where the start's time goes, for whoever measures the page.
-        std::printf("copters: main at %.0f ms, game started at %.0f ms, drawing set up at %.0f ms, first frame at %.0f ms\n",
-                    page.mainAt, page.startedAt, page.drawingAt, emscripten_get_now());
+        std::printf(
+            "copters: main at %.0f ms, game started at %.0f ms, drawing set up at %.0f ms, first frame at %.0f ms\n",
+            page.mainAt, page.startedAt, page.drawingAt, emscripten_get_now());
         copters_page_first_frame();
     }
     if (!page.replay && !page.storageNoticeShown && !engine::Stores::IsPersistent()) {
@@ -426,7 +424,8 @@ std::optional<Run> ParseRun(const std::string& text, std::map<std::string, std::
         Run run;
         run.seed = j.at("seed").get<uint64_t>();
         for (const auto& size : j.at("sizes")) {
-            RunSize s{size.at(0).get<int64_t>(), {size.at(1).get<int>(), size.at(2).get<int>()},
+            RunSize s{size.at(0).get<int64_t>(),
+                      {size.at(1).get<int>(), size.at(2).get<int>()},
                       {size.at(3).get<float>(), size.at(4).get<float>()}};
             if (s.drawable.x < 1 || s.drawable.y < 1 || s.points.x <= 0 || s.points.y <= 0) {
                 *error = "the link's run has a broken window size";
@@ -484,14 +483,17 @@ EMSCRIPTEN_KEEPALIVE int copters_gl_restored() {
 }
 
 // For the page's test: frames run and game time so far.
-EMSCRIPTEN_KEEPALIVE double copters_game_frames() { return ThePage().app ? static_cast<double>(ThePage().app->framesRun()) : 0; }
+EMSCRIPTEN_KEEPALIVE double copters_game_frames() {
+    return ThePage().app ? static_cast<double>(ThePage().app->framesRun()) : 0;
+}
 EMSCRIPTEN_KEEPALIVE double copters_game_time() { return ThePage().app ? ThePage().app->engine().time().time : 0; }
 
 // For the page's test: the steered mover's sideways offset, to see a touch answered.
 EMSCRIPTEN_KEEPALIVE double copters_mover_x() {
     Page& page = ThePage();
     auto* controller = page.app ? page.app->engine().FindObjectOfType<Controllers::Controller>() : nullptr;
-    return controller && controller->_bottomMover ? static_cast<double>(controller->_bottomMover->localPosition().x) : 0.0;
+    return controller && controller->_bottomMover ? static_cast<double>(controller->_bottomMover->localPosition().x)
+                                                  : 0.0;
 }
 
 // The session so far as JSON for a link (malloc'd; the page frees it).
@@ -576,8 +578,7 @@ int main() {
         std::string error;
         if (page.recorder.Open(kRecordFile, "this session's input, for a shared link", &error))
             page.app->input().SetRecorder(&page.recorder);
-        else
-            std::fprintf(stderr, "copters: %s; this session cannot be shared\n", error.c_str());
+        else std::fprintf(stderr, "copters: %s; this session cannot be shared\n", error.c_str());
     }
     if (int status = page.app->Start(); status != 0) {
         copters_page_fail("The game's content would not load; see the browser console.");
@@ -595,7 +596,8 @@ int main() {
     page.drawingAt = emscripten_get_now();
     if (!page.replay) ChooseResolution(page);
     if (!page.replay)
-        page.run.sizes.push_back({0, {engine::Screen::width(), engine::Screen::height()}, glm::vec2(page.host->window().WindowSize())});
+        page.run.sizes.push_back(
+            {0, {engine::Screen::width(), engine::Screen::height()}, glm::vec2(page.host->window().WindowSize())});
     page.app->EnableSound();
     page.loop = std::make_unique<WindowLoop>(*page.app, *page.host, page.options);
     // Its input is recorded as a player's would be, so its runs can be shared too.

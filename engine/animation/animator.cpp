@@ -74,8 +74,8 @@ Animator::Layer* Animator::LayerAt(int layer, const char* what) {
     if (layer < 0) {
         if (!warnedLayer_) {
             warnedLayer_ = true;
-            Log::Warning("Animator on '" + gameObject()->Name() + "': " + what + " on layer " +
-                         std::to_string(layer) + ", which cannot exist; layers count from 0");
+            Log::Warning("Animator on '" + gameObject()->Name() + "': " + what + " on layer " + std::to_string(layer) +
+                         ", which cannot exist; layers count from 0");
         }
         return nullptr;
     }

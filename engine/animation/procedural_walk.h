@@ -27,8 +27,8 @@ public:
     float stepsPerSecond = 2.0f;  // at speed 1
     float legSwing = 35.0f;       // degrees either way at speed 1, about the limb's x axis
     float armSwing = 25.0f;
-    float bobHeight = 0.08f;      // body rise per step at speed 1
-    float settleRate = 4.0f;      // how fast the gait follows the speed, per second
+    float bobHeight = 0.08f;  // body rise per step at speed 1
+    float settleRate = 4.0f;  // how fast the gait follows the speed, per second
 
     template <class V>
     void Fields(V& v) {

@@ -183,8 +183,9 @@ AudioClip AudioClip::GateBad() {
 
 AudioClip AudioClip::MergeChord() {
     // G5, B5, D6 struck nearly together, then the octave on top.
-    return Notes("MergeChord", 0.6, {{0.0, 784.0, 0.6}, {0.015, 987.8, 0.585}, {0.03, 1174.7, 0.57}, {0.09, 1568.0, 0.51}},
-                 6.0, 0.0, 0.6f);
+    return Notes("MergeChord", 0.6,
+                 {{0.0, 784.0, 0.6}, {0.015, 987.8, 0.585}, {0.03, 1174.7, 0.57}, {0.09, 1568.0, 0.51}}, 6.0, 0.0,
+                 0.6f);
 }
 
 AudioClip AudioClip::HitTick() {
@@ -225,7 +226,8 @@ AudioClip AudioClip::Crash() {
         // Rattles: the noise comes back in a few fading knocks.
         const double knocks = 0.6 + 0.4 * std::pow(std::abs(std::sin(kPi * 14.0 * t)), 4.0);
         const double env = std::exp(-t * 7.0) * std::min(1.0, t * 900.0);
-        c.samples[i] = static_cast<float>(env * knocks * (0.7 * double(band) + 1.2 * double(low) + 0.3 * std::sin(2.0 * kPi * 70.0 * t)));
+        c.samples[i] = static_cast<float>(
+            env * knocks * (0.7 * double(band) + 1.2 * double(low) + 0.3 * std::sin(2.0 * kPi * 70.0 * t)));
     }
     Normalize(c.samples, 0.8f);
     return c;
@@ -238,15 +240,20 @@ AudioClip AudioClip::Purchase() {
 
 AudioClip AudioClip::Fanfare() {
     // G4, C5, E5, then G5 held: a reedy rise.
-    return Notes("Fanfare", 0.9,
-                 {{0.0, 392.0, 0.14}, {0.12, 523.3, 0.14}, {0.24, 659.3, 0.14}, {0.36, 784.0, 0.54}, {0.36, 523.3, 0.54}},
-                 2.5, 0.5, 0.6f);
+    return Notes(
+        "Fanfare", 0.9,
+        {{0.0, 392.0, 0.14}, {0.12, 523.3, 0.14}, {0.24, 659.3, 0.14}, {0.36, 784.0, 0.54}, {0.36, 523.3, 0.54}}, 2.5,
+        0.5, 0.6f);
 }
 
 AudioClip AudioClip::WinJingle() {
     return Notes("WinJingle", 1.2,
-                 {{0.0, 523.3, 0.15}, {0.13, 659.3, 0.15}, {0.26, 784.0, 0.15}, {0.39, 1046.5, 0.81},
-                  {0.39, 659.3, 0.81}, {0.39, 784.0, 0.81}},
+                 {{0.0, 523.3, 0.15},
+                  {0.13, 659.3, 0.15},
+                  {0.26, 784.0, 0.15},
+                  {0.39, 1046.5, 0.81},
+                  {0.39, 659.3, 0.81},
+                  {0.39, 784.0, 0.81}},
                  2.2, 0.2, 0.65f);
 }
 
@@ -279,7 +286,8 @@ AudioClip AudioClip::BigBoom() {
         const float a = k < c.samples.size() ? c.samples[k] : 0.0f;
         const float b = k + 1 < c.samples.size() ? c.samples[k + 1] : 0.0f;
         const double thump = std::sin(2.0 * kPi * (40.0 * t - 10.0 * t * t)) * std::exp(-t * 2.5);
-        out.samples[i] = static_cast<float>(double(a) + double(b - a) * (src - double(k)) + 0.6 * thump * std::min(1.0, t * 300.0));
+        out.samples[i] =
+            static_cast<float>(double(a) + double(b - a) * (src - double(k)) + 0.6 * thump * std::min(1.0, t * 300.0));
     }
     Normalize(out.samples, 0.9f);
     return out;
@@ -288,9 +296,10 @@ AudioClip AudioClip::BigBoom() {
 bool AudioClip::Named(const std::string& name, AudioClip& out) {
     using Maker = AudioClip (*)();
     static const std::pair<const char*, Maker> kClips[] = {
-        {"GateGood", &GateGood}, {"GateBad", &GateBad},     {"MergeChord", &MergeChord}, {"HitTick", &HitTick},
-        {"Pop", &Pop},           {"Crash", &Crash},         {"Purchase", &Purchase},     {"Fanfare", &Fanfare},
-        {"WinJingle", &WinJingle}, {"Fail", &Fail},         {"BigBoom", &BigBoom},
+        {"GateGood", &GateGood}, {"GateBad", &GateBad}, {"MergeChord", &MergeChord},
+        {"HitTick", &HitTick},   {"Pop", &Pop},         {"Crash", &Crash},
+        {"Purchase", &Purchase}, {"Fanfare", &Fanfare}, {"WinJingle", &WinJingle},
+        {"Fail", &Fail},         {"BigBoom", &BigBoom},
     };
     for (const auto& [n, make] : kClips)
         if (name == n) {

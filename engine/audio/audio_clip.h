@@ -28,17 +28,17 @@ struct AudioClip {
     static AudioClip CoinChime();
 
     // The answers to the game's moments, each a sound of its own:
-    static AudioClip GateGood();   // a rising three-note chime
-    static AudioClip GateBad();    // a low, rough buzz
-    static AudioClip MergeChord(); // a bright major chord (pitched up per rank by the player)
-    static AudioClip HitTick();    // a tiny click for a bullet's hit
-    static AudioClip Pop();        // a soft pop for a rider shot down
-    static AudioClip Crash();      // metal crunch and rattle for a lost copter
-    static AudioClip Purchase();   // a register-like ding and sparkle
-    static AudioClip Fanfare();    // a short brass-like rise for an opened zone
-    static AudioClip WinJingle();  // a happy four-note run to a held chord
-    static AudioClip Fail();       // a falling, sagging two-note sigh
-    static AudioClip BigBoom();    // a long, deep explosion for a boss
+    static AudioClip GateGood();    // a rising three-note chime
+    static AudioClip GateBad();     // a low, rough buzz
+    static AudioClip MergeChord();  // a bright major chord (pitched up per rank by the player)
+    static AudioClip HitTick();     // a tiny click for a bullet's hit
+    static AudioClip Pop();         // a soft pop for a rider shot down
+    static AudioClip Crash();       // metal crunch and rattle for a lost copter
+    static AudioClip Purchase();    // a register-like ding and sparkle
+    static AudioClip Fanfare();     // a short brass-like rise for an opened zone
+    static AudioClip WinJingle();   // a happy four-note run to a held chord
+    static AudioClip Fail();        // a falling, sagging two-note sigh
+    static AudioClip BigBoom();     // a long, deep explosion for a boss
 
     // The clip above of that exact name ("GateGood", "Pop", ...); false if none.
     static bool Named(const std::string& name, AudioClip& out);

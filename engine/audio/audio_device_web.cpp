@@ -16,7 +16,7 @@ void AudioDevice::UnlockMixer() const {}
 
 namespace {
 
-AudioDevice* gDevice = nullptr;  // the device the page's audio callback pulls from
+AudioDevice* gDevice = nullptr;                      // the device the page's audio callback pulls from
 void (*gMix)(void*, unsigned char*, int) = nullptr;  // AudioDevice::Callback
 
 // 0 when the browser has no Web Audio. The node asks for bufferFrames stereo
@@ -27,9 +27,13 @@ EM_JS(int, copters_audio_open, (int sampleRate, int bufferFrames), {
     if (!Ctx) return 0;
     var ctx;
     try {
-        ctx = new Ctx({sampleRate: sampleRate});
+        ctx = new Ctx({sampleRate : sampleRate});
     } catch (e) {
-        try { ctx = new Ctx(); } catch (e2) { return 0; }
+        try {
+            ctx = new Ctx();
+        } catch (e2) {
+            return 0;
+        }
     }
     var node = ctx.createScriptProcessor(bufferFrames, 0, 2);
     var bytes = bufferFrames * 2 * 4;
@@ -49,11 +53,10 @@ EM_JS(int, copters_audio_open, (int sampleRate, int bufferFrames), {
     };
     node.connect(ctx.destination);
     var resume = function() {
-        if (ctx.state !== 'running') ctx.resume();
+        if (ctx.state != = 'running') ctx.resume();
     };
-    ['pointerdown', 'touchstart', 'mousedown', 'keydown'].forEach(function(type) {
-        window.addEventListener(type, resume, {capture: true});
-    });
+    [ 'pointerdown', 'touchstart', 'mousedown', 'keydown' ].forEach(
+        function(type) { window.addEventListener(type, resume, {capture : true}); });
     Module.coptersAudio = ctx;
     return ctx.sampleRate | 0;
 });
@@ -68,7 +71,8 @@ EM_JS(void, copters_audio_close, (), {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void copters_audio_mix(float* stereo, int frames) {
-    if (gDevice && gMix) gMix(gDevice, reinterpret_cast<unsigned char*>(stereo), frames * 2 * static_cast<int>(sizeof(float)));
+    if (gDevice && gMix)
+        gMix(gDevice, reinterpret_cast<unsigned char*>(stereo), frames * 2 * static_cast<int>(sizeof(float)));
 }
 
 AudioDevice::AudioDevice(const AudioDeviceOptions& options) : mixer_(options.sampleRate) {
@@ -82,7 +86,8 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options) : mixer_(options.sam
         Log::Info("Audio " + status_);
         return;
     }
-    if (rate != mixer_.SampleRate()) Log::Info("Audio: the browser plays at " + std::to_string(rate) + " Hz; clips are pitched to it");
+    if (rate != mixer_.SampleRate())
+        Log::Info("Audio: the browser plays at " + std::to_string(rate) + " Hz; clips are pitched to it");
     gDevice = this;
     gMix = &AudioDevice::Callback;
     device_ = 1;

@@ -75,7 +75,9 @@ void AudioMixer::Mix(float* stereo, int frames) {
         }
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [](const Voice& v) { return !v.loop && v.position >= double(v.clip->samples.size()); }),
+                                 [](const Voice& v) {
+                                     return !v.loop && v.position >= double(v.clip->samples.size());
+                                 }),
                   voices_.end());
     for (int i = 0; i < frames * 2; ++i) stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
 }

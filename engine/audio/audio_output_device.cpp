@@ -68,7 +68,8 @@ AudioVoice AudioOutputDevice::Play(const AudioPlayRequest& request) {
     const AudioVoice id = next_++;
     if (!request.loop) {
         // Forget one-shots that have finished now and then, so the table stays small.
-        if (oneShots_.size() > 64) std::erase_if(oneShots_, [&](const auto& e) { return !device_.IsPlaying(e.second); });
+        if (oneShots_.size() > 64)
+            std::erase_if(oneShots_, [&](const auto& e) { return !device_.IsPlaying(e.second); });
         const VoiceId v = device_.PlayClip(clip, request.volume);
         if (!v) return 0;
         oneShots_[id] = v;

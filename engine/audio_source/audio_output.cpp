@@ -45,7 +45,9 @@ AudioVoice SilentAudioOutput::Play(const AudioPlayRequest& request) {
     return v;
 }
 
-void SilentAudioOutput::Stop(AudioVoice voice) { loops_.erase(std::remove(loops_.begin(), loops_.end(), voice), loops_.end()); }
+void SilentAudioOutput::Stop(AudioVoice voice) {
+    loops_.erase(std::remove(loops_.begin(), loops_.end(), voice), loops_.end());
+}
 
 bool SilentAudioOutput::IsPlaying(AudioVoice voice) const {
     return voice != 0 && std::find(loops_.begin(), loops_.end(), voice) != loops_.end();

@@ -48,7 +48,9 @@ TypeRules& TypeRules::NameFrom(std::string field, std::string recordType, std::s
 
 bool TypeRules::ChecksFinishedObjects() const {
     for (const auto& [field, r] : fields_)
-        if (r.required || r.minEntries > 0 || r.perLevel || r.setsLevelCount || !r.targetNeeds.empty() || !r.namedIn.empty()) return true;
+        if (r.required || r.minEntries > 0 || r.perLevel || r.setsLevelCount || !r.targetNeeds.empty() ||
+            !r.namedIn.empty())
+            return true;
     return false;
 }
 

@@ -29,7 +29,8 @@ Record* Records::Add(std::unique_ptr<Record> record) {
     if (auto it = lib.recordByName.find(record->Name()); it != lib.recordByName.end()) {
         Record* old = it->second;
         lib.recordByName.erase(it);
-        lib.records.erase(std::remove_if(lib.records.begin(), lib.records.end(), [&](const auto& r) { return r.get() == old; }),
+        lib.records.erase(std::remove_if(lib.records.begin(), lib.records.end(),
+                                         [&](const auto& r) { return r.get() == old; }),
                           lib.records.end());
     }
     Record* raw = record.get();

@@ -36,7 +36,9 @@ void Component::SetEnabled(bool on) {
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_; }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().routines().Start(this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return Engine::Get().routines().Start(this, std::move(routine));
+}
 void Component::StopRoutine(RoutineHandle handle) { Engine::Get().routines().Stop(handle); }
 void Component::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
 
@@ -45,7 +47,8 @@ void LearnCast(const Component* c, int query, const void* result) {
     const TypeInfo* t = c->Type();
     // Only an object of exactly the registered type shares that type's layout.
     if (!t || std::type_index(typeid(*c)) != t->type) return;
-    if (t->casts.size() <= static_cast<size_t>(query)) t->casts.resize(static_cast<size_t>(query) + 1, TypeInfo::kCastUnknown);
+    if (t->casts.size() <= static_cast<size_t>(query))
+        t->casts.resize(static_cast<size_t>(query) + 1, TypeInfo::kCastUnknown);
     t->casts[static_cast<size_t>(query)] =
         result ? static_cast<int32_t>(static_cast<const char*>(result) - reinterpret_cast<const char*>(c))
                : TypeInfo::kCastNone;
@@ -58,8 +61,7 @@ const char* ReadableTypeName(const std::type_info& t) {
     auto& slot = names[std::type_index(t)];
     if (!slot) {
         int status = 0;
-        std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status),
-                                                 std::free);
+        std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
         std::string name = status == 0 && d ? d.get() : t.name();
         if (name.rfind("engine::", 0) == 0) name = name.substr(8);
         slot = std::make_unique<std::string>(std::move(name));

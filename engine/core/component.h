@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/core/routine.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 

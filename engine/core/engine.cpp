@@ -55,7 +55,9 @@ Engine& Engine::Get() {
 void Engine::AddSystem(EngineSystem* s) {
     if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
 }
-void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void Engine::RemoveSystem(EngineSystem* s) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -311,7 +313,8 @@ void Engine::Frame(float realDeltaSeconds) {
 
 void Engine::SetScene(int buildIndex, SceneEntry entry) {
     if (buildIndex < 0) return;
-    if (static_cast<size_t>(buildIndex) >= sceneEntries_.size()) sceneEntries_.resize(static_cast<size_t>(buildIndex) + 1);
+    if (static_cast<size_t>(buildIndex) >= sceneEntries_.size())
+        sceneEntries_.resize(static_cast<size_t>(buildIndex) + 1);
     sceneEntries_[static_cast<size_t>(buildIndex)] = std::move(entry);
 }
 
@@ -455,7 +458,8 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent, b
         }
         dst->transform_->children_.reserve(st->children_.size());
         for (Transform* child : st->children_)
-            if (!child->gameObject()->destroyed_) self(self, *child->gameObject(), dst->transform_, child->gameObject()->name_);
+            if (!child->gameObject()->destroyed_)
+                self(self, *child->gameObject(), dst->transform_, child->gameObject()->name_);
         return dst;
     };
     std::string rootName;
@@ -660,8 +664,7 @@ void Engine::ProcessDestructions() {
             Object* o = Object::Find(id);
             if (!o) {
                 // Gone before its turn: its switch-off goes with it.
-                if (!switchOffs_.empty())
-                    std::erase_if(switchOffs_, [&](const auto& e) { return e.first == id; });
+                if (!switchOffs_.empty()) std::erase_if(switchOffs_, [&](const auto& e) { return e.first == id; });
                 continue;
             }
             if (auto* go = dynamic_cast<GameObject*>(o)) {

@@ -15,9 +15,9 @@
 #include "engine/core/facilities.h"
 #include "engine/core/field_copy.h"
 #include "engine/core/game_object.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/core/routine_scheduler.h"
 
 namespace engine {
 
@@ -174,11 +174,10 @@ private:
     // Keeps c's tick flag equal to started, enabled, active and not destroyed.
     void RefreshCallable(Component* c) {
         if (c->callSlot_ != UINT32_MAX)
-            callable_[c->callSlot_] =
-                c->started_ && c->enabled_ && c->owner_ && c->owner_->activeInHierarchy_ && !c->destroyed_ &&
-                        (drawsFrames_ || !c->type_->onlyChangesDrawing)
-                    ? kTicks
-                    : kIdle;
+            callable_[c->callSlot_] = c->started_ && c->enabled_ && c->owner_ && c->owner_->activeInHierarchy_ &&
+                                              !c->destroyed_ && (drawsFrames_ || !c->type_->onlyChangesDrawing)
+                                          ? kTicks
+                                          : kIdle;
     }
     void SetActiveInHierarchy(GameObject* go, bool on);
     void RetireCallSlot(Component* c);

@@ -38,7 +38,8 @@ public:
         if (slot && slot != facility) {
             int status = 0;
             char* name = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
-            std::fprintf(stderr, "fatal: this world has a %s already; reach it through the world instead of making another\n",
+            std::fprintf(stderr,
+                         "fatal: this world has a %s already; reach it through the world instead of making another\n",
                          status == 0 && name ? name : typeid(T).name());
             std::abort();
         }

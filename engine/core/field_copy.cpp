@@ -41,7 +41,10 @@ public:
     void Rotation(const char*, Quat& v) override { at.push_back(&v); }
     void ColorValue(const char*, Color& v) override { at.push_back(&v); }
     void CurveValue(const char*, Curve& v) override { at.push_back(&v); }
-    void Enum(const char*, EnumAccess& e) override { value.push_back(e.Get()); at.push_back(nullptr); }
+    void Enum(const char*, EnumAccess& e) override {
+        value.push_back(e.Get());
+        at.push_back(nullptr);
+    }
     void Reference(const char*, RefBase& r) override { at.push_back(&r); }
     void List(const char*, ListAccess& l) override { at.push_back(l.Raw()); }
     void Struct(const char*, StructAccess& s) override { at.push_back(s.Raw()); }
@@ -114,7 +117,8 @@ Object* RemapTable::Find(ObjectId id) const {
             if (e.key == k) return e.to;
         return nullptr;
     }
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), k, [](const Entry& e, uint64_t key) { return e.key < key; });
+    auto it =
+        std::lower_bound(entries_.begin(), entries_.end(), k, [](const Entry& e, uint64_t key) { return e.key < key; });
     return it != entries_.end() && it->key == k ? it->to : nullptr;
 }
 

@@ -23,13 +23,13 @@ namespace engine {
 template <class E>
 struct EnumNames;  // specialised by COPTERS_ENUM
 
-#define COPTERS_ENUM(E, ...)                                                      \
-    template <>                                                                   \
-    struct engine::EnumNames<E> {                                                 \
-        static const std::vector<std::string_view>& Names() {                     \
-            static const std::vector<std::string_view> names{__VA_ARGS__};        \
-            return names;                                                         \
-        }                                                                         \
+#define COPTERS_ENUM(E, ...)                                               \
+    template <>                                                            \
+    struct engine::EnumNames<E> {                                          \
+        static const std::vector<std::string_view>& Names() {              \
+            static const std::vector<std::string_view> names{__VA_ARGS__}; \
+            return names;                                                  \
+        }                                                                  \
     }
 
 class EnumAccess {
@@ -236,7 +236,9 @@ void detail::StructAccessImpl<T>::VisitFields(FieldVisitor& v) {
 }
 
 template <class T>
-concept HasFields = requires(T& t, FieldAdapter& a) { t.Fields(a); };
+concept HasFields = requires(T& t, FieldAdapter& a) {
+    t.Fields(a);
+};
 
 // Visits the fields of any object with a Fields(V&) member.
 template <class T>

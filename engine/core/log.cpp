@@ -60,9 +60,9 @@ LogLevel Log::EchoLevel() { return EchoFrom(); }
 
 bool Log::LevelFromName(std::string_view name, LogLevel& level) {
     static constexpr std::pair<std::string_view, LogLevel> kNames[] = {{"diagnostic", LogLevel::Diagnostic},
-                                                                      {"info", LogLevel::Info},
-                                                                      {"warning", LogLevel::Warning},
-                                                                      {"error", LogLevel::Error}};
+                                                                       {"info", LogLevel::Info},
+                                                                       {"warning", LogLevel::Warning},
+                                                                       {"error", LogLevel::Error}};
     for (const auto& [n, l] : kNames)
         if (n == name) {
             level = l;

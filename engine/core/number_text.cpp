@@ -30,7 +30,8 @@ bool Parse(std::string_view s, T& out) {
     if (!(digitOrDot || first == '-' || first == 'i' || first == 'I' || first == 'n' || first == 'N')) return false;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
-        if (c == 'x' || c == 'X' || c == 'p' || c == 'P' || c == ' ' || c == '\t' || c == '\n' || c == '\r') return false;
+        if (c == 'x' || c == 'X' || c == 'p' || c == 'P' || c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            return false;
         // A sign only leads the number or its exponent.
         if ((c == '+' || c == '-') && i > 0 && s[i - 1] != 'e' && s[i - 1] != 'E') return false;
         if (c == '+' && i == 0) return false;

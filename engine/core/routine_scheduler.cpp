@@ -226,9 +226,13 @@ void SecondsRealtime::await_suspend(Routine::Handle h) const {
     }
 }
 
-void NextFixedStep::await_suspend(Routine::Handle h) const { Engine::Get().routines().WaitFixedStep(h.promise().entry); }
+void NextFixedStep::await_suspend(Routine::Handle h) const {
+    Engine::Get().routines().WaitFixedStep(h.promise().entry);
+}
 void EndOfFrame::await_suspend(Routine::Handle h) const { Engine::Get().routines().WaitEndOfFrame(h.promise().entry); }
-void Until::await_suspend(Routine::Handle h) { Engine::Get().routines().WaitUntil(h.promise().entry, std::move(predicate)); }
+void Until::await_suspend(Routine::Handle h) {
+    Engine::Get().routines().WaitUntil(h.promise().entry, std::move(predicate));
+}
 
 bool Routine::await_suspend(Handle caller) {
     return Engine::Get().routines().StartChild(caller.promise().entry, Release());

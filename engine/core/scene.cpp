@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Scene::Scene(std::string name, int buildIndex, bool live) : name_(std::move(name)), buildIndex_(buildIndex), live_(live) {}
+Scene::Scene(std::string name, int buildIndex, bool live)
+    : name_(std::move(name)), buildIndex_(buildIndex), live_(live) {}
 
 Scene::~Scene() {
     // Children before parents keeps every transform's parent valid while it goes.
@@ -53,7 +54,8 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
         parent->children_.push_back(raw->transform_);
     }
     Engine* e = Engine::Current();
-    if (live_ && e && !e->IsBuilding()) raw->activeInHierarchy_ = raw->activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy());
+    if (live_ && e && !e->IsBuilding())
+        raw->activeInHierarchy_ = raw->activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy());
     return raw;
 }
 
@@ -114,7 +116,8 @@ void Scene::RemoveDestroyed() {
         if (go->sceneOrder_ < first->sceneOrder_) first = go;
         for (const auto& c : go->components_) {
             std::vector<Component*>* list = BucketOf(c.get());
-            auto at = std::find_if(dyingBuckets_.begin(), dyingBuckets_.end(), [list](const auto& b) { return b.first == list; });
+            auto at = std::find_if(dyingBuckets_.begin(), dyingBuckets_.end(),
+                                   [list](const auto& b) { return b.first == list; });
             if (at == dyingBuckets_.end()) {
                 dyingBuckets_.emplace_back(list, c.get());
             } else if (Before(c.get(), at->second)) {

@@ -99,7 +99,7 @@ private:
     static void EraseFrom(std::vector<Component*>& list, Component* c);
 
     struct QueryCache {
-        uint64_t version = 0;  // the scene's types version it was made for; 0: never
+        uint64_t version = 0;    // the scene's types version it was made for; 0: never
         std::vector<int> types;  // registry indices of the concrete types that match
     };
 
@@ -112,11 +112,11 @@ private:
     // the lists' tails from the first of them on.
     std::vector<GameObject*> dying_;
     std::vector<std::pair<std::vector<Component*>*, Component*>> dyingBuckets_;  // scratch
-    std::vector<std::vector<Component*>> byType_;  // by TypeInfo::index
-    std::vector<Component*> untyped_;  // components without a registered type (none in practice)
-    uint64_t typesVersion_ = 1;  // rises when a concrete type first appears here
+    std::vector<std::vector<Component*>> byType_;                                // by TypeInfo::index
+    std::vector<Component*> untyped_;          // components without a registered type (none in practice)
+    uint64_t typesVersion_ = 1;                // rises when a concrete type first appears here
     mutable std::vector<QueryCache> queries_;  // by QueryId
-    mutable std::vector<Component*> merged_;  // scratch for queries spanning several types
+    mutable std::vector<Component*> merged_;   // scratch for queries spanning several types
 };
 
 }  // namespace engine

@@ -149,9 +149,7 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 
 Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1.0f)); }
 
-Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(InverseWorld() * Vec4(world, 1.0f));
-}
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const { return Vec3(InverseWorld() * Vec4(world, 1.0f)); }
 
 void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
     Vec3 d = worldPoint - position();

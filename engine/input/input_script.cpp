@@ -141,9 +141,10 @@ bool ScriptReader::ReadArguments(const Command& cmd, const std::vector<std::stri
         }
         case Command::Args::Size: {
             double x = 0, y = 0;
-            if (argc != 2 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y) || x < 1 || y < 1 ||
-                x > kMaxScreenSide || y > kMaxScreenSide || x != std::floor(x) || y != std::floor(y))
-                return fail(std::string(cmd.name) + " needs the screen's size: two whole numbers WIDTH HEIGHT from 1 to " +
+            if (argc != 2 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y) || x < 1 || y < 1 || x > kMaxScreenSide ||
+                y > kMaxScreenSide || x != std::floor(x) || y != std::floor(y))
+                return fail(std::string(cmd.name) +
+                            " needs the screen's size: two whole numbers WIDTH HEIGHT from 1 to " +
                             std::to_string(kMaxScreenSide));
             out.position = Vec2(static_cast<float>(x), static_cast<float>(y));
             out.hasPosition = true;

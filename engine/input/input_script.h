@@ -36,7 +36,7 @@ struct InputScriptLine {
     Clock clock = Clock::Seconds;
     double at = 0;  // seconds after the start, or the frame of the script (the first is 1)
     Action action = Action::Press;
-    Vec2 position{0.0f};  // a screen line: its width and height
+    Vec2 position{0.0f};       // a screen line: its width and height
     bool hasPosition = false;  // release without a position stays where the pointer is
     Key key = Key::Escape;
     int sourceLine = 0;  // 1-based line in the text it came from; 0 when built in code

@@ -14,13 +14,19 @@ enum class InputEventType { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp 
 
 struct InputEvent {
     InputEventType type = InputEventType::PointerMove;
-    Vec2 position{0.0f};  // pointer events: screen pixels, origin bottom-left
+    Vec2 position{0.0f};    // pointer events: screen pixels, origin bottom-left
     Key key = Key::Escape;  // key events
     bool touch = false;     // the pointer is a finger rather than the mouse
 
-    static InputEvent PointerDown(Vec2 p, bool touch = false) { return {InputEventType::PointerDown, p, Key::Escape, touch}; }
-    static InputEvent PointerMove(Vec2 p, bool touch = false) { return {InputEventType::PointerMove, p, Key::Escape, touch}; }
-    static InputEvent PointerUp(Vec2 p, bool touch = false) { return {InputEventType::PointerUp, p, Key::Escape, touch}; }
+    static InputEvent PointerDown(Vec2 p, bool touch = false) {
+        return {InputEventType::PointerDown, p, Key::Escape, touch};
+    }
+    static InputEvent PointerMove(Vec2 p, bool touch = false) {
+        return {InputEventType::PointerMove, p, Key::Escape, touch};
+    }
+    static InputEvent PointerUp(Vec2 p, bool touch = false) {
+        return {InputEventType::PointerUp, p, Key::Escape, touch};
+    }
     static InputEvent KeyDown(Key k) { return {InputEventType::KeyDown, Vec2(0.0f), k, false}; }
     static InputEvent KeyUp(Key k) { return {InputEventType::KeyUp, Vec2(0.0f), k, false}; }
 };

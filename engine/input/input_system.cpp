@@ -56,9 +56,7 @@ void InputSystem::Apply(const InputEvent& e) {
             state_.pointerIsTouch = e.touch;
             state_.pointerTransitions.push_back({true, e.position});
             return;
-        case InputEventType::PointerMove:
-            state_.pointerPosition = e.position;
-            return;
+        case InputEventType::PointerMove: state_.pointerPosition = e.position; return;
         case InputEventType::PointerUp:
             state_.pointerPosition = e.position;
             if (!state_.pointerHeld) return;

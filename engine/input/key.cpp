@@ -6,10 +6,12 @@
 namespace engine {
 namespace {
 constexpr std::array<std::string_view, kKeyCount> kNames{
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
-    "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "F1", "F2", "F3", "F4",
-    "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Escape", "Space", "Return", "Tab", "Backspace",
-    "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
+    "A",      "B",   "C",         "D",       "E",         "F",         "G",          "H",   "I",      "J",
+    "K",      "L",   "M",         "N",       "O",         "P",         "Q",          "R",   "S",      "T",
+    "U",      "V",   "W",         "X",       "Y",         "Z",         "0",          "1",   "2",      "3",
+    "4",      "5",   "6",         "7",       "8",         "9",         "F1",         "F2",  "F3",     "F4",
+    "F5",     "F6",  "F7",        "F8",      "F9",        "F10",       "F11",        "F12", "Escape", "Space",
+    "Return", "Tab", "Backspace", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -25,7 +27,7 @@ struct Alias {
     Key key;
 };
 constexpr Alias kAliases[] = {
-    {"Esc", Key::Escape}, {"Enter", Key::Return},    {"Up", Key::UpArrow},
+    {"Esc", Key::Escape},     {"Enter", Key::Return},   {"Up", Key::UpArrow},
     {"Down", Key::DownArrow}, {"Left", Key::LeftArrow}, {"Right", Key::RightArrow},
 };
 }  // namespace

@@ -16,8 +16,8 @@ Curve Curve::Linear(float t0, float v0, float t1, float v1) {
 Curve Curve::Constant(float t0, float t1, float v) { return Curve({Keyframe(t0, v), Keyframe(t1, v)}); }
 
 void Curve::AddKey(const Keyframe& k) {
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), k.time,
-                               [](float t, const Keyframe& key) { return t < key.time; });
+    auto it =
+        std::upper_bound(keys_.begin(), keys_.end(), k.time, [](float t, const Keyframe& key) { return t < key.time; });
     keys_.insert(it, k);
 }
 
@@ -26,8 +26,8 @@ float Curve::Evaluate(float time) const {
     // Written so that NaN lands here too: no segment search can hold it.
     if (!(time > keys_.front().time)) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const Keyframe& key) { return t < key.time; });
+    auto it =
+        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& key) { return t < key.time; });
     const Keyframe& b = *it;
     const Keyframe& a = *(it - 1);
     float dt = b.time - a.time;

@@ -88,8 +88,8 @@ Quat Rotations::LookRotation(const Vec3& forwardIn, const Vec3& upIn) {
 Quat Rotations::Lerp(const Quat& a, const Quat& b, float t) {
     t = Mathf::Clamp01(t);
     Quat bb = glm::dot(a, b) < 0.0f ? -b : b;
-    return glm::normalize(Quat(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t,
-                               a.z + (bb.z - a.z) * t));
+    return glm::normalize(
+        Quat(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t));
 }
 
 Quat Rotations::Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Mathf::Clamp01(t)); }

@@ -7,7 +7,9 @@ namespace engine {
 namespace {
 PhysicsWorld* WorldFor(const char* what) {
     PhysicsWorld* w = PhysicsWorld::Current();
-    if (!w) Log::Error(std::string("Physics::") + what + ": no PhysicsWorld exists; run it in a World (or a TestWorld), which has one");
+    if (!w)
+        Log::Error(std::string("Physics::") + what +
+                   ": no PhysicsWorld exists; run it in a World (or a TestWorld), which has one");
     return w;
 }
 }  // namespace

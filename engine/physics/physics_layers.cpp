@@ -64,7 +64,9 @@ bool PhysicsLayers::GetCollision(int a, int b) {
     return ((State().matrix[static_cast<size_t>(a)] >> b) & 1u) != 0;
 }
 
-uint32_t PhysicsLayers::CollisionMask(int layer) { return InRange(layer) ? State().matrix[static_cast<size_t>(layer)] : 0u; }
+uint32_t PhysicsLayers::CollisionMask(int layer) {
+    return InRange(layer) ? State().matrix[static_cast<size_t>(layer)] : 0u;
+}
 
 void PhysicsLayers::Reset() { State().SetDefaults(); }
 

@@ -58,10 +58,10 @@ public:
     // What the last step did, for benchmarks and diagnostics.
     struct Stats {
         int colliders = 0;
-        int sweptTriggers = 0;    // small trigger spheres on bodies, which query instead of being stored
-        int looseColliders = 0;   // on layers that meet nothing: kept only for queries
+        int sweptTriggers = 0;   // small trigger spheres on bodies, which query instead of being stored
+        int looseColliders = 0;  // on layers that meet nothing: kept only for queries
         int bodies = 0;
-        int candidatePairs = 0;   // pairs tested exactly
+        int candidatePairs = 0;  // pairs tested exactly
         int overlaps = 0;
         int enters = 0, stays = 0, exits = 0;
     };

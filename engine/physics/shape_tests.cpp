@@ -139,8 +139,10 @@ bool Touch(const WorldShape& a, const WorldShape& b) {
         float r = a.radius + b.radius;
         return SegmentSegmentDistanceSq(a.p0, a.p1, b.p0, b.p1) <= r * r;
     }
-    if (a.kind == K::Round) return SegmentBoxDistanceSq(a.p0, a.p1, b.center, b.axes, b.halfExtents) <= a.radius * a.radius;
-    if (b.kind == K::Round) return SegmentBoxDistanceSq(b.p0, b.p1, a.center, a.axes, a.halfExtents) <= b.radius * b.radius;
+    if (a.kind == K::Round)
+        return SegmentBoxDistanceSq(a.p0, a.p1, b.center, b.axes, b.halfExtents) <= a.radius * a.radius;
+    if (b.kind == K::Round)
+        return SegmentBoxDistanceSq(b.p0, b.p1, a.center, a.axes, a.halfExtents) <= b.radius * b.radius;
     return BoxesTouch(a, b);
 }
 

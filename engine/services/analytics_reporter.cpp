@@ -1,16 +1,16 @@
 #include "engine/services/analytics_reporter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -27,10 +27,16 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
     const unsigned char c = byte(i);
     size_t len = 0;
     unsigned cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+    } else return 0;
     if (i + len > s.size()) return 0;
     for (size_t k = 1; k < len; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -111,8 +117,8 @@ struct State {
     std::size_t reportedTotal = 0;
     std::deque<AnalyticsEvent> pending;
     std::optional<std::filesystem::path> folder;
-    bool failing = false;      // the last flush could not write; said once
-    std::size_t dropped = 0;   // oldest unsent events let go since writing last worked
+    bool failing = false;     // the last flush could not write; said once
+    std::size_t dropped = 0;  // oldest unsent events let go since writing last worked
 };
 
 // The running world's reports: a new world has sent nothing and has no folder yet.

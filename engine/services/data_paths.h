@@ -1,11 +1,11 @@
 #pragma once
 // Where the game keeps its files when nobody chose a folder: the user's data
 // folder. Header-only so the store can share it without linking the services.
+#include <pwd.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
-#include <pwd.h>
 #include <string>
-#include <unistd.h>
 
 namespace engine {
 

@@ -5,10 +5,10 @@
 namespace engine {
 
 struct DeviceProfile {
-    int shaderLevel = 45;        // 45 = GLES 3 class hardware
+    int shaderLevel = 45;  // 45 = GLES 3 class hardware
     int graphicsMemoryMB = 2048;
     int processorCount = 1;
-    int screenWidth = 1080;      // pixels, portrait
+    int screenWidth = 1080;  // pixels, portrait
     int screenHeight = 1920;
 
     bool operator==(const DeviceProfile&) const = default;

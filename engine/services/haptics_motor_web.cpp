@@ -8,14 +8,14 @@ namespace engine::haptics_motor {
 // first touch; either way the pulse is silent rather than an error.
 EM_JS(void, copters_vibrate, (int ms), {
     try {
-        if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function') navigator.vibrate(ms);
+        if (typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function') navigator.vibrate(ms);
     } catch (e) {
     }
 });
 
 EM_JS(void, copters_vibrate_pattern, (const int* ms, int count), {
     try {
-        if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+        if (typeof navigator == = 'undefined' || typeof navigator.vibrate != = 'function') return;
         const pattern = [];
         for (let i = 0; i < count; ++i) pattern.push(HEAP32[(ms >> 2) + i]);
         navigator.vibrate(pattern);

@@ -1,8 +1,8 @@
 #include "engine/setup/engine_types.h"
 
 #include "engine/animation/animation_types.h"
-#include "engine/content/content_rules.h"
 #include "engine/audio_source/audio_source_types.h"
+#include "engine/content/content_rules.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/scene/render_types.h"
 #include "engine/setup/material_catalog.h"

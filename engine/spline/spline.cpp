@@ -22,8 +22,8 @@ constexpr float kAlpha = 0.5f;  // centripetal
 // to well below a millimetre, so lengths match the true curve, not a polyline.
 constexpr float kGaussX[5] = {0.0f, -0.5384693101056831f, 0.5384693101056831f, -0.9061798459386640f,
                               0.9061798459386640f};
-constexpr float kGaussW[5] = {0.5688888888888889f, 0.4786286704993665f, 0.4786286704993665f,
-                              0.2369268850561891f, 0.2369268850561891f};
+constexpr float kGaussW[5] = {0.5688888888888889f, 0.4786286704993665f, 0.4786286704993665f, 0.2369268850561891f,
+                              0.2369268850561891f};
 
 float Knot(const Vec3& a, const Vec3& b) { return std::pow(glm::length(b - a), kAlpha); }
 

@@ -33,10 +33,11 @@ EM_JS(char*, copters_storage_dump, (const char* prefix), {
         var s = window.localStorage;
         for (var i = 0; i < s.length; i++) {
             var k = s.key(i);
-            if (k === null || !k.startsWith(p)) continue;
+            if (k == = null || !k.startsWith(p)) continue;
             var v = s.getItem(k);
             if (k.indexOf('\u0000') >= 0 || v.indexOf('\u0000') >= 0) {
-                console.warn('Store: local storage entry ' + JSON.stringify(k) + ' holds a NUL character; it is not read');
+                console.warn('Store: local storage entry ' + JSON.stringify(k) +
+                             ' holds a NUL character; it is not read');
                 continue;
             }
             parts.push(k, v);
@@ -100,7 +101,8 @@ StoreOpenResult BrowserStoreBackend::Open(const std::filesystem::path&) {
     open_ = true;
     persistent_ = copters_storage_usable() != 0;
     if (!persistent_) {
-        Log::Error("Store: " + Location().string() + " is refused by the browser; progress lasts until the page closes");
+        Log::Error("Store: " + Location().string() +
+                   " is refused by the browser; progress lasts until the page closes");
         return StoreOpenResult::InMemory;
     }
     if (char* dump = copters_storage_dump(kPrefix)) {
@@ -151,7 +153,8 @@ void BrowserStoreBackend::Write(StoreTable table, std::string_view key, std::str
     const std::string name = EntryName(table, key);
     // The browser's strings cross as NUL-terminated text: a NUL would cut the value short.
     if (persistent_ && raw.find('\0') != std::string::npos) {
-        Log::Error("Store: " + name + " holds a NUL character, which local storage cannot keep; it lasts until the page closes");
+        Log::Error("Store: " + name +
+                   " holds a NUL character, which local storage cannot keep; it lasts until the page closes");
         entries_[name] = std::move(raw);
         return;
     }

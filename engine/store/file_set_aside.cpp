@@ -1,10 +1,10 @@
 #include "engine/store/file_set_aside.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <system_error>
-#include <unistd.h>
 
 namespace engine::file_set_aside {
 namespace fs = std::filesystem;

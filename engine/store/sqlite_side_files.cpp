@@ -155,8 +155,8 @@ Check CheckWal(const fs::path& database) {
     const std::optional<DbHeader> db = DatabaseHeader(database);
     if (!db) return {Verdict::Foreign, "the database beside it is not one SQLite can read"};
     if (db->pageSize != pageSize)
-        return {Verdict::Foreign, "its pages are " + std::to_string(pageSize) + " bytes, the database's " +
-                                      std::to_string(db->pageSize)};
+        return {Verdict::Foreign,
+                "its pages are " + std::to_string(pageSize) + " bytes, the database's " + std::to_string(db->pageSize)};
     if (committed.headers.empty()) return {Verdict::Foreign, "it was not begun by this game"};
     const std::optional<DbHeader>& first = committed.headers.front();
     if (!first) return {Verdict::Foreign, "its first page is not a database header"};
@@ -194,8 +194,8 @@ Check CheckJournal(const fs::path& database) {
     Bytes record(std::size_t{pageSize} + 8);
     std::optional<Bytes> page1;
     bool anySound = false;
-    for (std::uint64_t i = 0; i < limit && in.read(reinterpret_cast<char*>(record.data()),
-                                                    static_cast<std::streamsize>(record.size()));
+    for (std::uint64_t i = 0;
+         i < limit && in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
          ++i) {
         const unsigned char* r = record.data();
         std::uint32_t sum = checksumStart;
@@ -209,8 +209,8 @@ Check CheckJournal(const fs::path& database) {
     const std::optional<DbHeader> db = DatabaseHeader(database);
     if (!db) return {Verdict::Foreign, "the database beside it is not one SQLite can read"};
     if (db->pageSize != pageSize)
-        return {Verdict::Foreign, "its pages are " + std::to_string(pageSize) + " bytes, the database's " +
-                                      std::to_string(db->pageSize)};
+        return {Verdict::Foreign,
+                "its pages are " + std::to_string(pageSize) + " bytes, the database's " + std::to_string(db->pageSize)};
     if (!page1) return {Verdict::Foreign, "it holds no first page to match against the database"};
     const std::optional<DbHeader> before = ReadHeader(page1->data(), pageSize);
     if (!before) return {Verdict::Foreign, "its first page is not a database header"};

@@ -1,10 +1,10 @@
 #include "engine/store/sqlite_store_backend.h"
 
+#include <sqlite3.h>
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
-#include <sqlite3.h>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -30,7 +30,8 @@ std::string QueryText(Query q, Table t) {
     switch (q) {
         case kGet: return "SELECT value FROM " + name + " WHERE key = ?1";
         case kPut:
-            return "INSERT INTO " + name + "(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+            return "INSERT INTO " + name +
+                   "(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
         case kHas: return "SELECT 1 FROM " + name + " WHERE key = ?1";
         default: return "DELETE FROM " + name + " WHERE key = ?1";
     }
@@ -64,9 +65,9 @@ struct SqliteStoreBackend::Database {
     // Changes the file has not got yet, by table and key; nullopt is an erase.
     std::map<std::pair<Table, std::string>, std::optional<Stored>> unsaved;
     Clock::time_point lastTry{};
-    int walFrames = 0;         // the log's length after this session's last write
+    int walFrames = 0;          // the log's length after this session's last write
     bool logRestarted = false;  // a write of ours began the log afresh
-    bool logBegun = false;  // the log holds this session's tokens
+    bool logBegun = false;      // the log holds this session's tokens
 
     ~Database() { CloseHandle(); }
 
@@ -122,9 +123,9 @@ bool StampLog(sqlite3* db) {
     static std::mt19937 rng{std::random_device{}()};
     std::uint32_t own = 0;
     while (own == 0 || own == base) own = static_cast<std::uint32_t>(rng());
-    const std::string sql = "BEGIN IMMEDIATE; PRAGMA application_id = " +
-                            std::to_string(static_cast<std::int32_t>(base)) + "; PRAGMA user_version = " +
-                            std::to_string(static_cast<std::int32_t>(own)) + "; COMMIT;";
+    const std::string sql =
+        "BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(static_cast<std::int32_t>(base)) +
+        "; PRAGMA user_version = " + std::to_string(static_cast<std::int32_t>(own)) + "; COMMIT;";
     if (Exec(db, sql.c_str())) return true;
     Exec(db, "ROLLBACK");
     return false;

@@ -86,8 +86,8 @@ bool Rebuild(sqlite3* db, const std::vector<std::string>& names, std::string& er
         sqlite3_finalize(s);
         // Rows in the order they were written, so the last value of a key wins;
         // a view or a table without row ids gives its own order.
-        const std::string copy = "INSERT INTO store_rebuilt(key, value) SELECT key, value FROM \"" + name +
-                                 "\" WHERE key IS NOT NULL";
+        const std::string copy =
+            "INSERT INTO store_rebuilt(key, value) SELECT key, value FROM \"" + name + "\" WHERE key IS NOT NULL";
         const std::string upsert = " ON CONFLICT(key) DO UPDATE SET value = excluded.value";
         std::string ignored;
         const bool ok = Exec(db, "CREATE TABLE store_rebuilt(key TEXT PRIMARY KEY NOT NULL, value)", error) &&

@@ -66,15 +66,16 @@ int ToInt32(Table table, std::string_view key, const Stored& stored, int def) {
     if (stored.kind != Stored::Kind::Integer) {
         // A hand edit that put text or a fraction where a number belongs.
         Log::Warning("Store: " + Stores::DatabasePath().string() + ": " + tableName + " key '" + std::string(key) +
-                     "' holds " + (stored.kind == Stored::Kind::Text ? "the text '" + stored.text.substr(0, 40) + "'" :
-                                                                         std::string("a value")) +
+                     "' holds " +
+                     (stored.kind == Stored::Kind::Text ? "the text '" + stored.text.substr(0, 40) + "'"
+                                                        : std::string("a value")) +
                      ", not a whole number; using " + std::to_string(def));
         return def;
     }
     if (stored.integer < std::numeric_limits<int>::min() || stored.integer > std::numeric_limits<int>::max()) {
-        Log::Warning("Store: " + Stores::DatabasePath().string() + ": " +
-                     tableName + " key '" + std::string(key) + "' holds " +
-                     std::to_string(stored.integer) + ", outside the 32-bit range; using " + std::to_string(def));
+        Log::Warning("Store: " + Stores::DatabasePath().string() + ": " + tableName + " key '" + std::string(key) +
+                     "' holds " + std::to_string(stored.integer) + ", outside the 32-bit range; using " +
+                     std::to_string(def));
         return def;
     }
     return static_cast<int>(stored.integer);

@@ -58,7 +58,7 @@ float Flash(float t, float overshoot, float period) {
     int index = std::min(flashes - 1, static_cast<int>(scaled));
     float u = Mathf::Clamp01(scaled - static_cast<float>(index));
     float bend = Mathf::Clamp(period, -1.0f, 1.0f);
-    if (bend > 0.0f) u += (u * u - u) * bend;                       // towards ease-in
+    if (bend > 0.0f) u += (u * u - u) * bend;                              // towards ease-in
     if (bend < 0.0f) u += ((1.0f - (1.0f - u) * (1.0f - u)) - u) * -bend;  // towards ease-out
     return index % 2 == 0 ? u : 1.0f - u;
 }
@@ -89,7 +89,8 @@ float Eases::Evaluate(Ease ease, float t, float overshoot, float period) {
         case Ease::InExpo: return std::pow(2.0f, 10.0f * (t - 1.0f));
         case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
         case Ease::InOutExpo:
-            return t < 0.5f ? 0.5f * std::pow(2.0f, 20.0f * t - 10.0f) : 1.0f - 0.5f * std::pow(2.0f, 10.0f - 20.0f * t);
+            return t < 0.5f ? 0.5f * std::pow(2.0f, 20.0f * t - 10.0f)
+                            : 1.0f - 0.5f * std::pow(2.0f, 10.0f - 20.0f * t);
         case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
         case Ease::OutCirc: return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
         case Ease::InOutCirc:

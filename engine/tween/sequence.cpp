@@ -63,7 +63,8 @@ Sequence& Sequence::AppendCallback(std::function<void()> fn) {
 }
 
 Sequence& Sequence::InsertCallback(float atTime, std::function<void()> fn) {
-    if (TweenStore* s = Store()) s->AddCallback(id_, std::move(fn), static_cast<double>(atTime), "Sequence::InsertCallback");
+    if (TweenStore* s = Store())
+        s->AddCallback(id_, std::move(fn), static_cast<double>(atTime), "Sequence::InsertCallback");
     return *this;
 }
 

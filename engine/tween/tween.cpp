@@ -213,7 +213,8 @@ std::vector<Vec3> ShakePoints(const Vec3& strength, int n, float randomness, boo
         Vec3 axis;
         if (axes == 3) {
             axis = glm::cross(dir, Random::onUnitSphere());
-            if (Vectors::Magnitude(axis) < 1e-4f) axis = glm::cross(dir, std::fabs(dir.y) < 0.9f ? Vectors::Up : Vectors::Right);
+            if (Vectors::Magnitude(axis) < 1e-4f)
+                axis = glm::cross(dir, std::fabs(dir.y) < 0.9f ? Vectors::Up : Vectors::Right);
         } else if (axes == 2) {
             axis = Vec3(1) - mask;  // the still axis is the normal of the shaking plane
         }
@@ -494,9 +495,9 @@ Tween Tween::Value(T from, T to, float duration, std::type_identity_t<std::funct
     return MakeValue("Tween::Value", nullptr, duration, FixedStartAccess<T>{from, std::move(onUpdate)}, to);
 }
 
-#define COPTERS_TWEEN_VALUE(T)                                                                                \
-    template Tween Tween::To<T>(std::function<T()>, std::function<void(T)>, T, float);                        \
-    template Tween Tween::To<T>(Object*, std::function<T()>, std::function<void(T)>, T, float);               \
+#define COPTERS_TWEEN_VALUE(T)                                                                  \
+    template Tween Tween::To<T>(std::function<T()>, std::function<void(T)>, T, float);          \
+    template Tween Tween::To<T>(Object*, std::function<T()>, std::function<void(T)>, T, float); \
     template Tween Tween::Value<T>(T, T, float, std::function<void(T)>);
 COPTERS_TWEEN_VALUE(float)
 COPTERS_TWEEN_VALUE(int)

@@ -181,7 +181,7 @@ private:
 // The value types of value tweens.
 template <class T>
 concept TweenValue = std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vec2> ||
-                     std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> || std::is_same_v<T, Color>;
+    std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> || std::is_same_v<T, Color>;
 
 class Tween : public TweenHandle<Tween> {
 public:
@@ -267,8 +267,8 @@ public:
                        float duration, Object* owner = nullptr);
     static Tween Fade(MaterialPropertyTarget* target, const std::string& property, float endAlpha, float duration,
                       Object* owner = nullptr);
-    static Tween Float(MaterialPropertyTarget* target, const std::string& property, float endValue,
-                       float duration, Object* owner = nullptr);
+    static Tween Float(MaterialPropertyTarget* target, const std::string& property, float endValue, float duration,
+                       Object* owner = nullptr);
     static Tween AnchorPos(AnchoredPositionTarget* target, const Vec2& endPosition, float duration,
                            Object* owner = nullptr);
     static Tween AnchorPosX(AnchoredPositionTarget* target, float endX, float duration, Object* owner = nullptr);

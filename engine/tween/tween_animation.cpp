@@ -60,7 +60,9 @@ Tween TweenAnimation::Make() {
         case TweenAnimationType::PunchRotation:
             made = Tween::PunchRotation(t, endValueV3, duration, vibrato, elasticity);
             break;
-        case TweenAnimationType::PunchScale: made = Tween::PunchScale(t, endValueV3, duration, vibrato, elasticity); break;
+        case TweenAnimationType::PunchScale:
+            made = Tween::PunchScale(t, endValueV3, duration, vibrato, elasticity);
+            break;
         case TweenAnimationType::ShakePosition:
             made = Tween::ShakePosition(t, duration, endValueV3, vibrato, randomness, snapping, fadeOut);
             break;

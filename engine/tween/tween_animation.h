@@ -25,9 +25,9 @@ enum class TweenAnimationType : uint8_t {
     ShakePosition,  // strength endValueV3, with vibrato, randomness, snapping and fadeOut
     ShakeRotation,
     ShakeScale,
-    Color,          // to endValueColor
-    Fade,           // alpha to endValueFloat
-    AnchorPos,      // anchored position to endValueV2
+    Color,      // to endValueColor
+    Fade,       // alpha to endValueFloat
+    AnchorPos,  // anchored position to endValueV2
 };
 
 class TweenAnimation : public Component {

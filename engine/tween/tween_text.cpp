@@ -76,13 +76,15 @@ void TextBody::AppendScramble(size_t count) {
 void TextBody::Apply(float f) {
     f = std::clamp(f, 0.0f, 1.0f);
     const size_t startVisible = startChars_.size() - 1;
-    const size_t revealed = f >= 1.0f ? endVisible_ : static_cast<size_t>(std::floor(f * static_cast<float>(endVisible_)));
+    const size_t revealed =
+        f >= 1.0f ? endVisible_ : static_cast<size_t>(std::floor(f * static_cast<float>(endVisible_)));
     const bool scrambling = !chars_.empty() && f < 1.0f;
     if (!scrambling && revealed == shown_) return;  // nothing changed
     shown_ = revealed;
     // The text's length moves from the start's to the end's as it is revealed.
-    const size_t length = static_cast<size_t>(
-        std::lround(static_cast<double>(startVisible) + (static_cast<double>(endVisible_) - startVisible) * static_cast<double>(f)));
+    const size_t length =
+        static_cast<size_t>(std::lround(static_cast<double>(startVisible) +
+                                        (static_cast<double>(endVisible_) - startVisible) * static_cast<double>(f)));
     const size_t tail = length > revealed ? length - revealed : 0;
 
     buffer_.clear();

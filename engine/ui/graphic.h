@@ -28,7 +28,9 @@ public:
     // What the renderer draws: colour times tint.
     Color DrawColor() const { return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a}; }
 
-    RectTransform* rectTransform() const { return gameObject() ? gameObject()->GetComponent<RectTransform>() : nullptr; }
+    RectTransform* rectTransform() const {
+        return gameObject() ? gameObject()->GetComponent<RectTransform>() : nullptr;
+    }
     // On, a raycast target and with a rectangle to hit.
     bool IsRaycastable() const { return raycastTarget && IsActiveAndEnabled() && rectTransform() != nullptr; }
 

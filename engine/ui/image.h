@@ -22,7 +22,7 @@ public:
     // Where the fill starts. Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
     // Radial360: 0 bottom, 1 right, 2 top, 3 left.
     int32_t fillOrigin = 0;
-    bool fillClockwise = true;  // radial only
+    bool fillClockwise = true;    // radial only
     bool preserveAspect = false;  // draw the sprite at its own proportions inside the rectangle
 
     template <class V>

@@ -100,8 +100,8 @@ private:
     Vec2 anchored_{0.0f};  // the listed value; the Transform holds the live one once placed
 
     bool placed_ = false;
-    bool listed_ = false;  // fields were read or written while not yet placed
-    Vec3 listedLocal_{0.0f};  // the Transform's local position at that time
+    bool listed_ = false;         // fields were read or written while not yet placed
+    Vec3 listedLocal_{0.0f};      // the Transform's local position at that time
     Vec2 placedReference_{0.0f};  // the anchor reference the Transform was last placed against
     const Transform* placedParent_ = nullptr;
     ObjectId placedParentId_{};

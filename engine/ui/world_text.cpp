@@ -23,7 +23,8 @@ Quat WorldText::DrawRotation(const Quat& cameraRotation) const {
 
 void WorldText::OnEnable() {
     auto& r = Registry();
-    if (activeSlot_ >= 0 && static_cast<size_t>(activeSlot_) < r.size() && r[static_cast<size_t>(activeSlot_)].text == this)
+    if (activeSlot_ >= 0 && static_cast<size_t>(activeSlot_) < r.size() &&
+        r[static_cast<size_t>(activeSlot_)].text == this)
         return;
     activeSlot_ = static_cast<int>(r.size());
     r.push_back({this, Id()});

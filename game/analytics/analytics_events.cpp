@@ -20,8 +20,7 @@ void AnalyticsEvents::SendLevelStart(int levelNumber, const std::string& levelNa
     engine::AnalyticsReporter::Flush();
 }
 
-void AnalyticsEvents::SendLevelEnd(int levelNumber, const std::string& levelName, int countLivedSessions,
-                                   bool isWin) {
+void AnalyticsEvents::SendLevelEnd(int levelNumber, const std::string& levelName, int countLivedSessions, bool isWin) {
     engine::AnalyticsReporter::Report("level_end", {{"level_number", levelNumber},
                                                     {"level_name", levelName},
                                                     {"level_count", countLivedSessions},

@@ -24,7 +24,8 @@ void RegisterGameMeshes() {
     MeshLibrary::AddLazy("Barrel", [=] { return ToyModels::Barrel(); });
     MeshLibrary::AddLazy("Coin", [=] { return ToyModels::Coin(); });
     MeshLibrary::AddLazy("HexTile", [=] { return ToyModels::HexTile(white); });
-    for (int v = 0; v < 4; ++v) MeshLibrary::AddLazy("Building" + std::to_string(v), [=] { return ToyModels::Building(v); });
+    for (int v = 0; v < 4; ++v)
+        MeshLibrary::AddLazy("Building" + std::to_string(v), [=] { return ToyModels::Building(v); });
     for (int v = 0; v < 3; ++v) MeshLibrary::AddLazy("Tree" + std::to_string(v), [=] { return ToyModels::Tree(v); });
     MeshLibrary::AddLazy("Bullet", [=] { return ToyModels::Bullet(); });
     MeshLibrary::AddLazy("BlobShadow", [=] { return ToyModels::BlobShadow(); });

@@ -79,8 +79,7 @@ MeshData ToyModels::Copter(int rank) {
         }
     }
     if (rank >= 5) {
-        for (float side : {-1.0f, 1.0f})
-            Add(m, MB::Box({0.22f, 0.03f, 0.1f}, trim), {side * 0.13f, 0.08f, -0.8f});
+        for (float side : {-1.0f, 1.0f}) Add(m, MB::Box({0.22f, 0.03f, 0.1f}, trim), {side * 0.13f, 0.08f, -0.8f});
     }
     if (rank >= 6) {
         for (float side : {-1.0f, 1.0f}) {
@@ -203,7 +202,8 @@ MeshData ToyModels::FinishLine(float width) {
             Add(m, MB::Box({cw, banner * 0.5f, 0.08f}, c), {x, height - banner * (0.25f + 0.5f * row), 0});
             // Clear of the road's deck and its dashes by more than the depth
             // buffer resolves at the finish's distance, or the squares flicker.
-            Add(m, MB::Box({cw, kStripThickness, 0.5f}, c), {x, kStripLift + kStripThickness * 0.5f, 0.25f - 0.5f * row});
+            Add(m, MB::Box({cw, kStripThickness, 0.5f}, c),
+                {x, kStripLift + kStripThickness * 0.5f, 0.25f - 0.5f * row});
         }
     return m;
 }
@@ -224,14 +224,16 @@ MeshData ToyModels::BaseFence(const glm::vec2& size) {
                 Add(m, MB::Box({kPost, kHeight, kPost}, kWhite), at + glm::vec3(0, kHeight * 0.5f, 0));
             }
             for (float y : {0.45f, 0.9f}) {
-                const glm::vec3 rail = axis == 0 ? glm::vec3(length, kRail, kRail * 0.6f) : glm::vec3(kRail * 0.6f, kRail, length);
+                const glm::vec3 rail =
+                    axis == 0 ? glm::vec3(length, kRail, kRail * 0.6f) : glm::vec3(kRail * 0.6f, kRail, length);
                 const glm::vec3 at = axis == 0 ? glm::vec3(0, y, side * half.y) : glm::vec3(side * half.x, y, 0);
                 Add(m, MB::Box(rail, kWhite), at);
             }
         }
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f})
-            Add(m, MB::Box({kPost * 1.6f, 0.2f, kPost * 1.6f}, Rgb(0xff3b30)), {sx * half.x, kHeight + 0.1f, sz * half.y});
+            Add(m, MB::Box({kPost * 1.6f, 0.2f, kPost * 1.6f}, Rgb(0xff3b30)),
+                {sx * half.x, kHeight + 0.1f, sz * half.y});
     return m;
 }
 
@@ -272,7 +274,8 @@ MeshData ToyModels::GateFrame(const glm::vec2& size) {
     MeshData m;
     const float post = 0.14f;
     for (float side : {-1.0f, 1.0f}) {
-        Add(m, MB::Box({post, size.y + post, post}, kWhite), {side * (size.x + post) * 0.5f, (size.y + post) * 0.5f, 0});
+        Add(m, MB::Box({post, size.y + post, post}, kWhite),
+            {side * (size.x + post) * 0.5f, (size.y + post) * 0.5f, 0});
         Add(m, MB::Sphere(post, 6, 3, kYellow), {side * (size.x + post) * 0.5f, size.y + post * 1.5f, 0});
     }
     Add(m, MB::Box({size.x + post * 2.0f, post, post}, kWhite), {0, size.y + post * 0.5f, 0});
@@ -341,10 +344,8 @@ MeshData ToyModels::Building(int variant) {
             Add(m, MB::Box({0.04f, 0.4f, 0.34f}, kGlass), {-0.81f, y, x});
         }
     }
-    if (v % 2 == 0)
-        Add(m, MB::Cone(1.25f, 0.8f, 4, Rgb(roofs[v])), {0, height + 0.4f, 0}, {0, 45, 0});
-    else
-        Add(m, MB::Box({1.75f, 0.15f, 1.75f}, Rgb(roofs[v])), {0, height + 0.075f, 0});
+    if (v % 2 == 0) Add(m, MB::Cone(1.25f, 0.8f, 4, Rgb(roofs[v])), {0, height + 0.4f, 0}, {0, 45, 0});
+    else Add(m, MB::Box({1.75f, 0.15f, 1.75f}, Rgb(roofs[v])), {0, height + 0.075f, 0});
     return m;
 }
 
@@ -373,7 +374,4 @@ MeshData ToyModels::Bullet() {
     return m;
 }
 
-MeshData ToyModels::BlobShadow() {
-    return MB::Disc(1.0f, 16, glm::vec4(0, 0, 0, 0.45f), glm::vec4(0, 0, 0, 0.0f));
-}
-
+MeshData ToyModels::BlobShadow() { return MB::Disc(1.0f, 16, glm::vec4(0, 0, 0, 0.45f), glm::vec4(0, 0, 0, 0.0f)); }

@@ -50,7 +50,8 @@ void FillSweep::Build(float arc) {
         for (int i = 0; i < segments; ++i) {
             const auto k = static_cast<uint32_t>(2 * i);
             // Both windings, so the ring shows from either side.
-            for (uint32_t idx : {k, k + 1, k + 3, k, k + 3, k + 2, k, k + 3, k + 1, k, k + 2, k + 3}) data.indices.push_back(idx);
+            for (uint32_t idx : {k, k + 1, k + 3, k, k + 3, k + 2, k, k + 3, k + 1, k, k + 2, k + 3})
+                data.indices.push_back(idx);
         }
     mesh->SetData(std::move(data));
 }

@@ -5,12 +5,12 @@
 #include "engine/core/engine.h"
 #include "engine/tween/tween.h"
 #include "game/base/upgradable_player.h"
+#include "game/shared/moments.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
 #include "game/squad/stack_visual_ui.h"
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
-#include "game/shared/moments.h"
 
 using engine::Vec3;
 
@@ -35,8 +35,9 @@ void MetaController::StartMoving() {
         std::vector<engine::Ref<Copter>>& list = squad->GetAllCopters();
         // Copters that died since the list was collected have nothing to bring.
         std::erase_if(list, [](const engine::Ref<Copter>& c) { return !c || c->Dying(); });
-        std::stable_sort(list.begin(), list.end(),
-                         [](const engine::Ref<Copter>& a, const engine::Ref<Copter>& b) { return a->Rank() > b->Rank(); });
+        std::stable_sort(list.begin(), list.end(), [](const engine::Ref<Copter>& a, const engine::Ref<Copter>& b) {
+            return a->Rank() > b->Rank();
+        });
         _copters = list;
     }
     count = static_cast<int32_t>(_copters.size());
@@ -83,7 +84,8 @@ engine::Routine MetaController::Check(int32_t summ) {
     StackVisualUI* label = nullptr;
     if (_visual) {
         engine::GameObject* copy = engine::Instantiate(*_visual->gameObject(), kept->transform());
-        copy->transform()->SetPositionAndRotation(kept->transform()->position() + Vec3(0, 1, 0), engine::Quat(1, 0, 0, 0));
+        copy->transform()->SetPositionAndRotation(kept->transform()->position() + Vec3(0, 1, 0),
+                                                  engine::Quat(1, 0, 0, 0));
         copy->SetActive(true);
         label = copy->GetComponent<StackVisualUI>();
     }

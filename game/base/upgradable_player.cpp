@@ -85,8 +85,7 @@ void UpgradablePlayer::Upgrade() {
     // Doubling saturates rather than wrapping into a negative load.
     multiplier = MoneyMath::Multiply(multiplier, 2);
     ShowVisual.Invoke();
-    if (_model)
-        engine::Tween::Scale(_model.Get(), TargetScale(multiplier), 0.3f).SetEase(engine::Ease::OutBounce);
+    if (_model) engine::Tween::Scale(_model.Get(), TargetScale(multiplier), 0.3f).SetEase(engine::Ease::OutBounce);
 }
 
 void UpgradablePlayer::Decrease(int32_t units) {

@@ -7,11 +7,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/core/signal.h"
 #include "engine/math/math.h"
 #include "engine/physics/character_mover.h"
 #include "engine/render/scene/particle_system.h"
-#include "engine/core/routine.h"
 #include "engine/ui/joystick.h"
 #include "game/squad/stack_visual_ui.h"
 

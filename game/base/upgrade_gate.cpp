@@ -10,7 +10,8 @@ void UpgradeGate::Awake() {
     auto* renderer = GetComponent<engine::MeshRenderer>();
     if (!renderer) return;
     if (auto mat = engine::MaterialLibrary::Find(_gateMat)) renderer->SetSharedMaterial(0, mat);
-    else engine::Log::Warning("UpgradeGate on \"" + gameObject()->name() + "\": no material named \"" + _gateMat + "\"");
+    else
+        engine::Log::Warning("UpgradeGate on \"" + gameObject()->name() + "\": no material named \"" + _gateMat + "\"");
 }
 
 void UpgradeGate::SetTitleText(const std::string& needText) {

@@ -11,8 +11,8 @@
 #include "engine/tween/tween.h"
 #include "game/base/upgradable_player.h"
 #include "game/fx/event_feedback.h"
-#include "game/shared/zone_progress.h"
 #include "game/shared/moments.h"
+#include "game/shared/zone_progress.h"
 
 using engine::SaveStore;
 

@@ -10,14 +10,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/math/math.h"
 #include "engine/physics/collider.h"
-#include "engine/core/routine.h"
 #include "game/base/hexagon.h"
 #include "game/base/upgrade_gate.h"
-#include "game/shared/upgrade_zone_type.h"
 #include "game/flow/collision_listener.h"
 #include "game/shared/upgradable.h"
+#include "game/shared/upgrade_zone_type.h"
 
 class UpgradablePlayer;
 

@@ -25,8 +25,8 @@ using engine::Vec3;
 
 namespace {
 int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 // Seconds a dead enemy's shell and its effect are kept before they go.
 constexpr float kShellLifetime = 1.0f;
@@ -126,7 +126,8 @@ engine::Routine Enemy::DestroyClosest(engine::Ref<Copter> copter) {
         transform()->SetPosition(next);
         // Face the way it runs (from itself to the copter).
         const Vec3 dir = target - from;
-        if (glm::dot(dir, dir) > 1e-10f) transform()->SetRotation(engine::Rotations::LookRotation(dir, engine::Vectors::Up));
+        if (glm::dot(dir, dir) > 1e-10f)
+            transform()->SetRotation(engine::Rotations::LookRotation(dir, engine::Vectors::Up));
         if (engine::Vectors::Distance(next, target) < 0.2f) {
             if (!boss) {
                 copter->Crash(LoseReason::kRammed);

@@ -25,9 +25,9 @@ void EnemyBoss::Start() {
     _showing = engine::FindObjectOfType<DamageShowing>();
     if (const SpawnBossData* d = stats ? stats->BossesFor(LevelManager::_numberOfLevel) : nullptr) Health = d->Health();
     if (stats)
-        Health = static_cast<int32_t>(
-            LevelGrownHealth(Health, stats->_bossHealthGrowthPerLevel, stats->_bossHealthGrowthPerLevelSquared,
-                                              LevelManager::_passedLevel));
+        Health =
+            static_cast<int32_t>(LevelGrownHealth(Health, stats->_bossHealthGrowthPerLevel,
+                                                  stats->_bossHealthGrowthPerLevelSquared, LevelManager::_passedLevel));
     const int32_t damageLevel = playerdata ? playerdata->DamageIncrementer : 1;
     Health = static_cast<int32_t>(HealthForDamageLevel(Health, damageLevel));
     StartRoutine(MoveToPlayer());
@@ -50,7 +50,8 @@ engine::Routine EnemyBoss::MoveToPlayer() {
         }
         transform()->SetPosition(engine::Vectors::MoveTowards(from, target, _moveSpeed * engine::Time::deltaTime()));
         const Vec3 dir = target - from;
-        if (glm::dot(dir, dir) > 1e-10f) transform()->SetRotation(engine::Rotations::LookRotation(dir, engine::Vectors::Up));
+        if (glm::dot(dir, dir) > 1e-10f)
+            transform()->SetRotation(engine::Rotations::LookRotation(dir, engine::Vectors::Up));
     }
 }
 

@@ -8,8 +8,8 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
-#include "engine/core/signal.h"
 #include "engine/core/routine.h"
+#include "engine/core/signal.h"
 #include "engine/spline/spline_follower.h"
 #include "game/combat/spawn_data.h"
 

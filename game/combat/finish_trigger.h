@@ -7,8 +7,8 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
-#include "engine/core/transform.h"
 #include "engine/core/routine.h"
+#include "engine/core/transform.h"
 #include "game/combat/spawn_data.h"
 
 #include "game/combat/enemy_boss.h"

@@ -24,9 +24,7 @@ namespace {
 constexpr int kLivedSessions = 1;
 
 // Shortest text that reads back as the same float, as the log line shows numbers.
-std::string FloatText(float value) {
-    return engine::ShortestText(value);
-}
+std::string FloatText(float value) { return engine::ShortestText(value); }
 
 // The lowest level number the rest of the save allows, for a "LevelPassed"
 // that cannot be read. Taking such a counter as the first level would reset
@@ -114,9 +112,8 @@ void LevelManager::Awake() {
         // restart shows the same one again.
         const int32_t layout = FallbackLayout(_passedLevel);
         engine::Log::Warning("Settings store: \"Level\" holds " + std::to_string(_numberOfLevel) +
-                             ", which names no layout (0 to " + std::to_string(layoutCount - 1) +
-                             "); showing layout " + std::to_string(layout) +
-                             " for level " + std::to_string(_passedLevel));
+                             ", which names no layout (0 to " + std::to_string(layoutCount - 1) + "); showing layout " +
+                             std::to_string(layout) + " for level " + std::to_string(_passedLevel));
         _numberOfLevel = layout;
         SettingsStore::SetInt("Level", _numberOfLevel);
     }

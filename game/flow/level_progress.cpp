@@ -9,8 +9,8 @@ void LevelProgress::Start() {
     for (size_t i = 0; i < leveltext.size(); ++i)
         // Counted in 64 bits: the labels after a level near the 32-bit limit still read right.
         if (leveltext[i])
-            leveltext[i]->SetText(std::to_string(static_cast<int64_t>(LevelManager::_passedLevel) +
-                                                 static_cast<int64_t>(i)));
+            leveltext[i]->SetText(
+                std::to_string(static_cast<int64_t>(LevelManager::_passedLevel) + static_cast<int64_t>(i)));
     StartRoutine(FillRoutine());
 }
 

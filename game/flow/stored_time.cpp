@@ -37,9 +37,9 @@ std::string StoredTime::Format(Moment moment) {
     const long offsetMinutes = local.tm_gmtoff / 60;
     const long absOffset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d %c%02ld%02ld", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  offsetMinutes < 0 ? '-' : '+', absOffset / 60, absOffset % 60);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d %c%02ld%02ld", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, offsetMinutes < 0 ? '-' : '+',
+                  absOffset / 60, absOffset % 60);
     return buf;
 }
 

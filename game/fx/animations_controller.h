@@ -59,5 +59,5 @@ private:
     engine::Routine SetLayer(int layer);
 };
 
-COPTERS_ENUM(AnimatorStates, "Idle", "Run", "Jump", "Stumble", "Fall", "BreakWall", "Win", "TrampolineJump",
-             "FlatJump", "FlatFall", "Sit");
+COPTERS_ENUM(AnimatorStates, "Idle", "Run", "Jump", "Stumble", "Fall", "BreakWall", "Win", "TrampolineJump", "FlatJump",
+             "FlatFall", "Sit");

@@ -32,8 +32,8 @@ EffectorReach Reach(const EffectorSettings& e, const engine::Vec3& childStart, c
     EffectorReach r;
     const float distance = glm::length(childStart - effector);
     // A radius of 0 reaches only what sits on the effector; never divide by it.
-    const float normalised = e.distance > 0.0f ? distance / e.distance
-                                               : (distance > 0.0f ? std::numeric_limits<float>::max() : 0.0f);
+    const float normalised =
+        e.distance > 0.0f ? distance / e.distance : (distance > 0.0f ? std::numeric_limits<float>::max() : 0.0f);
     const bool inside = distance <= e.distance;
     r.affected = e.inverted ? !inside : inside;
     // Only a child that is affected moves by the effect; the others recover.

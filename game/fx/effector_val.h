@@ -6,10 +6,10 @@
 
 class EffectorVal : public engine::Component {
 public:
-    float EffectorDistance = 3.0f;       // radius of influence, world units
+    float EffectorDistance = 3.0f;        // radius of influence, world units
     float EffectorRecoverySpeed = 10.0f;  // per second, toward the target
-    bool Inverted = false;               // affect what is outside the radius instead
-    engine::Curve FallOffCurve;          // flat 1 from 0 to 1 unless content gives keys
+    bool Inverted = false;                // affect what is outside the radius instead
+    engine::Curve FallOffCurve;           // flat 1 from 0 to 1 unless content gives keys
 
     template <class V>
     void Fields(V& v) {

@@ -14,7 +14,7 @@
 class SimpleBlendShape : public engine::Component {
 public:
     static constexpr bool kOnlyChangesDrawing = true;  // see TypeInfo
-    bool isStatic = false;  // blend once at the start only
+    bool isStatic = false;                             // blend once at the start only
     engine::Ref<engine::GameObject> targetMeshObject;
     // 0 the own shape, 1 the target's, below 0 away from it, above 1 past it
     // (edited between -1 and 2).

@@ -6,7 +6,13 @@
 
 namespace Collectible {
 
-enum class IncreaceType { ShootSpeed = 0, DoubleShot = 1, IncrementCopterCount = 2, IncrementCopterRank = 3, SpreadShot = 4 };
+enum class IncreaceType {
+    ShootSpeed = 0,
+    DoubleShot = 1,
+    IncrementCopterCount = 2,
+    IncrementCopterRank = 3,
+    SpreadShot = 4
+};
 // How many kinds a gate can draw from.
 inline constexpr int kIncreaceTypeCount = 5;
 

@@ -5,7 +5,13 @@
 
 #include "engine/core/fields.h"
 
-enum class UpgradeZoneType { OfflineBonus = 0, EnemyKillBonus = 1, WinBonus = 2, FreemoneyZone_1 = 3, FreemoneyZone_2 = 4 };
+enum class UpgradeZoneType {
+    OfflineBonus = 0,
+    EnemyKillBonus = 1,
+    WinBonus = 2,
+    FreemoneyZone_1 = 3,
+    FreemoneyZone_2 = 4
+};
 COPTERS_ENUM(UpgradeZoneType, "OfflineBonus", "EnemyKillBonus", "WinBonus", "FreemoneyZone_1", "FreemoneyZone_2");
 
 inline constexpr int kUpgradeZoneTypeCount = 5;

@@ -5,9 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/store/save_store.h"
 #include "engine/store/settings_store.h"
-#include "game/shared/upgradable.h"
 #include "game/shared/copter_stats_data.h"
 #include "game/shared/copter_upgrade_steps.h"
+#include "game/shared/upgradable.h"
 
 using engine::SaveStore;
 using engine::SettingsStore;

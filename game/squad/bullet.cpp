@@ -98,10 +98,10 @@ void Bullet::Run(Vec3 direction, float speed) {
     if (_collider) _collider->SetEnabled(true);
     // One timer per bullet, played again at every launch (and from the start if it is
     // still in flight), so firing makes no new tweens.
-    if (_destroyTween.IsActive())
-        _destroyTween.Restart();
+    if (_destroyTween.IsActive()) _destroyTween.Restart();
     else
-        _destroyTween = engine::Tween::DelayedCall(_destroyDelay, [this] { Remove(); }).SetLink(this).SetAutoKill(false);
+        _destroyTween =
+            engine::Tween::DelayedCall(_destroyDelay, [this] { Remove(); }).SetLink(this).SetAutoKill(false);
 }
 
 void Bullet::OnTriggerEnter(engine::Collider& other) {

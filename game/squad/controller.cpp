@@ -12,8 +12,8 @@
 namespace Controllers {
 
 using engine::Input;
-using engine::Mathf::Clamp;
 using engine::Vec3;
+using engine::Mathf::Clamp;
 
 void Controller::Start() { StartRoutine(WaitForTap()); }
 

@@ -4,8 +4,8 @@
 // drag, within fixed bounds. Purely positional: no rotation, no inertia.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/math/math.h"
 #include "engine/core/routine.h"
+#include "engine/math/math.h"
 #include "engine/spline/spline_follower.h"
 #include "game/squad/wave_starter.h"
 

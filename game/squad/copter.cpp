@@ -26,8 +26,8 @@ int32_t Copter::FireRateLevel() const { return _statsData ? _statsData->FireRate
 int32_t Copter::Attack() const {
     // Held at the 32-bit limits: a strong template times many bought steps must not wrap into healing.
     const int64_t attack = static_cast<int64_t>(copterBase._attack) * DamageLevel();
-    return static_cast<int32_t>(std::clamp<int64_t>(attack, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(attack, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 float Copter::FireRatePerStep() const { return _statsData ? _statsData->_fireRatePerStep : kLevelFireRateStep; }
@@ -83,7 +83,8 @@ Bullet* Copter::SlotBullet(int32_t slot) {
     if (r || !BulletTemplate) return r.Get();
     Bullet* b = BulletPool::Get().Take(*BulletTemplate);
     if (!b) return nullptr;
-    b->Renew(*BulletTemplate, _fillAttack, _fillPoint.Get(), _fillOrders + _ordersPerBullet * static_cast<uint64_t>(slot));
+    b->Renew(*BulletTemplate, _fillAttack, _fillPoint.Get(),
+             _fillOrders + _ordersPerBullet * static_cast<uint64_t>(slot));
     r = b;
     return b;
 }

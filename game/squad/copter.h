@@ -10,11 +10,11 @@
 #include "engine/audio_source/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/math/math.h"
 #include "engine/core/routine.h"
+#include "engine/math/math.h"
 #include "engine/tween/tween.h"
-#include "game/squad/copter_base.h"
 #include "game/shared/copter_stats_data.h"
+#include "game/squad/copter_base.h"
 
 class Bullet;
 class CopterStacking;

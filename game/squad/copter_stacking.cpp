@@ -14,10 +14,10 @@
 #include "game/squad/copter.h"
 #include "game/ui/ui_instance.h"
 
-using engine::Ref;
-using engine::Vec3;
 using Collectible::IncreaceType;
 using Collectible::Increasing;
+using engine::Ref;
+using engine::Vec3;
 
 namespace {
 
@@ -246,8 +246,7 @@ void CopterStacking::CheckNegativeBuff(Increasing increasing) {
 
 void CopterStacking::CheckNewCopterBuffs(Copter* nextCopter) {
     for (const Increasing& r : _negativeIncrease)
-        if (r.IncreaceType == IncreaceType::ShootSpeed)
-            nextCopter->AddSpeedRate(-r.multiply);
+        if (r.IncreaceType == IncreaceType::ShootSpeed) nextCopter->AddSpeedRate(-r.multiply);
     for (const Increasing& r : _positiveIncrease) {
         switch (r.IncreaceType) {
             case IncreaceType::DoubleShot: CheckDoubleShot(nextCopter, 1); break;

@@ -8,9 +8,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/core/signal.h"
 #include "engine/math/math.h"
-#include "engine/core/routine.h"
 #include "game/shared/increasing.h"
 
 class Copter;

@@ -82,10 +82,8 @@ void GatesBase::Collect(engine::Collider& col) {
     Detector* detector = col.gameObject()->GetComponent<Detector>();
     if (!detector) return;
     if (detector->copterStacking) {
-        if (_gatesType == GatesType::Bad)
-            detector->copterStacking->Decreasing(increasing);
-        else
-            detector->copterStacking->Increase(increasing);
+        if (_gatesType == GatesType::Bad) detector->copterStacking->Decreasing(increasing);
+        else detector->copterStacking->Increase(increasing);
     }
     VisualizeBonus();
 }

@@ -8,9 +8,9 @@
 #include "engine/services/haptics.h"
 #include "engine/tween/tween.h"
 #include "game/flow/level_manager.h"
+#include "game/shared/moments.h"
 #include "game/ui/money_math.h"
 #include "game/ui/ui_instance.h"
-#include "game/shared/moments.h"
 
 namespace {
 int32_t WinBonus() { return UIInstance::instance ? UIInstance::instance->LevelGettedMoney() : 0; }

@@ -4,8 +4,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/tween/tween.h"
-#include "game/ui/ui_instance.h"
 #include "game/shared/moments.h"
+#include "game/ui/ui_instance.h"
 
 void OfflinePanel::OpenPanel(int32_t count) {
     Moments::Note("offline_panel");

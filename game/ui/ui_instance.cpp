@@ -9,10 +9,10 @@
 #include "engine/tween/tween.h"
 #include "game/flow/level_manager.h"
 #include "game/fx/event_feedback.h"
+#include "game/shared/moments.h"
 #include "game/ui/money_math.h"
 #include "game/ui/offline_panel.h"
 #include "game/ui/upgradable_ui.h"
-#include "game/shared/moments.h"
 
 void UIInstance::Awake() {
     if (!instance) {

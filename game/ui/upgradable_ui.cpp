@@ -22,7 +22,8 @@ void UpgradableUI::Start() {
 
 void UpgradableUI::UpdateCost() {
     if (_statsData)
-        _level = _upgradeType == UpgradeType::FireRate ? _statsData->FireRateIncrementer : _statsData->DamageIncrementer;
+        _level =
+            _upgradeType == UpgradeType::FireRate ? _statsData->FireRateIncrementer : _statsData->DamageIncrementer;
     _value = PriceOf(_level);
 }
 

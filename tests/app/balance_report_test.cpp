@@ -82,8 +82,7 @@ TEST(BalanceReportSummary, WinRateMedianAndMoneyPerMinuteByLayout) {
     std::vector<LevelRecord> rows = {
         Level(1, 0, true, 30, 0, 100),     // layout 0: one win in 30 s, +100
         Level(2, 1, false, 20, 100, 120),  // layout 1: 20, 40, 60 s; two wins of three
-        Level(2, 1, true, 60, 120, 300),
-        Level(3, 1, true, 40, 300, 400),
+        Level(2, 1, true, 60, 120, 300),  Level(3, 1, true, 40, 300, 400),
         Level(4, 2, false, 10, 400, 340),  // layout 2: 10 and 50 s, no win, no money earned
         Level(4, 2, false, 50, 340, 340),
     };

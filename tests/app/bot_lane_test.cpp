@@ -20,7 +20,12 @@ TEST(BotLaneTest, AimsAtTheNearestGoodGateAndAroundWhatWouldCostCopters) {
     };
     const Case cases[] = {
         {"the nearest good gate ahead", {{{2, 20, 1}, {-2, 40, 5}}, {}, {}, {}, {}}, {0}, 0, 2, 2},
-        {"of a row of gates, the one worth most", {{{2, 20, 1}, {-2, 20.5f, 5}, {0, 40, 9}}, {}, {}, {}, {}}, {0}, 0, -2, -2},
+        {"of a row of gates, the one worth most",
+         {{{2, 20, 1}, {-2, 20.5f, 5}, {0, 40, 9}}, {}, {}, {}, {}},
+         {0},
+         0,
+         -2,
+         -2},
         {"a gate behind is ignored", {{{-2, -5, 1}, {2, 30, 1}}, {}, {}, {}, {}}, {0}, 0, 2, 2},
         {"an obstacle on the way to the gate", {{{2, 30, 1}}, {}, {{2, 8, 1}}, {}, {}}, {0}, 0, -3, 0.55f},
         {"a row of three keeps every copter off the obstacle",

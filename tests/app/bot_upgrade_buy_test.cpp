@@ -8,9 +8,9 @@
 
 #include "app/bot.h"
 #include "engine/store/settings_store.h"
+#include "game/shared/copter_stats_data.h"
 #include "game/shared/zone_progress.h"
 #include "game/squad/controller.h"
-#include "game/shared/copter_stats_data.h"
 #include "game/ui/upgradable_ui.h"
 #include "tests/game/flow/content_world.h"
 
@@ -72,7 +72,8 @@ TEST(BotUpgradeBuyTest, TapsTheCheaperWantedUpgradeWhileTheWalletCoversItThenSta
             c.w.Step();
             if (std::optional<std::string> notice = bot.AfterFrame()) {
                 ASSERT_EQ(notice->rfind("bot: taps to buy ", 0), 0u) << *notice;
-                EXPECT_EQ(UIInstance::instance->money, k.money - announced) << "announced before it is paid: " << *notice;
+                EXPECT_EQ(UIInstance::instance->money, k.money - announced)
+                    << "announced before it is paid: " << *notice;
                 announced += std::stoi(notice->substr(notice->rfind(' ') + 1));
                 ++taps;
                 EXPECT_FALSE(bot.TakeRecord()) << "a purchase is no level";

@@ -41,10 +41,8 @@ TEST(ContentFolder, IsFoundBesideInstalledOrAboveTheProgram) {
         // A content folder without build.json is someone else's folder, not ours.
         fs::create_directories((root / c.program).parent_path() / "content" / "empty");
         const fs::path found = FindContentFolder(root / c.program);
-        if (c.found)
-            EXPECT_EQ(found, root / c.found) << c.program;
-        else
-            EXPECT_TRUE(found.empty()) << c.program << " found " << found;
+        if (c.found) EXPECT_EQ(found, root / c.found) << c.program;
+        else EXPECT_TRUE(found.empty()) << c.program << " found " << found;
     }
     fs::remove_all(root);
 }
@@ -71,8 +69,8 @@ TEST(ContentFolder, TheShippedBakedFontIsWhatItsTtfBakesTo) {
     const auto fresh = engine::Font::Load((content / engine::Font::kContentFile).string(), {}, &error);
     ASSERT_TRUE(fresh) << error;
     EXPECT_TRUE(fresh->SaveBaked() == shipped)
-        << baked << " is out of date; bake it again: build/release/app/bake_font " << content / engine::Font::kContentFile
-        << " " << baked;
+        << baked << " is out of date; bake it again: build/release/app/bake_font "
+        << content / engine::Font::kContentFile << " " << baked;
 }
 
 }  // namespace

@@ -51,10 +51,8 @@ public:
         json doc = ReadJson(content() / file);
         const json::json_pointer p(pointer);
         json& parent = doc[p.parent_pointer()];
-        if (parent.is_array())
-            parent.erase(static_cast<size_t>(std::stoul(p.back())));
-        else
-            parent.erase(p.back());
+        if (parent.is_array()) parent.erase(static_cast<size_t>(std::stoul(p.back())));
+        else parent.erase(p.back());
         std::ofstream(content() / file, std::ios::trunc) << doc.dump(1);
     }
 
@@ -113,20 +111,22 @@ TEST(ContentMutation, ContentTheGameCannotPlayIsRefusedNamingFileAndPlace) {
         {"a track point a million away",
          [](const ContentCopy& c) { c.Set("layouts/Level2.json", "/track/points/3/0", 1e6); },
          "layouts/Level2.json: track.points[3][0]: a track point lies within 10000"},
-        {"a layout without its finish line",
-         [](const ContentCopy& c) { c.Erase("layouts/Level3.json", "/pieces/20"); },
+        {"a layout without its finish line", [](const ContentCopy& c) { c.Erase("layouts/Level3.json", "/pieces/20"); },
          "levels[3]: prefab 'Level3' has no FinishTrigger component on it or below it"},
         {"a layout no scene refers to",
-         [](const ContentCopy& c) { fs::copy_file(c.content() / "layouts/Level9.json", c.content() / "layouts/Level10.json"); },
+         [](const ContentCopy& c) {
+             fs::copy_file(c.content() / "layouts/Level9.json", c.content() / "layouts/Level10.json");
+         },
          "layouts/Level10.json: no scene of build.json places or names layout 'Level10'"},
         {"enemies that do not move",
-         [](const ContentCopy& c) { c.Set("records/EnemyStats.json", "/moveSpeed", json::array({0, 0})); },
+         [](const ContentCopy& c) {
+             c.Set("records/EnemyStats.json", "/moveSpeed", json::array({0, 0}));
+         },
          "records/EnemyStats.json: moveSpeed[0]: expected a value in [0.01, 1000], got 0"},
         {"enemies without health",
          [](const ContentCopy& c) { c.Set("records/EnemyStats.json", "/HealthOnLevel/4/_health/1", -3); },
          "records/EnemyStats.json: HealthOnLevel[4]._health[1]: expected a value in [1, 1e+06], got -3"},
-        {"no material catalog",
-         [](const ContentCopy& c) { fs::remove(c.content() / "records/Materials.json"); },
+        {"no material catalog", [](const ContentCopy& c) { fs::remove(c.content() / "records/Materials.json"); },
          "but no MaterialCatalog record in records/ lists any names"},
         {"a material the catalog does not list",
          [](const ContentCopy& c) { c.Set("prefabs/Coin.json", "/children/0/components/0/materials/0", "Gold"); },

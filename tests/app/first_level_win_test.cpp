@@ -49,10 +49,12 @@ TEST(FirstLevelWinTest, TheBotFliesTheFirstLayoutToAWinThatPaysAndIsReported) {
             UIInstance::instance && UIInstance::instance->winPanel && UIInstance::instance->winPanel->activeSelf();
         int& most = winShown ? numbersOverWin : numbersInFight;
         most = std::max(most, VisibleDamageNumbers());
-        if (UIInstance* wallet = UIInstance::instance.Get(); wallet && wallet->winPanel && wallet->winPanel->activeSelf()) {
+        if (UIInstance* wallet = UIInstance::instance.Get();
+            wallet && wallet->winPanel && wallet->winPanel->activeSelf()) {
             // What the run paid and what the reward screen offers, just before the bot claims it.
             moneyAtWin = wallet->money;
-            offer = std::stoi(SceneManager::GetActiveScene().Find("UI/WinPanel/Reward/Offer")->GetComponent<Text>()->text);
+            offer =
+                std::stoi(SceneManager::GetActiveScene().Find("UI/WinPanel/Reward/Offer")->GetComponent<Text>()->text);
             coins = 0;
             for (Money* m : SceneManager::GetActiveScene().FindObjectsOfType<Money>(true))
                 if (!m->gameObject()->activeSelf()) coins += m->moneyAdd;

@@ -111,20 +111,20 @@ TEST_P(UnstartableContentTest, CheckAndStartRefuseItAlike) {
 
 INSTANTIATE_TEST_SUITE_P(
     Content, UnstartableContentTest,
-    testing::Values(UnstartableCase{"TheGame", "{\"scenes\": [\"Loading\", \"Game\"]}", 0, "holds"},
-                    UnstartableCase{"NoFolder", "-", 1, "does not exist"},
-                    UnstartableCase{"NoBuildList", nullptr, 2, "build.json: missing"},
-                    UnstartableCase{"OnlyTheLoadingScreen", "{\"scenes\": [\"Loading\"]}", 2,
-                                    "build.json: scenes: lists 1 scene;"},
-                    UnstartableCase{"NoScenes", "{\"scenes\": []}", 2, "build.json: scenes: lists 0 scenes"},
-                    // The loading screen would be played as the game and the game as the loading screen.
-                    UnstartableCase{"ScenesSwapped", "{\"scenes\": [\"Game\", \"Loading\"]}", 2,
-                                    "build.json: scenes[0]: scene Game has no LoadingCS; index 0 is the loading screen"},
-                    UnstartableCase{"GameTwice", "{\"scenes\": [\"Game\", \"Game\"]}", 2,
-                                    "build.json: scenes[0]: scene Game has no LoadingCS"},
-                    UnstartableCase{"LoadingTwice", "{\"scenes\": [\"Loading\", \"Loading\"]}", 2,
-                                    "build.json: scenes[1]: scene Loading has no LevelController; index 1 is the game "
-                                    "scene"}),
+    testing::Values(
+        UnstartableCase{"TheGame", "{\"scenes\": [\"Loading\", \"Game\"]}", 0, "holds"},
+        UnstartableCase{"NoFolder", "-", 1, "does not exist"},
+        UnstartableCase{"NoBuildList", nullptr, 2, "build.json: missing"},
+        UnstartableCase{"OnlyTheLoadingScreen", "{\"scenes\": [\"Loading\"]}", 2, "build.json: scenes: lists 1 scene;"},
+        UnstartableCase{"NoScenes", "{\"scenes\": []}", 2, "build.json: scenes: lists 0 scenes"},
+        // The loading screen would be played as the game and the game as the loading screen.
+        UnstartableCase{"ScenesSwapped", "{\"scenes\": [\"Game\", \"Loading\"]}", 2,
+                        "build.json: scenes[0]: scene Game has no LoadingCS; index 0 is the loading screen"},
+        UnstartableCase{"GameTwice", "{\"scenes\": [\"Game\", \"Game\"]}", 2,
+                        "build.json: scenes[0]: scene Game has no LoadingCS"},
+        UnstartableCase{"LoadingTwice", "{\"scenes\": [\"Loading\", \"Loading\"]}", 2,
+                        "build.json: scenes[1]: scene Loading has no LevelController; index 1 is the game "
+                        "scene"}),
     [](const testing::TestParamInfo<UnstartableCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(ScreenshotMode, WritesAPortraitPngAfterTheFrames) {

@@ -31,8 +31,8 @@ protected:
     void SetUp() override {
         // One file per process: the suite's tests run side by side, and one
         // rewriting a shared file while another reads it left that one without taps.
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                          ("copters-level-shot-input-" + std::to_string(getpid()) + ".txt");
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("copters-level-shot-input-" + std::to_string(getpid()) + ".txt");
         std::ofstream(dir) << kStartAndSteer;
         script = dir;
         Options o;
@@ -72,7 +72,8 @@ TEST_F(LevelScreenshotTest, TheFirstFramesShowSkyRoadAndTheLevelNumber) {
     int skyPixels = 0;
     for (int x = 0; x < shot.width; x += 6)
         if (shots::Near(shot.At(x, 940), sky, 25)) ++skyPixels;
-    EXPECT_GT(skyPixels, shot.width / 6 / 2) << "row 940 is " << shots::Describe(shot.At(270, 940)) << ", sky " << sky.r * 255 << "," << sky.g * 255 << "," << sky.b * 255;
+    EXPECT_GT(skyPixels, shot.width / 6 / 2) << "row 940 is " << shots::Describe(shot.At(270, 940)) << ", sky "
+                                             << sky.r * 255 << "," << sky.g * 255 << "," << sky.b * 255;
 
     // Road: the deck's grey fills the bottom centre, lit from above.
     TrackRoad* road = FindObjectOfType<TrackRoad>();

@@ -7,10 +7,9 @@ namespace {
 
 TEST(Options, ReadsTheModesAndTheirValues) {
     std::string error;
-    auto o = ParseOptions(
-        {"--demo", "--content", "mods/c", "--screenshot", "a.png", "--seed", "7", "--record", "in.txt", "--window",
-         "390x844"},
-        error);
+    auto o = ParseOptions({"--demo", "--content", "mods/c", "--screenshot", "a.png", "--seed", "7", "--record",
+                           "in.txt", "--window", "390x844"},
+                          error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->demo);
     EXPECT_EQ(o->contentDir, "mods/c");
@@ -70,7 +69,8 @@ TEST(Options, RefusesMistakesWithAMessageNamingTheOption) {
         {{"--screenshot", "a.png", "--shots-at", "0"}, "--shots-at needs rising frame numbers from 1"},
         {{"--screenshot", "a.png", "--shots-at", "30,"}, "--shots-at needs rising frame numbers from 1"},
         {{"--shots-at", "30"}, "--shots-at needs --screenshot FILE"},
-        {{"--screenshot", "a.png", "--frames", "60", "--shots-at", "61"}, "--shots-at asks for frame 61, past --frames 60"},
+        {{"--screenshot", "a.png", "--frames", "60", "--shots-at", "61"},
+         "--shots-at asks for frame 61, past --frames 60"},
         {{"--autoplay", "2", "--data-dir", "d", "--upgrade-steps", "damage=0"},
          "--upgrade-steps: damage needs a step from 1 to 1000, not '0'"},
         {{"--autoplay", "2", "--data-dir", "d", "--upgrade-steps", "firerate=3x"},
@@ -172,9 +172,10 @@ TEST(Options, TheLogShowsWarningsUnlessAskedForMore) {
 
 TEST(Options, TheHelpListsEveryOptionTheParserTakes) {
     const std::string help = UsageText();
-    for (const char* option : {"--headless", "--autoplay", "--bot-skill", "--report", "--seed", "--data-dir",
-                               "--content", "--demo", "--screenshot", "--upgrade-steps", "--frames", "--window", "--shots-at", "--input", "--record", "--moments",
-                               "--check-content", "--stats", "--log-level", "--verbose", "--help"}) {
+    for (const char* option :
+         {"--headless", "--autoplay",   "--bot-skill",     "--report", "--seed",      "--data-dir", "--content",
+          "--demo",     "--screenshot", "--upgrade-steps", "--frames", "--window",    "--shots-at", "--input",
+          "--record",   "--moments",    "--check-content", "--stats",  "--log-level", "--verbose",  "--help"}) {
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
         // Each one the help names is one the parser knows.
         std::vector<std::string> args = {option};

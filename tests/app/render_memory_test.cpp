@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <cstdint>
 #include <memory>
 
 #include "engine/input/screen.h"
@@ -18,8 +18,8 @@ namespace {
 
 TEST(RenderMemory, ARunningLevelMakesNoNewBuffersAndKeepsFewFramesInFlight) {
     // One file per process, so a suite run beside this one cannot rewrite it while it is read.
-    const std::filesystem::path script = std::filesystem::temp_directory_path() /
-                                         ("copters-render-memory-input-" + std::to_string(getpid()) + ".txt");
+    const std::filesystem::path script =
+        std::filesystem::temp_directory_path() / ("copters-render-memory-input-" + std::to_string(getpid()) + ".txt");
     std::ofstream(script) << "t=0.50 press 540 500\nt=1.00 drag 640 500\nt=2.50 drag 440 500\n";
     Options o;
     o.contentDir = GameApp::DefaultContentDir().string();

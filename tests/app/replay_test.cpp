@@ -169,8 +169,10 @@ TEST(InputRecord, EventsBecomeScriptLinesThatParseBackToThemselves) {
     using engine::InputEvent;
     using engine::Key;
     const std::vector<InputEvent> events = {
-        InputEvent::PointerDown({270.25f, 300.0f}), InputEvent::PointerMove({0.1f, 959.999f}),
-        InputEvent::PointerUp({3.0e-5f, 12.0f}),    InputEvent::KeyDown(Key::R),
+        InputEvent::PointerDown({270.25f, 300.0f}),
+        InputEvent::PointerMove({0.1f, 959.999f}),
+        InputEvent::PointerUp({3.0e-5f, 12.0f}),
+        InputEvent::KeyDown(Key::R),
         InputEvent::KeyUp(Key::F11),
     };
     TempFolder dir{"copters-record"};

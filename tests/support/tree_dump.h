@@ -75,7 +75,9 @@ public:
         Put(n, s);
     }
     void Enum(const char* n, engine::EnumAccess& e) override { Put(n, std::to_string(e.Get())); }
-    void Reference(const char* n, engine::RefBase& r) override { Put(n, r.IsSet() ? TargetOf(r.GetObject()) : "unset"); }
+    void Reference(const char* n, engine::RefBase& r) override {
+        Put(n, r.IsSet() ? TargetOf(r.GetObject()) : "unset");
+    }
     void List(const char* n, engine::ListAccess& l) override {
         Put(n, "[" + std::to_string(l.Size()));
         for (size_t i = 0; i < l.Size(); ++i) l.VisitElement(i, "", *this);
@@ -98,8 +100,8 @@ inline void Dump(const engine::GameObject& go, std::vector<std::string>& lines) 
     engine::Quat q = t->localRotation();
     lines.push_back(PlaceOf(&go) + " '" + go.Name() + "' active=" + (go.activeSelf() ? "1" : "0") +
                     " layer=" + std::to_string(go.layer()) + " at " + Num(p.x) + "," + Num(p.y) + "," + Num(p.z) +
-                    " turn " + Num(q.w) + "," + Num(q.x) + "," + Num(q.y) + "," + Num(q.z) + " scale " + Num(s.x) + "," +
-                    Num(s.y) + "," + Num(s.z));
+                    " turn " + Num(q.w) + "," + Num(q.x) + "," + Num(q.y) + "," + Num(q.z) + " scale " + Num(s.x) +
+                    "," + Num(s.y) + "," + Num(s.z));
     for (const auto& c : go.components()) {
         if (c.get() == t) continue;
         std::string line = "  " + std::string(c->Type() ? c->Type()->name : "?") + (c->enabled() ? "" : " (off)");

@@ -13,9 +13,9 @@ inline ::testing::AssertionResult VecNear(const Vec3& actual, const Vec3& expect
     const float worst = std::fmax(std::fabs(actual.x - expected.x),
                                   std::fmax(std::fabs(actual.y - expected.y), std::fabs(actual.z - expected.z)));
     if (worst <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within "
-                                         << tol << " of (" << expected.x << ", " << expected.y << ", " << expected.z
-                                         << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
+                                         << ") is not within " << tol << " of (" << expected.x << ", " << expected.y
+                                         << ", " << expected.z << ")";
 }
 
 }  // namespace engine

@@ -54,7 +54,8 @@ GameObject* Builder::BuildLayout(TemplateDef& def, TreeContext& ctx, Scene& scen
             Err(file, "objects", std::string("expected a list of objects, got ") + KindOf(*it));
         } else {
             for (size_t i = 0; i < it->size(); ++i)
-                BuildObject((*it)[i], IndexPath("objects", i), ctx, scene, root->transform(), "GameObject", Keys::Object);
+                BuildObject((*it)[i], IndexPath("objects", i), ctx, scene, root->transform(), "GameObject",
+                            Keys::Object);
         }
     }
     return root;
@@ -95,7 +96,8 @@ bool Builder::ReadTrack(const Json& t, const std::string& file, GameObject& root
                     if (std::fabs(pt[c]) > kMaxTrackCoordinate) {
                         Err(file, IndexPath(IndexPath(p, i), static_cast<size_t>(c)),
                             "a track point lies within " + Number(static_cast<double>(kMaxTrackCoordinate)) +
-                                " of the layout's origin on each axis; this one is at " + Number(static_cast<double>(pt[c])));
+                                " of the layout's origin on each axis; this one is at " +
+                                Number(static_cast<double>(pt[c])));
                         ok = false;
                         break;
                     }
@@ -122,8 +124,8 @@ bool Builder::ReadTrack(const Json& t, const std::string& file, GameObject& root
     if (closed) span += glm::length(glm::dvec3(points.front()) - glm::dvec3(points.back()));
     if (span > static_cast<double>(kMaxTrackLength)) {
         Err(file, "track.points",
-            "the points span " + Number(span) + " units, longer than the limit of " + Number(static_cast<double>(kMaxTrackLength)) +
-                " for a track; refused");
+            "the points span " + Number(span) + " units, longer than the limit of " +
+                Number(static_cast<double>(kMaxTrackLength)) + " for a track; refused");
         return false;
     }
     const TrackBuilder& builder = TheLibrary().trackBuilder;
@@ -164,7 +166,8 @@ void Builder::PlaceOnTrack(GameObject& go, const Json& piece, const std::string&
     bool finite = std::isfinite(at.position.x) && std::isfinite(at.position.y) && std::isfinite(at.position.z) &&
                   std::isfinite(at.rotation.w) && std::isfinite(at.rotation.x) && std::isfinite(at.rotation.y) &&
                   std::isfinite(at.rotation.z);
-    if (!finite) return Err(file, ChildPath(path, "distance"), "the track cannot place a piece here (its points may repeat)");
+    if (!finite)
+        return Err(file, ChildPath(path, "distance"), "the track cannot place a piece here (its points may repeat)");
     go.transform()->SetLocalPosition(at.position);
     go.transform()->SetLocalRotation(at.rotation * extra);
     if (auto s = piece.find("scale"); s != piece.end()) {

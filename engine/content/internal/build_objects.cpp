@@ -14,8 +14,9 @@ const std::vector<std::string_view>& AllowedKeys(Keys k) {
     static const std::vector<std::string_view> object{"name", "active", "layer", "transform", "components", "children"};
     static const std::vector<std::string_view> placement{"prefab",    "name",       "active",   "layer",
                                                          "transform", "components", "children", "overrides"};
-    static const std::vector<std::string_view> piece{"prefab",    "name",     "active", "layer",    "components", "children",
-                                                     "overrides", "distance", "offset", "rotation", "scale"};
+    static const std::vector<std::string_view> piece{"prefab",     "name",     "active",    "layer",
+                                                     "components", "children", "overrides", "distance",
+                                                     "offset",     "rotation", "scale"};
     return k == Keys::Object ? object : k == Keys::Placement ? placement : piece;
 }
 
@@ -94,8 +95,8 @@ void Builder::BuildChildren(GameObject& go, const Json& v, const std::string& pa
         BuildObject(v[i], IndexPath(path, i), ctx, scene, go.transform(), "GameObject", Keys::Object);
 }
 
-GameObject* Builder::BuildObject(const Json& j, const std::string& path, TreeContext& ctx, Scene& scene, Transform* parent,
-                                 std::string_view defaultName, Keys keys) {
+GameObject* Builder::BuildObject(const Json& j, const std::string& path, TreeContext& ctx, Scene& scene,
+                                 Transform* parent, std::string_view defaultName, Keys keys) {
     const std::string& file = *ctx.file;
     if (!j.is_object()) {
         Err(file, path, std::string("expected an object, got ") + KindOf(j));
@@ -136,8 +137,10 @@ GameObject* Builder::BuildObject(const Json& j, const std::string& path, TreeCon
     if (auto it = j.find("layer"); it != j.end()) ReadLayer(*go, *it, ChildPath(path, "layer"), file);
     if (auto it = j.find("transform"); it != j.end()) ReadTransform(*go, *it, ChildPath(path, "transform"), file);
     if (auto it = j.find("components"); it != j.end()) AddComponents(*go, *it, ChildPath(path, "components"), ctx);
-    if (auto it = j.find("children"); it != j.end()) BuildChildren(*go, *it, ChildPath(path, "children"), file, ctx, scene);
-    if (auto it = j.find("overrides"); it != j.end()) ApplyOverrides(*go, *it, ChildPath(path, "overrides"), ctx, prefabName);
+    if (auto it = j.find("children"); it != j.end())
+        BuildChildren(*go, *it, ChildPath(path, "children"), file, ctx, scene);
+    if (auto it = j.find("overrides"); it != j.end())
+        ApplyOverrides(*go, *it, ChildPath(path, "overrides"), ctx, prefabName);
     return go;
 }
 
@@ -147,8 +150,10 @@ void Builder::ReadLayer(GameObject& go, const Json& v, const std::string& path, 
         if (layer < 0) {
             std::string names;
             for (int i = 0; i < LayerTable::kCount; ++i)
-                if (!out_.layers.LayerToName(i).empty()) names += (names.empty() ? "" : ", ") + out_.layers.LayerToName(i);
-            return Err(file, path, "unknown layer " + Quote(v.get_ref<const std::string&>()) + " (layers: " + names + ")");
+                if (!out_.layers.LayerToName(i).empty())
+                    names += (names.empty() ? "" : ", ") + out_.layers.LayerToName(i);
+            return Err(file, path,
+                       "unknown layer " + Quote(v.get_ref<const std::string&>()) + " (layers: " + names + ")");
         }
         go.SetLayer(layer);
     } else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < LayerTable::kCount) {
@@ -160,7 +165,8 @@ void Builder::ReadLayer(GameObject& go, const Json& v, const std::string& path, 
 
 void Builder::ReadTransform(GameObject& go, const Json& v, const std::string& path, const std::string& file) {
     if (!v.is_object())
-        return Err(file, path, std::string("expected an object {\"position\", \"rotation\", \"scale\"}, got ") + KindOf(v));
+        return Err(file, path,
+                   std::string("expected an object {\"position\", \"rotation\", \"scale\"}, got ") + KindOf(v));
     Transform* t = go.transform();
     for (const auto& [key, val] : v.items()) {
         std::string p = ChildPath(path, key);

@@ -9,7 +9,8 @@ void Builder::ApplyOverrides(GameObject& root, const Json& ov, const std::string
                              const std::string& prefabName) {
     const std::string& file = *ctx.file;
     if (!ov.is_object())
-        return Err(file, path, std::string("expected an object of paths in the prefab to their changes, got ") + KindOf(ov));
+        return Err(file, path,
+                   std::string("expected an object of paths in the prefab to their changes, got ") + KindOf(ov));
     for (const auto& [target, changes] : ov.items()) {
         std::string p = ChildPath(path, target);
         std::string_view rel = target;

@@ -7,7 +7,8 @@ void Builder::ReadPhysics(const File& f) {
     if (!f.doc) return;
     const Json& doc = *f.doc;
     if (!doc.is_object())
-        return Err(f.name, "", std::string("expected an object {\"layers\": ..., \"collisions\": ...}, got ") + KindOf(doc));
+        return Err(f.name, "",
+                   std::string("expected an object {\"layers\": ..., \"collisions\": ...}, got ") + KindOf(doc));
     LayerTable& layers = out_.layers;
     for (const auto& [key, v] : doc.items())
         if (key != "layers" && key != "collisions")

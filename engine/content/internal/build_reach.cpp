@@ -20,8 +20,8 @@ void Builder::CheckLayoutsReached() {
     // From the scenes build.json lists, and from the records every scene shares.
     std::vector<std::string> stack;
     for (const File& f : files_) {
-        const bool listed = f.folder == "scenes" && std::find(out_.buildList.begin(), out_.buildList.end(), f.stem) !=
-                                                        out_.buildList.end();
+        const bool listed = f.folder == "scenes" &&
+                            std::find(out_.buildList.begin(), out_.buildList.end(), f.stem) != out_.buildList.end();
         if (listed || f.folder == "records") stack.push_back(f.name);
     }
     std::set<std::string> reached(stack.begin(), stack.end());

@@ -15,7 +15,8 @@ void Builder::CollectRecords() {
         }
         auto t = doc.find("type");
         if (t == doc.end() || !t->is_string()) {
-            Err(f.name, t == doc.end() ? "" : "type", "a record names its type as a string: {\"type\": TYPE, fields...}");
+            Err(f.name, t == doc.end() ? "" : "type",
+                "a record names its type as a string: {\"type\": TYPE, fields...}");
             continue;
         }
         const std::string& typeName = t->get_ref<const std::string&>();

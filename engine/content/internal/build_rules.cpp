@@ -78,7 +78,8 @@ void Builder::CheckRules() {
                 continue;
             }
             unsigned k = it->second;
-            if (rule.hasRange && !(k & FieldKinds::kNumber)) Err("content rules", where, "a range rule needs a number field");
+            if (rule.hasRange && !(k & FieldKinds::kNumber))
+                Err("content rules", where, "a range rule needs a number field");
             if ((rule.minEntries > 0 || rule.perLevel || rule.setsLevelCount) && !(k & FieldKinds::kList))
                 Err("content rules", where, "a per-level rule needs a list field");
             if ((rule.required || !rule.targetNeeds.empty()) && !(k & FieldKinds::kRef))

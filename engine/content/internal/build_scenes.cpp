@@ -8,7 +8,8 @@ void Builder::BuildScene(const File& f) {
     staged.name = f.stem;
     if (!f.doc) return;
     const Json& doc = *f.doc;
-    if (!doc.is_object()) return Err(f.name, "", std::string("expected an object {\"objects\": [...]}, got ") + KindOf(doc));
+    if (!doc.is_object())
+        return Err(f.name, "", std::string("expected an object {\"objects\": [...]}, got ") + KindOf(doc));
     for (const auto& [key, v] : doc.items())
         if (key != "objects") Err(f.name, ChildPath("", key), "unknown key " + Quote(key) + " (a scene has objects)");
     auto it = doc.find("objects");
@@ -17,7 +18,8 @@ void Builder::BuildScene(const File& f) {
     TreeContext& ctx = NewContext(f);
     if (reuse_) tree_ = &trees_.emplace_back();
     for (size_t i = 0; i < it->size(); ++i) {
-        GameObject* go = BuildObject((*it)[i], IndexPath("objects", i), ctx, staged_, nullptr, "GameObject", Keys::Object);
+        GameObject* go =
+            BuildObject((*it)[i], IndexPath("objects", i), ctx, staged_, nullptr, "GameObject", Keys::Object);
         if (!go) continue;
         staged.roots.push_back(go);
         ctx.roots.emplace_back(go->Name(), go);
@@ -31,12 +33,14 @@ void Builder::BuildScene(const File& f) {
 void Builder::ReadBuildList(const File& f) {
     if (!f.doc) return;
     const Json& doc = *f.doc;
-    if (!doc.is_object()) return Err(f.name, "", std::string("expected an object {\"scenes\": [...]}, got ") + KindOf(doc));
+    if (!doc.is_object())
+        return Err(f.name, "", std::string("expected an object {\"scenes\": [...]}, got ") + KindOf(doc));
     for (const auto& [key, v] : doc.items())
         if (key != "scenes") Err(f.name, ChildPath("", key), "unknown key " + Quote(key) + " (build.json has scenes)");
     auto it = doc.find("scenes");
     if (it == doc.end()) return Err(f.name, "", "build.json lists the scenes by build index: {\"scenes\": [...]}");
-    if (!it->is_array()) return Err(f.name, "scenes", std::string("expected a list of scene names, got ") + KindOf(*it));
+    if (!it->is_array())
+        return Err(f.name, "scenes", std::string("expected a list of scene names, got ") + KindOf(*it));
     for (size_t i = 0; i < it->size(); ++i) {
         const Json& n = (*it)[i];
         std::string p = IndexPath("scenes", i);

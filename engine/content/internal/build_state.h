@@ -71,12 +71,12 @@ struct TemplateDef {
     size_t height = 0;
     size_t nesting = 0;
     size_t objects = 0;
-    const TreeContext* ctx = nullptr;          // where its own file's fields resolve
+    const TreeContext* ctx = nullptr;  // where its own file's fields resolve
     // Every object of its finished tree (objects, transforms, components) by
     // id, numbered in the order a copy makes them.
     std::unordered_map<ObjectId, size_t, ObjectIdHash> places;
-    bool copied = false;                       // placed somewhere as a copy
-    std::vector<const TemplateDef*> placed;    // templates copied into its tree
+    bool copied = false;                     // placed somewhere as a copy
+    std::vector<const TemplateDef*> placed;  // templates copied into its tree
 };
 
 // A finished template tree copied where it is placed: its fields are copied

@@ -158,9 +158,9 @@ public:
                 continue;
             }
             if (!HasComponent(go, *t, need.inChildren))
-                env_.errors.Add(
-                    *at.file, at.path,
-                    Describe(go) + " has no " + need.component + " component" + (need.inChildren ? " on it or below it" : ""));
+                env_.errors.Add(*at.file, at.path,
+                                Describe(go) + " has no " + need.component + " component" +
+                                    (need.inChildren ? " on it or below it" : ""));
         }
     }
 

@@ -39,7 +39,8 @@ void Builder::Run(const ContentFiles& files) {
 
     // Objects and components first, so every path and name can be resolved when fields are read.
     for (auto& [name, def] : defs_) {
-        GameObject* root = reuse_ ? BuildTemplate(def) : ExpandTemplate(def, templateScene_, nullptr, def.file->name, "");
+        GameObject* root =
+            reuse_ ? BuildTemplate(def) : ExpandTemplate(def, templateScene_, nullptr, def.file->name, "");
         if (!root) continue;
         out_.prefabs[name] = root;
         out_.templateRoots.push_back(root);

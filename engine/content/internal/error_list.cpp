@@ -11,7 +11,8 @@ void ErrorList::Add(std::string_view file, std::string_view path, std::string_vi
     if (!seen_.insert(line).second) return;
     if (errors_.size() + 1 >= kMaxErrors) {
         // Past this the list helps nobody, and a hostile file could grow it without end.
-        errors_.push_back({std::string(file), "", "too many errors; stopped reporting after " + std::to_string(kMaxErrors - 1)});
+        errors_.push_back(
+            {std::string(file), "", "too many errors; stopped reporting after " + std::to_string(kMaxErrors - 1)});
         capped_ = true;
         return;
     }
@@ -24,7 +25,9 @@ bool ErrorList::HasAt(std::string_view file, std::string_view path) const {
 }
 
 namespace {
-bool IsWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+bool IsWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 void AppendEscaped(std::string& out, std::string_view text, size_t maxChars) {
     size_t n = 0;
     for (char ch : text) {

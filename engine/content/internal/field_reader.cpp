@@ -18,8 +18,8 @@ std::string Num(double v) {
 
 bool ReadFloats(const Json& v, size_t n, float* out, const char* shape, std::string& why) {
     if (!v.is_array() || v.size() != n) {
-        why =
-            std::string("expected ") + shape + ", got " + (v.is_array() ? "an array of " + std::to_string(v.size()) : KindOf(v));
+        why = std::string("expected ") + shape + ", got " +
+              (v.is_array() ? "an array of " + std::to_string(v.size()) : KindOf(v));
         return false;
     }
     for (size_t i = 0; i < n; ++i)
@@ -122,16 +122,8 @@ public:
     FieldReader(ErrorList& errors, const LoadNames& names, const TreeContext& ctx, const std::string& typeName,
                 std::string ownerName, const TypeRules* rules, const Json* object, const Json* single, std::string path,
                 std::string fieldPath)
-        : errors_(errors),
-          names_(names),
-          ctx_(ctx),
-          typeName_(typeName),
-          ownerName_(std::move(ownerName)),
-          rules_(rules),
-          object_(object),
-          single_(single),
-          path_(std::move(path)),
-          fieldPath_(std::move(fieldPath)) {}
+        : errors_(errors), names_(names), ctx_(ctx), typeName_(typeName), ownerName_(std::move(ownerName)),
+          rules_(rules), object_(object), single_(single), path_(std::move(path)), fieldPath_(std::move(fieldPath)) {}
 
     // Keys of the object that no field claimed.
     void CheckUnknown(std::initializer_list<std::string_view> reserved) {
@@ -207,7 +199,8 @@ public:
         if (!Take(name, s)) return;
         if (!s.v->is_string()) return Fail(s.path, std::string("expected a string, got ") + KindOf(*s.v));
         const auto& text = s.v->get_ref<const std::string&>();
-        if (text.size() > kMaxStringBytes) return Fail(s.path, TooLong(text.size(), kMaxStringBytes, "a text", "bytes"));
+        if (text.size() > kMaxStringBytes)
+            return Fail(s.path, TooLong(text.size(), kMaxStringBytes, "a text", "bytes"));
         out = text;
     }
 
@@ -228,7 +221,8 @@ public:
         Slot s;
         if (!Take(name, s)) return;
         if (!s.v->is_array()) return Fail(s.path, std::string("expected a curve: a list of keys, got ") + KindOf(*s.v));
-        if (s.v->size() > kMaxListEntries) return Fail(s.path, TooLong(s.v->size(), kMaxListEntries, "a curve", "keys"));
+        if (s.v->size() > kMaxListEntries)
+            return Fail(s.path, TooLong(s.v->size(), kMaxListEntries, "a curve", "keys"));
         std::vector<Keyframe> keys;
         keys.reserve(s.v->size());
         bool ok = true;
@@ -274,8 +268,9 @@ public:
             return;
         }
         if (!s.v->is_string())
-            return Fail(s.path, std::string("expected a reference ('/Path/To/Object', 'prefab:NAME' or 'record:NAME'), got ") +
-                                    KindOf(*s.v));
+            return Fail(s.path,
+                        std::string("expected a reference ('/Path/To/Object', 'prefab:NAME' or 'record:NAME'), got ") +
+                            KindOf(*s.v));
         if (Object* target = Resolve(s.v->get_ref<const std::string&>(), r, s.path)) r.Assign(target);
     }
 
@@ -283,11 +278,12 @@ public:
         Slot s;
         if (!Take(name, s)) return;
         if (!s.v->is_array()) return Fail(s.path, std::string("expected a list, got ") + KindOf(*s.v));
-        if (s.v->size() > kMaxListEntries) return Fail(s.path, TooLong(s.v->size(), kMaxListEntries, "a list", "entries"));
+        if (s.v->size() > kMaxListEntries)
+            return Fail(s.path, TooLong(s.v->size(), kMaxListEntries, "a list", "entries"));
         l.Resize(s.v->size());
         for (size_t i = 0; i < s.v->size(); ++i) {
-            FieldReader element(errors_, names_, ctx_, typeName_, ownerName_, rules_, nullptr, &(*s.v)[i], IndexPath(s.path, i),
-                                s.fieldPath);
+            FieldReader element(errors_, names_, ctx_, typeName_, ownerName_, rules_, nullptr, &(*s.v)[i],
+                                IndexPath(s.path, i), s.fieldPath);
             l.VisitElement(i, "", element);
         }
     }
@@ -410,14 +406,14 @@ private:
             return nullptr;
         }
         if (!r.Accepts(it->second)) {
-            Fail(path, "record " + Quote(name) + " is a " + it->second->TypeName() + ", expected a " + TargetTypeName(r));
+            Fail(path,
+                 "record " + Quote(name) + " is a " + it->second->TypeName() + ", expected a " + TargetTypeName(r));
             return nullptr;
         }
         return it->second;
     }
 
-    GameObject* FindObjectAt(std::string_view s, const std::string& text, const std::string& path,
-                             std::string& what) {
+    GameObject* FindObjectAt(std::string_view s, const std::string& text, const std::string& path, std::string& what) {
         if (ctx_.roots.empty()) {
             Fail(path, "a path " + Quote(text) + " needs an object tree; records name prefab:NAME or record:NAME");
             return nullptr;
@@ -533,7 +529,8 @@ bool ReadRotation(const Json& v, Quat& out, std::string& why) {
         out = Quat(unit(f[3]), unit(f[0]), unit(f[1]), unit(f[2]));
         return true;
     }
-    why = std::string("expected ") + kShape + ", got " + (v.is_array() ? "an array of " + std::to_string(v.size()) : KindOf(v));
+    why = std::string("expected ") + kShape + ", got " +
+          (v.is_array() ? "an array of " + std::to_string(v.size()) : KindOf(v));
     return false;
 }
 

@@ -96,24 +96,18 @@ private:
     bool Value(Json& out) {
         if (p_ == end_) return false;
         switch (*p_) {
-            case '{':
-                return Object(out);
-            case '[':
-                return Array(out);
+            case '{': return Object(out);
+            case '[': return Array(out);
             case '"': {
                 std::string str;
                 if (!String(str)) return false;
                 out = std::move(str);
                 return true;
             }
-            case 't':
-                return Literal("true", Json(true), out);
-            case 'f':
-                return Literal("false", Json(false), out);
-            case 'n':
-                return Literal("null", Json(nullptr), out);
-            default:
-                return Number(out);
+            case 't': return Literal("true", Json(true), out);
+            case 'f': return Literal("false", Json(false), out);
+            case 'n': return Literal("null", Json(nullptr), out);
+            default: return Number(out);
         }
     }
 
@@ -317,22 +311,15 @@ std::optional<Json> ParseDocument(const std::string& file, std::string_view text
 
 const char* KindOf(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return v.get<bool>() ? "true" : "false";
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float:
-            return "a number";
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::object:
-            return "an object";
-        default:
-            return "a value";
+        case Json::value_t::number_float: return "a number";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::object: return "an object";
+        default: return "a value";
     }
 }
 

@@ -2,9 +2,9 @@
 // Telling Bullet's tree broadphase a box it already holds. A tree collider
 // that moved inside its padded box is told that box again each step: a proxy
 // the broadphase hears nothing of for two steps is moved to its resting tree,
-// which costs heap blocks each way (one that stands still goes there, once). For an unchanged box setAabb only puts the proxy back on
-// the current stage's list (and counts the call), after arithmetic on the box
-// that comes to nothing; this does just that. Anything else is setAabb's.
+// which costs heap blocks each way (one that stands still goes there, once). For an unchanged box setAabb only puts the
+// proxy back on the current stage's list (and counts the call), after arithmetic on the box that comes to nothing; this
+// does just that. Anything else is setAabb's.
 #include <btBulletCollisionCommon.h>
 
 namespace engine::physics_detail {

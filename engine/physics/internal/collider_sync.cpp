@@ -42,8 +42,8 @@ uint64_t ChainSig(const Transform* t) {
 
 // Broadphase boxes are padded so slow movers do not touch the tree every step.
 constexpr float kFatMargin = 0.05f;
-constexpr float kFatPredict = 8.0f;   // steps of motion the padding looks ahead
-constexpr float kFatMaxMove = 2.0f;   // beyond this a step's move is a teleport: no look-ahead
+constexpr float kFatPredict = 8.0f;  // steps of motion the padding looks ahead
+constexpr float kFatMaxMove = 2.0f;  // beyond this a step's move is a teleport: no look-ahead
 
 }  // namespace
 

@@ -21,8 +21,8 @@ bool PhysicsWorld::Impl::ContactCollector::needsCollision(btBroadphaseProxy* pro
     return impl->Blocks(o, selfSlot, selfBody, layer, moverRoot);
 }
 
-btScalar PhysicsWorld::Impl::ContactCollector::addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
-                                                               int, const btCollisionObjectWrapper* w1, int, int) {
+btScalar PhysicsWorld::Impl::ContactCollector::addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0,
+                                                               int, int, const btCollisionObjectWrapper* w1, int, int) {
     float dist = cp.getDistance();
     if (dist >= 0.0f) return 0;
     bool ours0 = w0->getCollisionObject() == self;

@@ -31,7 +31,8 @@ struct PhysicsWorld::Impl::SweepCollector : btCollisionWorld::ClosestConvexResul
     }
 };
 
-Vec3 PhysicsWorld::Impl::Depenetrate(btCollisionObject& probe, const Vec3& at, int selfSlot, int layer, const Transform* root) {
+Vec3 PhysicsWorld::Impl::Depenetrate(btCollisionObject& probe, const Vec3& at, int selfSlot, int layer,
+                                     const Transform* root) {
     Vec3 pos = at;
     for (int iter = 0; iter < 4; ++iter) {
         btTransform tr;

@@ -23,7 +23,8 @@ struct CollectQuery : btBroadphaseAabbCallback {
 
 }  // namespace
 
-void PhysicsWorld::Impl::OverlapSphere(const Vec3& centre, float radius, int32_t mask, std::vector<Collider*>& results) {
+void PhysicsWorld::Impl::OverlapSphere(const Vec3& centre, float radius, int32_t mask,
+                                       std::vector<Collider*>& results) {
     results.clear();
     WorldShape q = WorldShape::Sphere(centre, std::fabs(radius));
     Aabb qa = BoundsOf(q);
@@ -34,7 +35,8 @@ void PhysicsWorld::Impl::OverlapSphere(const Vec3& centre, float radius, int32_t
     for (int f : fastList)
         if (slots[static_cast<size_t>(f)].used && slots[static_cast<size_t>(f)].fast) queryScratch.push_back(f);
     for (int l : looseList)
-        if (l >= 0 && slots[static_cast<size_t>(l)].used && slots[static_cast<size_t>(l)].loose) queryScratch.push_back(l);
+        if (l >= 0 && slots[static_cast<size_t>(l)].used && slots[static_cast<size_t>(l)].loose)
+            queryScratch.push_back(l);
     std::sort(queryScratch.begin(), queryScratch.end());
     queryScratch.erase(std::unique(queryScratch.begin(), queryScratch.end()), queryScratch.end());
     resultScratch.clear();

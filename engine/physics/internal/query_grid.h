@@ -99,9 +99,9 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<int> big_;
-    std::vector<uint32_t> start_;   // bucket b's entries: items_[start_[b]] up to items_[start_[b + 1]]
-    std::vector<int> lastIn_;       // the entry put last in each bucket, while building
-    std::vector<Cells6> ranges_;    // each entry's cells, while building
+    std::vector<uint32_t> start_;  // bucket b's entries: items_[start_[b]] up to items_[start_[b + 1]]
+    std::vector<int> lastIn_;      // the entry put last in each bucket, while building
+    std::vector<Cells6> ranges_;   // each entry's cells, while building
     std::vector<Placed> placed_;
     std::vector<int> items_;
     std::vector<uint32_t> seen_;

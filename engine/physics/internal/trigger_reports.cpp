@@ -82,7 +82,8 @@ bool PhysicsWorld::Impl::Silent(const TypeInfo* t) const {
     return false;
 }
 
-void PhysicsWorld::Impl::Deliver(EventKind kind, Collider* receiver, ObjectId receiverId, Collider* other, ObjectId otherId) {
+void PhysicsWorld::Impl::Deliver(EventKind kind, Collider* receiver, ObjectId receiverId, Collider* other,
+                                 ObjectId otherId) {
     if (!Object::IsAlive(receiverId) || !Object::IsAlive(otherId)) return;
     GameObject* go = receiver->gameObject();
     ObjectId goId = go->Id();

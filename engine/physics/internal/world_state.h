@@ -13,8 +13,8 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -57,17 +57,17 @@ struct Slot {
     bool mover = false;
     bool trigger = false;
     bool bodyOrMover = false;
-    bool fast = false;      // a trigger sphere on a body: kept out of the tree, looks things up instead
-    bool loose = false;     // on a layer that meets nothing: out of the tree, only queries look for it
+    bool fast = false;   // a trigger sphere on a body: kept out of the tree, looks things up instead
+    bool loose = false;  // on a layer that meets nothing: out of the tree, only queries look for it
     bool inBullet = false;
-    bool swept = false;     // shape is the sphere swept along this step's move
+    bool swept = false;  // shape is the sphere swept along this step's move
     bool awaitingBody = false;
     int layer = 0;
     int body = -1;
     int nextInBody = -1;
-    int listIndex = -1;     // its entry in fastBoxes, treeBoxes or looseList (listKind says which)
+    int listIndex = -1;  // its entry in fastBoxes, treeBoxes or looseList (listKind says which)
     int listKind = 0;
-    uint64_t listEpoch = 0; // the listing it joined (see BeginListing)
+    uint64_t listEpoch = 0;  // the listing it joined (see BeginListing)
     Aabb exact;
     WorldShape shape;
     uint64_t chainSig = 0;
@@ -89,14 +89,14 @@ struct BodySlot {
     Transform* tr = nullptr;
     GameObject* go = nullptr;
     ObjectId id{};
-    bool resync = false;    // moved after its colliders were synced (joints)
+    bool resync = false;  // moved after its colliders were synced (joints)
     uint64_t order = 0;
     bool used = false;
-    bool moved = false;     // the physics moved it this step (sweeps its spheres)
+    bool moved = false;  // the physics moved it this step (sweeps its spheres)
     Vec3 displacement{0, 0, 0};
     Vec3 stepVelocity{0, 0, 0};
     int firstCollider = -1;
-    int lastFirst = -1;     // the previous listing's chain, walked while this one is built
+    int lastFirst = -1;  // the previous listing's chain, walked while this one is built
     int solidColliders = 0;
     uint64_t jointedAt = ~0ull;  // the step a joint holds it (and may move it after it integrates)
 };
@@ -185,7 +185,7 @@ struct PhysicsWorld::Impl {
     struct ContactCollector : btCollisionWorld::ContactResultCallback {
         const Impl* impl;
         const btCollisionObject* self;
-        int selfSlot;      // -1 for a probe that is not a collider
+        int selfSlot;  // -1 for a probe that is not a collider
         int selfBody;
         int layer;
         const Transform* moverRoot;  // set for a character mover: its own hierarchy never blocks
@@ -220,7 +220,7 @@ struct PhysicsWorld::Impl {
     static constexpr uint64_t kUnusedSlot = ~0ull;
     std::vector<uint64_t> synced;
     std::vector<uint32_t> liveSerial;  // per slot, 0 when free
-    std::vector<int> slotBody;  // per slot, its Slot::body: SyncAll looks it up for every synced slot
+    std::vector<int> slotBody;         // per slot, its Slot::body: SyncAll looks it up for every synced slot
     bool anyResync = false;
     bool inStepSync = false;  // no object switches on while the step syncs
     int liveSlots = 0;
@@ -278,7 +278,8 @@ struct PhysicsWorld::Impl {
     }
     // Whether the collider registered as serial still holds the slot.
     bool Valid(int slot, uint32_t serial) const {
-        return slot >= 0 && static_cast<size_t>(slot) < liveSerial.size() && liveSerial[static_cast<size_t>(slot)] == serial;
+        return slot >= 0 && static_cast<size_t>(slot) < liveSerial.size() &&
+               liveSerial[static_cast<size_t>(slot)] == serial;
     }
     static uint64_t FilterSig(const Slot& s) {
         return static_cast<uint64_t>(s.layer) | (static_cast<uint64_t>(s.trigger) << 5) |
@@ -323,7 +324,8 @@ struct PhysicsWorld::Impl {
 
     // collider_sync.cpp
     bool BodyStays(const Slot& s) const {
-        return s.body < 0 || (bodies[static_cast<size_t>(s.body)].used && bodies[static_cast<size_t>(s.body)].id == s.bodyId);
+        return s.body < 0 ||
+               (bodies[static_cast<size_t>(s.body)].used && bodies[static_cast<size_t>(s.body)].id == s.bodyId);
     }
     void ResolveBody(Slot& s);
     void RelinkBody(Slot& s, uint64_t sig);
@@ -352,8 +354,8 @@ struct PhysicsWorld::Impl {
     void SolveJoints(float dt);
     // SolveJoints' steps for one joint, in its order: rotation, position, velocity.
     void AlignJointRotation(const FixedJoint& j, const BodyView& A, const BodyView& B, Quat& qa, Quat& qb);
-    void AlignJointPosition(const FixedJoint& j, const BodyView& A, const BodyView& B, const Vec3& pa,
-                            const Vec3& pb, const Quat& qb);
+    void AlignJointPosition(const FixedJoint& j, const BodyView& A, const BodyView& B, const Vec3& pa, const Vec3& pb,
+                            const Quat& qb);
     static void ShareJointVelocity(const BodyView& A, const BodyView& B);
 
     // contacts.cpp

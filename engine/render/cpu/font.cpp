@@ -140,7 +140,8 @@ std::vector<std::uint8_t> Font::SaveBaked() const {
     for (char32_t cp : cps) {
         const Glyph& g = glyphs_.at(cp);
         w.Put(static_cast<std::uint32_t>(cp));
-        for (float f : {g.advance, g.offset.x, g.offset.y, g.size.x, g.size.y, g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y})
+        for (float f :
+             {g.advance, g.offset.x, g.offset.y, g.size.x, g.size.y, g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y})
             w.Put(f);
         w.Put(static_cast<std::uint8_t>(g.hasBitmap ? 1 : 0));
     }
@@ -189,8 +190,8 @@ std::unique_ptr<Font> Font::LoadBaked(const std::vector<std::uint8_t>& data, con
         Glyph g;
         std::uint8_t hasBitmap = 0;
         r.Get(cp);
-        for (float* f : {&g.advance, &g.offset.x, &g.offset.y, &g.size.x, &g.size.y, &g.uvMin.x, &g.uvMin.y,
-                         &g.uvMax.x, &g.uvMax.y})
+        for (float* f : {&g.advance, &g.offset.x, &g.offset.y, &g.size.x, &g.size.y, &g.uvMin.x, &g.uvMin.y, &g.uvMax.x,
+                         &g.uvMax.y})
             r.Get(*f);
         r.Get(hasBitmap);
         g.hasBitmap = hasBitmap != 0;
@@ -221,8 +222,7 @@ std::unique_ptr<Font> Font::LoadBaked(const std::vector<std::uint8_t>& data, con
 std::unique_ptr<Font> Font::Load(const std::string& path, const FontOptions& options, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (error)
-            *error = "font file '" + path + "' cannot be opened";
+        if (error) *error = "font file '" + path + "' cannot be opened";
         return nullptr;
     }
     // In one read: a character at a time was a third of the font's load.
@@ -383,8 +383,8 @@ void Font::DrawAtlas() const {
         } else {
             // One texel of empty border around the coverage, as sized.
             coverage.assign(static_cast<std::size_t>(s.w * s.h), 0);
-            stbtt_MakeGlyphBitmap(&impl.info, coverage.data() + s.w + 1, s.w - 2, s.h - 2, s.w, impl.scale,
-                                  impl.scale, s.glyphIndex);
+            stbtt_MakeGlyphBitmap(&impl.info, coverage.data() + s.w + 1, s.w - 2, s.h - 2, s.w, impl.scale, impl.scale,
+                                  s.glyphIndex);
             src = coverage.data();
         }
         // The field comes out the size its slot was planned at; never write past it.
@@ -417,9 +417,7 @@ bool Font::HasGlyph(char32_t codepoint) const { return Find(codepoint) != nullpt
 
 float Font::Ascent(float size) const { return ascent_ * size / options_.bakePixelSize; }
 float Font::Descent(float size) const { return descent_ * size / options_.bakePixelSize; }
-float Font::LineHeight(float size) const {
-    return (ascent_ - descent_ + lineGap_) * size / options_.bakePixelSize;
-}
+float Font::LineHeight(float size) const { return (ascent_ - descent_ + lineGap_) * size / options_.bakePixelSize; }
 
 float Font::LineWidth(const std::u32string& line, float scale) const {
     float pen = 0.0f;

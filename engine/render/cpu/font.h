@@ -98,7 +98,7 @@ public:
 
 private:
     struct Glyph {
-        float advance = 0;  // bake pixels
+        float advance = 0;    // bake pixels
         glm::vec2 offset{0};  // bottom-left of the bitmap from the pen, y up, bake pixels
         glm::vec2 size{0};    // bitmap size, bake pixels
         glm::vec2 uvMin{0}, uvMax{0};

@@ -18,8 +18,8 @@ struct Emitter {
 
     void Tri(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) { Tri(a, b, c, color, color, color); }
 
-    void Tri(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec4& ca,
-             const glm::vec4& cb, const glm::vec4& cc) {
+    void Tri(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec4& ca, const glm::vec4& cb,
+             const glm::vec4& cc) {
         glm::vec3 n = glm::cross(b - a, c - a);
         float len = glm::length(n);
         if (len < 1e-12f) return;  // poles and zero-sized parts make slivers; drop them
@@ -45,10 +45,8 @@ struct Emitter {
     // For convex solids: orient the face outward from centre whatever the order given.
     void ConvexTri(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& centre) {
         glm::vec3 n = glm::cross(b - a, c - a);
-        if (glm::dot(n, (a + b + c) / 3.0f - centre) < 0.0f)
-            Tri(a, c, b);
-        else
-            Tri(a, b, c);
+        if (glm::dot(n, (a + b + c) / 3.0f - centre) < 0.0f) Tri(a, c, b);
+        else Tri(a, b, c);
     }
 
     void ConvexQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
@@ -58,9 +56,7 @@ struct Emitter {
     }
 };
 
-glm::vec3 Circle(float radius, float angle, float y) {
-    return {radius * std::cos(angle), y, radius * std::sin(angle)};
-}
+glm::vec3 Circle(float radius, float angle, float y) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
 
 }  // namespace
 
@@ -69,8 +65,7 @@ MeshData MeshBuilder::Box(const glm::vec3& size, const glm::vec4& color) {
     Emitter e{m, color};
     glm::vec3 h = size * 0.5f;
     glm::vec3 c[8];
-    for (int i = 0; i < 8; ++i)
-        c[i] = {(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
+    for (int i = 0; i < 8; ++i) c[i] = {(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
     const glm::vec3 o(0.0f);
     e.ConvexQuad(c[0], c[1], c[3], c[2], o);  // -z
     e.ConvexQuad(c[4], c[5], c[7], c[6], o);  // +z
@@ -130,12 +125,9 @@ MeshData MeshBuilder::Sphere(float radius, int segments, int rings, const glm::v
         for (int seg = 0; seg < segments; ++seg) {
             glm::vec3 a = point(ring, seg), b = point(ring, seg + 1);
             glm::vec3 c = point(ring + 1, seg + 1), d = point(ring + 1, seg);
-            if (ring == 0)
-                e.ConvexTri(a, c, d, o);
-            else if (ring == rings - 1)
-                e.ConvexTri(a, b, c, o);
-            else
-                e.ConvexQuad(a, b, c, d, o);
+            if (ring == 0) e.ConvexTri(a, c, d, o);
+            else if (ring == rings - 1) e.ConvexTri(a, b, c, o);
+            else e.ConvexQuad(a, b, c, d, o);
         }
     }
     return m;
@@ -189,8 +181,7 @@ MeshData MeshBuilder::Disc(float radius, int segments, const glm::vec4& centerCo
     for (int i = 0; i < segments; ++i) {
         float a0 = kTau * i / segments, a1 = kTau * (i + 1) / segments;
         // Going clockwise seen from above makes the face point up.
-        e.Tri(glm::vec3(0.0f), Circle(radius, a1, 0.0f), Circle(radius, a0, 0.0f), centerColor, rimColor,
-              rimColor);
+        e.Tri(glm::vec3(0.0f), Circle(radius, a1, 0.0f), Circle(radius, a0, 0.0f), centerColor, rimColor, rimColor);
     }
     return m;
 }
@@ -199,8 +190,7 @@ void MeshBuilder::Append(MeshData& into, const MeshData& part, const glm::mat4& 
     AppendImpl(into, part, transform, std::nullopt);
 }
 
-void MeshBuilder::Append(MeshData& into, const MeshData& part, const glm::mat4& transform,
-                         const glm::vec4& color) {
+void MeshBuilder::Append(MeshData& into, const MeshData& part, const glm::mat4& transform, const glm::vec4& color) {
     AppendImpl(into, part, transform, color);
 }
 

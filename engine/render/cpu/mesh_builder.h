@@ -34,8 +34,7 @@ public:
     // mirroring transform flips the winding so faces stay outward.
     static void Append(MeshData& into, const MeshData& part, const glm::mat4& transform);
     // Same, with every appended vertex painted color.
-    static void Append(MeshData& into, const MeshData& part, const glm::mat4& transform,
-                       const glm::vec4& color);
+    static void Append(MeshData& into, const MeshData& part, const glm::mat4& transform, const glm::vec4& color);
 
     // Transform shorthands for composing: translate * rotate (Euler degrees,
     // z then x then y like scene transforms) * scale.

@@ -97,8 +97,8 @@ bool MeshData::Validate(std::string* error) const {
     else {
         for (std::size_t i = 0; i < indices.size(); ++i) {
             if (indices[i] >= positions.size()) {
-                why << "indices[" << i << "] = " << indices[i] << " is past the last vertex ("
-                    << positions.size() << " vertices)";
+                why << "indices[" << i << "] = " << indices[i] << " is past the last vertex (" << positions.size()
+                    << " vertices)";
                 break;
             }
         }

@@ -28,7 +28,7 @@ enum class NormalMode {
 struct MeshData {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
-    std::vector<glm::vec4> colors;  // RGBA, 0..1
+    std::vector<glm::vec4> colors;       // RGBA, 0..1
     std::vector<std::uint32_t> indices;  // triangle list
 
     std::size_t VertexCount() const { return positions.size(); }

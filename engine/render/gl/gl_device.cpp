@@ -424,8 +424,8 @@ FontHandle GlDevice::AddFont(const Font& font) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    std::uint32_t tex = impl_->AddTexture(id, sdf ? TextureMode::DistanceField : TextureMode::Coverage, true,
-                                          font.WhiteUv());
+    std::uint32_t tex =
+        impl_->AddTexture(id, sdf ? TextureMode::DistanceField : TextureMode::Coverage, true, font.WhiteUv());
     impl_->fonts.push_back({&font, {tex}});
     return {static_cast<std::uint32_t>(impl_->fonts.size())};
 }
@@ -573,16 +573,14 @@ std::size_t GlDevice::Impl::StageInstances() {
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
     for (const auto& t : transparent) {
-        if (draws.size() > opaqueDraws && draws.back().mesh == t.mesh)
-            ++draws.back().count;
-        else
-            draws.push_back({t.mesh, staging.size(), 1, false});
+        if (draws.size() > opaqueDraws && draws.back().mesh == t.mesh) ++draws.back().count;
+        else draws.push_back({t.mesh, staging.size(), 1, false});
         staging.push_back(t.instance);
     }
     if (!staging.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size() * sizeof(MeshInstance)),
-                     staging.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size() * sizeof(MeshInstance)), staging.data(),
+                     GL_STREAM_DRAW);
     }
     return opaqueDraws;
 }
@@ -628,8 +626,8 @@ void GlDevice::Impl::DrawBillboards(const glm::mat4& viewProj) {
     glUniform3fv(p.camUp, 1, glm::value_ptr(up));
     glBindVertexArray(billboardVao);
     glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboards.size() * sizeof(BillboardGpu)),
-                 billboards.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboards.size() * sizeof(BillboardGpu)), billboards.data(),
+                 GL_STREAM_DRAW);
     // Shadows lie on the ground they darken; pull them forward a touch.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
@@ -650,8 +648,7 @@ void GlDevice::Impl::DrawUi(const Viewport& vp) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertexGpu)), ui.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertexGpu)), ui.data(), GL_STREAM_DRAW);
     for (const auto& batch : uiBatches) {
         const GpuTexture& t = textures[batch.texture];
         glBindTexture(GL_TEXTURE_2D, t.id);

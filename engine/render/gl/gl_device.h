@@ -67,7 +67,7 @@ struct CameraSetup {
     glm::mat4 projection{1.0f};
     glm::vec3 lightDirection{0.3f, -1.0f, 0.5f};  // the way the light travels, world space
     glm::vec3 lightColor{0.85f, 0.85f, 0.8f};
-    glm::vec3 ambientColor{0.5f, 0.55f, 0.65f};    // from the sky; the ground side gets less
+    glm::vec3 ambientColor{0.5f, 0.55f, 0.65f};  // from the sky; the ground side gets less
     // Distance fog into fogColor; off while fogEnd <= fogStart.
     glm::vec4 fogColor{0.85f, 0.95f, 1.0f, 1.0f};
     float fogStart = 0.0f;
@@ -118,7 +118,7 @@ struct UiQuad {
 
 struct FrameStats {
     int drawCalls = 0;
-    int instances = 0;   // mesh instances and billboards drawn
+    int instances = 0;  // mesh instances and billboards drawn
     int triangles = 0;
     int uiVertices = 0;
 };
@@ -160,8 +160,7 @@ public:
     // position is the first baseline's origin, placed by align.
     void SubmitText(FontHandle font, std::string_view text, const glm::vec2& position, float size,
                     const glm::vec4& color, TextAlign align = TextAlign::Left);
-    void SubmitTextLayout(FontHandle font, const TextLayout& layout, const glm::vec2& position,
-                          const glm::vec4& color);
+    void SubmitTextLayout(FontHandle font, const TextLayout& layout, const glm::vec2& position, const glm::vec4& color);
     // Draws everything submitted since BeginFrame. Pixels can be read back
     // until the window swaps.
     FrameStats EndFrame();

@@ -28,8 +28,7 @@ glm::vec4 Mix(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b -
 // Two quads back to back, so a sprite shows from either side in the opaque pass.
 MeshData TwoSidedQuad() {
     MeshData m = MeshBuilder::Quad({1, 1}, glm::vec4(1.0f));
-    MeshBuilder::Append(m, MeshBuilder::Quad({1, 1}, glm::vec4(1.0f)),
-                        MeshBuilder::Trs({0, 0, 0}, {0, 180, 0}));
+    MeshBuilder::Append(m, MeshBuilder::Quad({1, 1}, glm::vec4(1.0f)), MeshBuilder::Trs({0, 0, 0}, {0, 180, 0}));
     return m;
 }
 
@@ -108,7 +107,8 @@ void SceneRenderer::SkyBandFor(const CameraView& cam, float& horizonY, float& to
     if (topY <= horizonY) topY = horizonY + 1.0f;
 }
 
-glm::vec4 SceneRenderer::SkyColorAt(const glm::vec4& top, const glm::vec4& bottom, float horizonY, float topY, float y) {
+glm::vec4 SceneRenderer::SkyColorAt(const glm::vec4& top, const glm::vec4& bottom, float horizonY, float topY,
+                                    float y) {
     const float t = std::clamp((y - horizonY) / std::max(topY - horizonY, 1e-3f), 0.0f, 1.0f);
     return bottom + (top - bottom) * (t * t * (3.0f - 2.0f * t));
 }
@@ -390,8 +390,7 @@ void SceneRenderer::Render(const RenderWorld& world) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     last_.device = device_.EndFrame();
     if (frame_ % 60 == 0) Sweep();
-    last_.cpuMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    last_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace engine

@@ -44,11 +44,11 @@ void AddHand(Pieces& out, float grow, Color color) {
         add(Ellipse(a, {r, r}, 16));
         add(Ellipse(b, {r, r}, 16));
     };
-    capsule({-0.08f, 0.02f}, {-0.08f, 0.36f}, 0.075f);      // the index finger
+    capsule({-0.08f, 0.02f}, {-0.08f, 0.36f}, 0.075f);                              // the index finger
     for (float x : {0.05f, 0.15f, 0.24f}) capsule({x, -0.02f}, {x, 0.05f}, 0.06f);  // folded fingers
-    capsule({-0.14f, -0.12f}, {-0.3f, 0.02f}, 0.06f);       // the thumb
-    add(Box({-0.18f - grow, -0.34f - grow}, {0.3f + grow, 0.02f + grow}));  // the palm
-    add(Box({-0.14f - grow, -0.46f - grow}, {0.26f + grow, -0.3f}));        // the cuff
+    capsule({-0.14f, -0.12f}, {-0.3f, 0.02f}, 0.06f);                               // the thumb
+    add(Box({-0.18f - grow, -0.34f - grow}, {0.3f + grow, 0.02f + grow}));          // the palm
+    add(Box({-0.14f - grow, -0.46f - grow}, {0.26f + grow, -0.3f}));                // the cuff
 }
 
 // A five-pointed star: a pentagon and a triangle on each of its sides.
@@ -130,7 +130,8 @@ Pieces Build(std::string_view name) {
             add({i[a], o[a], o[b], i[b]});
         }
         for (int tooth = 0; tooth < 8; ++tooth)
-            add(Turned({{-0.075f, 0.3f}, {0.075f, 0.3f}, {0.06f, 0.48f}, {-0.06f, 0.48f}}, {0, 0}, 45.0f * float(tooth)));
+            add(Turned({{-0.075f, 0.3f}, {0.075f, 0.3f}, {0.06f, 0.48f}, {-0.06f, 0.48f}}, {0, 0},
+                       45.0f * float(tooth)));
     }
     return out;
 }
@@ -152,8 +153,9 @@ const std::vector<ShapePiece>* SpriteShapes::Find(std::string_view name) {
 bool SpriteShapes::KeepsSquare(std::string_view name) { return name.rfind("Icon", 0) == 0 && Find(name); }
 
 std::vector<std::string> SpriteShapes::Names() {
-    return {"Circle",         "Ring",           "RoundedRect",     "Pill",           "IconCoin",       "IconDoubleShot",
-            "IconSpreadShot", "IconCopterCount", "IconCopterRank", "IconGear",       "IconHand",       "IconStar"};
+    return {"Circle",         "Ring",           "RoundedRect",    "Pill",
+            "IconCoin",       "IconDoubleShot", "IconSpreadShot", "IconCopterCount",
+            "IconCopterRank", "IconGear",       "IconHand",       "IconStar"};
 }
 
 MeshData SpriteShapes::ToMesh(const std::vector<ShapePiece>& pieces, bool twoSided) {
@@ -173,10 +175,8 @@ MeshData SpriteShapes::ToMesh(const std::vector<ShapePiece>& pieces, bool twoSid
             }
             for (std::uint32_t i = 1; i + 1 < p.size(); ++i) {
                 // Counter-clockwise in xy winds towards +z; the -z side is wound the other way.
-                if (side > 0)
-                    m.indices.insert(m.indices.end(), {base, base + i, base + i + 1});
-                else
-                    m.indices.insert(m.indices.end(), {base, base + i + 1, base + i});
+                if (side > 0) m.indices.insert(m.indices.end(), {base, base + i, base + i + 1});
+                else m.indices.insert(m.indices.end(), {base, base + i + 1, base + i});
             }
         }
     }

@@ -196,7 +196,7 @@ std::vector<WindowEvent> Window::PollEvents() {
                 }
                 const glm::ivec2 px = DrawableSize();
                 glm::vec2 pos{e.tfinger.x * static_cast<float>(px.x), (1.0f - e.tfinger.y) * static_cast<float>(px.y)};
-                PointerPhase phase = e.type == SDL_FINGERDOWN   ? PointerPhase::Down
+                PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
                                      : e.type == SDL_FINGERUP ? PointerPhase::Up
                                                               : PointerPhase::Move;
                 if (phase == PointerPhase::Up) fingerDown_ = false;

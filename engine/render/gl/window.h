@@ -16,7 +16,7 @@ namespace engine {
 
 struct WindowOptions {
     std::string title = "Copter Squad";
-    int width = 540;   // window size in screen points; portrait by default
+    int width = 540;  // window size in screen points; portrait by default
     int height = 960;
     bool resizable = true;
     bool highDpi = true;
@@ -36,9 +36,9 @@ struct PointerEvent {
 struct WindowEvent {
     enum class Type { Pointer, KeyDown, Resize, Quit };
     Type type = Type::Quit;
-    PointerEvent pointer;    // Type::Pointer
-    Key key = Key::Escape;   // Type::KeyDown
-    glm::ivec2 size{0};      // Type::Resize: new drawable size in pixels
+    PointerEvent pointer;   // Type::Pointer
+    Key key = Key::Escape;  // Type::KeyDown
+    glm::ivec2 size{0};     // Type::Resize: new drawable size in pixels
 };
 
 class Window {

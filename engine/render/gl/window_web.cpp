@@ -59,12 +59,13 @@ EM_JS(int, copters_canvas_changed, (), {
     var c = Module.canvas;
     if (!c) return 1;
     if (!Module.coptersCanvasWatch) {
-        Module.coptersCanvasWatch = {dirty: true, ratio: 0};
-        if (window.ResizeObserver) new ResizeObserver(function() { Module.coptersCanvasWatch.dirty = true; }).observe(c);
+        Module.coptersCanvasWatch = {dirty : true, ratio : 0};
+        if (window.ResizeObserver)
+            new ResizeObserver(function() { Module.coptersCanvasWatch.dirty = true; }).observe(c);
         else Module.coptersCanvasWatch.always = true;
     }
     var w = Module.coptersCanvasWatch;
-    var changed = w.dirty || w.always || w.ratio !== window.devicePixelRatio;
+    var changed = w.dirty || w.always || w.ratio != = window.devicePixelRatio;
     w.dirty = false;
     w.ratio = window.devicePixelRatio;
     return changed ? 1 : 0;
@@ -139,9 +140,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
             p.mouseDown = false;
             PushPointer(PointerPhase::Up, pos, false);
             return EM_TRUE;
-        default:
-            PushPointer(PointerPhase::Move, pos, false);
-            return EM_FALSE;
+        default: PushPointer(PointerPhase::Move, pos, false); return EM_FALSE;
     }
 }
 
@@ -228,7 +227,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 }
 
 Window::~Window() {
-    if (context_) emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context_)));
+    if (context_)
+        emscripten_webgl_destroy_context(
+            static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context_)));
 }
 
 std::vector<WindowEvent> Window::PollEvents() {

@@ -30,8 +30,8 @@ void MeshRenderer::SyncMesh() {
     sharedMesh_ = meshName.empty() ? nullptr : MeshLibrary::Find(meshName);
     if (!sharedMesh_ && !meshName.empty() && !warnedMesh_) {
         warnedMesh_ = true;
-        Log::Warning("MeshRenderer on '" + gameObject()->Name() + "': the mesh library has no mesh named '" +
-                     meshName + "'; add it to the library or fix the name");
+        Log::Warning("MeshRenderer on '" + gameObject()->Name() + "': the mesh library has no mesh named '" + meshName +
+                     "'; add it to the library or fix the name");
     }
 }
 

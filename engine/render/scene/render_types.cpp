@@ -5,8 +5,8 @@
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/particle_system.h"
 #include "engine/render/scene/sprite_renderer.h"
-#include "engine/render/scene/trail_renderer.h"
 #include "engine/render/scene/track_road.h"
+#include "engine/render/scene/trail_renderer.h"
 #include "engine/render/scene/virtual_camera.h"
 
 namespace engine {

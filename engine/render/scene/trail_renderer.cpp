@@ -17,8 +17,8 @@ void TrailRenderer::OnEnable() {
 void TrailRenderer::OnDisable() { detail::SceneList<TrailRenderer>::Remove(this, listSlot_); }
 
 void TrailRenderer::Record(float now) {
-    auto expired = std::find_if(points_.begin(), points_.end(),
-                                [&](const TrailPoint& p) { return now - p.time <= time; });
+    auto expired =
+        std::find_if(points_.begin(), points_.end(), [&](const TrailPoint& p) { return now - p.time <= time; });
     points_.erase(points_.begin(), expired);
     if (!emitting) return;
     Vec3 here = transform_->position();

@@ -75,7 +75,8 @@ void VirtualCamera::Update() {
     if (shakes_.empty()) return;
     float dt = Time::deltaTime();
     for (Impulse& s : shakes_) s.elapsed += dt;
-    shakes_.erase(std::remove_if(shakes_.begin(), shakes_.end(), [](const Impulse& s) { return s.elapsed >= s.duration; }),
+    shakes_.erase(std::remove_if(shakes_.begin(), shakes_.end(),
+                                 [](const Impulse& s) { return s.elapsed >= s.duration; }),
                   shakes_.end());
 }
 

@@ -15,7 +15,8 @@ namespace engine::detail {
 // ---- value arithmetic; the ends are written exactly
 inline float Mix(float a, float b, float f) { return a + (b - a) * f; }
 inline int Mix(int a, int b, float f) {
-    return static_cast<int>(std::lround(static_cast<double>(a) + (static_cast<double>(b) - a) * static_cast<double>(f)));
+    return static_cast<int>(
+        std::lround(static_cast<double>(a) + (static_cast<double>(b) - a) * static_cast<double>(f)));
 }
 inline Vec2 Mix(const Vec2& a, const Vec2& b, float f) { return a + (b - a) * f; }
 inline Vec3 Mix(const Vec3& a, const Vec3& b, float f) { return a + (b - a) * f; }
@@ -164,7 +165,7 @@ private:
     TextTarget* target_;
     std::string end_;
     std::string start_;
-    std::string chars_;     // the scramble set
+    std::string chars_;  // the scramble set
     std::vector<Token> endTokens_;
     std::vector<uint32_t> startChars_;  // byte offset of each character of the start text
     size_t endVisible_ = 0;

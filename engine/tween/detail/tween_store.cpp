@@ -340,7 +340,8 @@ void TweenStore::Render(TweenRecord& r, double from, double to, bool includeFrom
                 if (c.killed || !c.began) continue;
                 double local = to - it.at;
                 if (local >= it.length) continue;  // stays at its end
-                if (local <= static_cast<double>(c.delay) && c.position <= 0.0 && !c.complete) continue;  // already at its start
+                if (local <= static_cast<double>(c.delay) && c.position <= 0.0 && !c.complete)
+                    continue;  // already at its start
                 ChildGoto(c, std::max(local, 0.0));
             } else if (it.at < from && it.at >= to) {
                 FireCall(r, it.call);
@@ -387,7 +388,8 @@ void TweenStore::Rewind(TweenRecord& r) {
 TweenRecord* TweenStore::Building(TweenId seq, const char* call) {
     TweenRecord* s = Find(seq);
     if (!s || !s->sequence) {
-        if (seq.generation != 0) Log::Warning(std::string(call) + ": the sequence is no longer active; nothing was added");
+        if (seq.generation != 0)
+            Log::Warning(std::string(call) + ": the sequence is no longer active; nothing was added");
         return nullptr;
     }
     if (s->began) {
@@ -412,7 +414,8 @@ bool TweenStore::AddToSequence(TweenId seqId, TweenId childId, double at, const 
     if (!seq) return false;
     TweenRecord* c = Find(childId);
     if (!c) {
-        Log::Warning(std::string(call) + ": the tween is not active (never made, finished or killed); nothing was added");
+        Log::Warning(std::string(call) +
+                     ": the tween is not active (never made, finished or killed); nothing was added");
         return false;
     }
     if (c == seq) {

@@ -36,7 +36,7 @@ struct TweenCallbacks {
 struct SequenceItem {
     double at = 0;
     double length = 0;
-    uint32_t slot = kNoSlot;      // a tween, or
+    uint32_t slot = kNoSlot;     // a tween, or
     std::function<void()> call;  // a callback
     uint32_t order = 0;
 };
@@ -62,7 +62,7 @@ struct alignas(128) TweenRecord {
     bool relative : 1 = false;
     bool hasTarget : 1 = false;
     bool hasOwner : 1 = false;
-    bool rendered : 1 = false;  // a sequence has drawn its first frame of this loop
+    bool rendered : 1 = false;     // a sequence has drawn its first frame of this loop
     bool hasOnUpdate : 1 = false;  // set with the callback: the step then skips the callback block
     LoopType loopType = LoopType::Restart;
     Ease ease = Eases::kDefault;
@@ -71,9 +71,9 @@ struct alignas(128) TweenRecord {
     float overshoot = Eases::kDefaultOvershoot;
     float period = 0;
     uint32_t parent = kNoSlot;
-    double position = 0;   // seconds played, without the delay
-    double loopStart = 0;  // position where the current loop began
-    double invLength = 0;  // 1 / loop length, once known
+    double position = 0;    // seconds played, without the delay
+    double loopStart = 0;   // position where the current loop began
+    double invLength = 0;   // 1 / loop length, once known
     int64_t loopIndex = 0;  // the loop the last step left the tween in
     std::unique_ptr<TweenBody> body;
     std::unique_ptr<TweenCallbacks> callbacks;
@@ -95,7 +95,7 @@ public:
     // A new tween owned by the component running now; target may be null.
     TweenId Create(std::unique_ptr<TweenBody> body, Object* target, float duration);
     TweenId CreateSequence();
-    TweenRecord* Find(TweenId id);  // null when stale or killed
+    TweenRecord* Find(TweenId id);     // null when stale or killed
     TweenRecord* FindAny(TweenId id);  // also killed ones not yet freed
     TweenRecord& At(uint32_t slot) { return records_[slot >> kChunkBits][slot & (kChunk - 1)]; }
     const TweenRecord& At(uint32_t slot) const { return records_[slot >> kChunkBits][slot & (kChunk - 1)]; }
@@ -137,6 +137,7 @@ private:
     void Rewind(TweenRecord& r);
     void ChildGoto(TweenRecord& child, double localTime);
     double SequenceTime(const TweenRecord& r, int64_t loop, double t) const;
+
 public:
     // How far into its current loop a tween is (0..1).
     static double LoopT(const TweenRecord& r) {

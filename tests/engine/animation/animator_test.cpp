@@ -17,8 +17,10 @@ protected:
         GameObject* go = w.Create("hero");
         go->SetActive(false);
         auto* a = go->AddComponent<Animator>();
-        a->states = {{"Idle", 0, 1.0f, 1.0f, true},  {"Run", 0, 0.8f, 1.0f, true},
-                     {"Jump", 0, 0.5f, 1.0f, false}, {"Dance", 0, 2.0f, 1.0f, true},
+        a->states = {{"Idle", 0, 1.0f, 1.0f, true},
+                     {"Run", 0, 0.8f, 1.0f, true},
+                     {"Jump", 0, 0.5f, 1.0f, false},
+                     {"Dance", 0, 2.0f, 1.0f, true},
                      {"Wave", 1, 1.0f, 1.0f, true}};
         a->transitions = {
             {"Idle", "Run", "", "Speed", AnimatorCondition::Greater, 0.1f, 0.2f},

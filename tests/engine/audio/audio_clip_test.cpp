@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Clips, ClipSynthesisTest,
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(NamedClips, EachMomentHasASoundOfItsOwnFoundByItsExactName) {
-    const char* names[] = {"GateGood", "GateBad", "MergeChord", "HitTick", "Pop", "Crash",
-                           "Purchase", "Fanfare", "WinJingle", "Fail", "BigBoom"};
+    const char* names[] = {"GateGood", "GateBad", "MergeChord", "HitTick", "Pop",    "Crash",
+                           "Purchase", "Fanfare", "WinJingle",  "Fail",    "BigBoom"};
     std::vector<AudioClip> made;
     for (const char* n : names) {
         AudioClip c;

@@ -48,7 +48,9 @@ std::string Repeated(const std::string& item, int n) {
     return out;
 }
 
-std::string Thing(const std::string& fields) { return R"({"name": "T", "components": [{"type": "AllKinds", )" + fields + "}]}"; }
+std::string Thing(const std::string& fields) {
+    return R"({"name": "T", "components": [{"type": "AllKinds", )" + fields + "}]}";
+}
 
 struct Broken {
     const char* what;
@@ -137,7 +139,8 @@ std::vector<Broken> Cases() {
          {{"scenes/S.json", SpawnerScene({{"enemy", R"("prefab:Lvl")"}})}},
          "scenes/S.json: objects[0].components[1].enemy: prefab 'Lvl' has no Probe component"},
         {"list entry without the component below it",
-         {{"scenes/S.json", SpawnerScene({{"_levels", R"(["prefab:Lvl", "prefab:Lvl", "prefab:Lvl", "prefab:Lvl", "prefab:Lvl",
+         {{"scenes/S.json",
+           SpawnerScene({{"_levels", R"(["prefab:Lvl", "prefab:Lvl", "prefab:Lvl", "prefab:Lvl", "prefab:Lvl",
                                                            "prefab:Lvl", "prefab:Lvl", "prefab:Lvl", "prefab:Foe", "prefab:Lvl"])"}})}},
          "scenes/S.json: objects[0].components[1]._levels[8]: prefab 'Foe' has no Marker component on it or below it"},
         {"unresolved path",
@@ -217,7 +220,8 @@ std::vector<Broken> Cases() {
          {{"build.json", R"({"scenes": ["Game"]})"}},
          "build.json: scenes[0]: no scene file scenes/Game.json"},
         {"piece off the track",
-         {{"layouts/L.json", R"({"track": {"points": [[0, 0, 0], [0, 0, 10]]}, "pieces": [{"prefab": "Foe", "distance": 12}]})"}},
+         {{"layouts/L.json",
+           R"({"track": {"points": [[0, 0, 0], [0, 0, 10]]}, "pieces": [{"prefab": "Foe", "distance": 12}]})"}},
          "layouts/L.json: pieces[0].distance: distance 12.000000 is off the track (its length is 10.000000)"},
         {"piece without a prefab",
          {{"layouts/L.json", R"({"track": {"points": [[0, 0, 0], [0, 0, 10]]}, "pieces": [{"distance": 1}]})"}},
@@ -312,7 +316,8 @@ TEST_F(BrokenContent, LayoutsReachedFromTheBuildsScenesPass) {
         std::map<std::string, std::string> files;
     } cases[] = {
         {"named by a field of a scene",
-         {{"scenes/S.json", R"({"objects": [{"name": "S", "components": [{"type": "Linker", "many": ["prefab:L"]}]}]})"}}},
+         {{"scenes/S.json",
+           R"({"objects": [{"name": "S", "components": [{"type": "Linker", "many": ["prefab:L"]}]}]})"}}},
         {"placed in a template a scene places",
          {{"scenes/S.json", R"({"objects": [{"prefab": "Holder"}]})"},
           {"prefabs/Holder.json", R"({"children": [{"prefab": "L"}]})"}}},
@@ -336,7 +341,8 @@ TEST_F(BrokenContent, LayoutsReachedFromTheBuildsScenesPass) {
 
 TEST_F(BrokenContent, ANameRuleTakesItsNamesFromTheRecordsThatListThem) {
     ContentRules::For("AllKinds").NameFrom("names", "Tuning", "steps.title");
-    const std::string stats = R"({"type": "Tuning", "spawn": "prefab:Foe", "steps": [{"title": "Red"}, {"title": "Blue"}]})";
+    const std::string stats =
+        R"({"type": "Tuning", "spawn": "prefab:Foe", "steps": [{"title": "Red"}, {"title": "Blue"}]})";
     const struct {
         const char* what;
         bool withRecord;
@@ -370,9 +376,10 @@ TEST_F(BrokenContent, EveryProblemIsReportedNotOnlyTheFirst) {
         {"prefabs/B.json", "[1, 2"},
     }));
     ASSERT_EQ(r.errors.size(), 6u) << r.Report();
-    EXPECT_EQ(r.errors[0].ToString(),
-              "prefabs/B.json: line 1, column 6: malformed JSON: syntax error while parsing array - unexpected end of input; "
-              "expected ']'");
+    EXPECT_EQ(
+        r.errors[0].ToString(),
+        "prefabs/B.json: line 1, column 6: malformed JSON: syntax error while parsing array - unexpected end of input; "
+        "expected ']'");
     EXPECT_EQ(r.errors[1].ToString(), "prefabs/A.json: components[1].type: unknown component type 'Rocket'");
     EXPECT_EQ(r.errors[2].path, "components[0].count");
     EXPECT_EQ(r.errors[3].path, "components[0].speed");
@@ -466,8 +473,9 @@ TEST_F(BrokenContent, AFailedLoadInstallsNothingAndKeepsWhatWasLoaded) {
 TEST(CheckContentAlone, NeedsNoEngineAndInstallsNothing) {
     RegisterToyContentTypes();
     ASSERT_EQ(Engine::Current(), nullptr);
-    ContentCheckResult r = CheckContentFiles(Files({{"records/Stats.json", R"({"type": "Tuning", "spawn": "prefab:Foe"})"},
-                                                    {"prefabs/Foe.json", R"({"components": [{"type": "Probe"}]})"}}));
+    ContentCheckResult r =
+        CheckContentFiles(Files({{"records/Stats.json", R"({"type": "Tuning", "spawn": "prefab:Foe"})"},
+                                 {"prefabs/Foe.json", R"({"components": [{"type": "Probe"}]})"}}));
     EXPECT_TRUE(r.ok()) << r.Report();
     EXPECT_EQ(Records::Find("Stats"), nullptr);
     EXPECT_EQ(Prefabs::Get("Foe"), nullptr);

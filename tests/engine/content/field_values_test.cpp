@@ -94,10 +94,12 @@ TEST_F(FieldValues, AlternativeFormsOfOneValue) {
         {R"("tint": "#FF8000")", [](const AllKinds& k) { EXPECT_EQ(k.tint, Color(1, 128 / 255.0f, 0, 1)); }},
         {R"("tint": "#00ff0080")", [](const AllKinds& k) { EXPECT_EQ(k.tint, Color(0, 1, 0, 128 / 255.0f)); }},
         {R"("tint": [0.1, 0.2, 0.3])", [](const AllKinds& k) { EXPECT_EQ(k.tint, Color(0.1f, 0.2f, 0.3f, 1)); }},
-        {R"("rot": [0, 0.7071068, 0, 0.7071068])", [](const AllKinds& k) { ExpectNear(k.rot, Rotations::Euler(0, 90, 0)); }},
+        {R"("rot": [0, 0.7071068, 0, 0.7071068])",
+         [](const AllKinds& k) { ExpectNear(k.rot, Rotations::Euler(0, 90, 0)); }},
         {R"("rot": [0, 0, 0, 2])", [](const AllKinds& k) { ExpectNear(k.rot, Rotations::Identity()); }},  // normalised
         {R"("curve": [[0, 1, 2, 3]])", [](const AllKinds& k) { EXPECT_FLOAT_EQ(k.curve.keys()[0].outTangent, 3); }},
-        {R"("curve": [[1, 5], [0, 3]])", [](const AllKinds& k) { EXPECT_FLOAT_EQ(k.curve.keys()[0].value, 3); }},  // sorted
+        {R"("curve": [[1, 5], [0, 3]])",
+         [](const AllKinds& k) { EXPECT_FLOAT_EQ(k.curve.keys()[0].value, 3); }},  // sorted
         {R"("curve": [])", [](const AllKinds& k) { EXPECT_EQ(k.curve.length(), 0); }},
         {R"("count": 4.0)", [](const AllKinds& k) { EXPECT_EQ(k.count, 4); }},
         {R"("count": 2147483647)", [](const AllKinds& k) { EXPECT_EQ(k.count, 2147483647); }},

@@ -56,7 +56,8 @@ TEST(JsonDocument, ReadsAsTheGeneralParser) {
 
     // And every file of the game's own content.
     std::vector<engine::ContentError> errors;
-    engine::ContentFiles files = engine::ContentFiles::Read(std::filesystem::path(COPTERS_SOURCE_DIR) / "content", errors);
+    engine::ContentFiles files =
+        engine::ContentFiles::Read(std::filesystem::path(COPTERS_SOURCE_DIR) / "content", errors);
     ASSERT_TRUE(errors.empty());
     ASSERT_GT(files.files.size(), 10u);
     for (const auto& [name, text] : files.files) ExpectSameAsGeneral(name, text);
@@ -66,8 +67,25 @@ TEST(JsonDocument, ReadsAsTheGeneralParser) {
 // including ones that would read as something else if blanks or bounds were lax.
 TEST(JsonDocument, RefusesWhatTheGeneralParserRefuses) {
     const char* cases[] = {
-        "[1 2]", "[01]", "[1.]", "[.5]", "[-]", "[1e]", "[+1]", "{\"a\" 1}", "{\"a\": 1,}", "[1,]", "[tru]",
-        "[true false]", "{\"a\": \"unterminated}", "\"tab\tinside\"", "[1] x", "", "   ", "{'a': 1}", "[\"\\x\"]",
+        "[1 2]",
+        "[01]",
+        "[1.]",
+        "[.5]",
+        "[-]",
+        "[1e]",
+        "[+1]",
+        "{\"a\" 1}",
+        "{\"a\": 1,}",
+        "[1,]",
+        "[tru]",
+        "[true false]",
+        "{\"a\": \"unterminated}",
+        "\"tab\tinside\"",
+        "[1] x",
+        "",
+        "   ",
+        "{'a': 1}",
+        "[\"\\x\"]",
         "[1e400]",  // beyond a double
     };
     for (const char* text : cases) {

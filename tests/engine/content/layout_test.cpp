@@ -64,8 +64,10 @@ TEST_F(Layouts, ALayoutIsATemplateOthersPlaceAndName) {
 
 TEST_F(Layouts, WithoutATrackBuilderTheLayoutIsAnError) {
     SetTrackBuilder({});
-    ContentCheckResult r = CheckContentFiles(Files({{"layouts/L.json", R"({"track": {"points": [[0, 0, 0], [0, 0, 1]]}})"}}));
-    EXPECT_EQ(r.Report(), "layouts/L.json: track: no track builder is registered; the track module registers one at start-up\n");
+    ContentCheckResult r =
+        CheckContentFiles(Files({{"layouts/L.json", R"({"track": {"points": [[0, 0, 0], [0, 0, 1]]}})"}}));
+    EXPECT_EQ(r.Report(),
+              "layouts/L.json: track: no track builder is registered; the track module registers one at start-up\n");
 }
 
 }  // namespace

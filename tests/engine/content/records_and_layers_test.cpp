@@ -14,12 +14,12 @@ namespace {
 class RecordsAndLayers : public ContentTest {};
 
 TEST_F(RecordsAndLayers, RecordsKeepTheirValuesAcrossSceneLoads) {
-    Load(Files(
-        {{"build.json", R"({"scenes": ["Game"]})"},
-         {"scenes/Game.json", R"({"objects": [{"name": "A", "components": [{"type": "Linker", "tuning": "record:Stats"}]}]})"},
-         {"records/sub/Stats.json", R"({"type": "Tuning", "damage": 2, "rate": 0.25, "spawn": "prefab:Foe",
+    Load(Files({{"build.json", R"({"scenes": ["Game"]})"},
+                {"scenes/Game.json",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Linker", "tuning": "record:Stats"}]}]})"},
+                {"records/sub/Stats.json", R"({"type": "Tuning", "damage": 2, "rate": 0.25, "spawn": "prefab:Foe",
                                                "steps": [{"cost": 10, "title": "Damage"}]})"},
-         {"prefabs/Foe.json", R"({})"}}));
+                {"prefabs/Foe.json", R"({})"}}));
     Tuning* stats = Records::Get<Tuning>("Stats");
     ASSERT_NE(stats, nullptr);
     EXPECT_FLOAT_EQ(stats->rate, 0.25f);
@@ -103,8 +103,10 @@ TEST_F(ContentFolder, IsCheckedAndLoadedFromDisk) {
     EXPECT_EQ(SceneManager::GetActiveScene().Find("Boss")->GetComponent<Probe>()->number, 3);
 
     Write("prefabs/Foe.json", R"({"components": [{"type": "Probe", "number": "3"}]})");
-    EXPECT_EQ(CheckContent(dir).Report(), "prefabs/Foe.json: components[0].number: expected an integer, got a string\n");
-    EXPECT_EQ(CheckContent(dir / "missing").Report(), (dir / "missing").string() + ": the content folder does not exist\n");
+    EXPECT_EQ(CheckContent(dir).Report(),
+              "prefabs/Foe.json: components[0].number: expected an integer, got a string\n");
+    EXPECT_EQ(CheckContent(dir / "missing").Report(),
+              (dir / "missing").string() + ": the content folder does not exist\n");
 }
 
 }  // namespace

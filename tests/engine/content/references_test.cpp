@@ -38,7 +38,8 @@ TEST_F(References, PathsInsideOneFileFindObjectsAndComponents) {
 TEST_F(References, TemplatesAndRecordsByNameAcrossFiles) {
     Load(Files({{"records/Stats.json", R"({"type": "Tuning", "damage": 4, "spawn": "prefab:Enemy"})"},
                 {"records/Other.json", R"({"type": "OtherTuning", "value": 2})"},
-                {"prefabs/Enemy.json", R"({"components": [{"type": "AllKinds"}, {"type": "Linker", "tuning": "record:Stats"}]})"},
+                {"prefabs/Enemy.json",
+                 R"({"components": [{"type": "AllKinds"}, {"type": "Linker", "tuning": "record:Stats"}]})"},
                 {"prefabs/Boss.json", R"({"components": [{"type": "Linker",
                     "target": "prefab:Enemy", "kinds": "prefab:Enemy", "anyComponent": "prefab:Enemy#Linker",
                     "tuning": "record:Stats", "anyRecord": "record:Other"}]})"}}));

@@ -33,7 +33,8 @@ protected:
         content::BuildContent(files, fresh.templates, fresh.staged, fresh.out, errors);
         ASSERT_TRUE(errors.empty()) << errors.errors().front().ToString();
         Built reused;
-        EXPECT_EQ(content::BuildContentReusingTemplates(files, reused.templates, reused.staged, reused.out), reuseExpected);
+        EXPECT_EQ(content::BuildContentReusingTemplates(files, reused.templates, reused.staged, reused.out),
+                  reuseExpected);
         if (!reuseExpected) return;
         std::vector<std::string> a = fresh.Lines(), b = reused.Lines();
         ASSERT_EQ(a.size(), b.size());
@@ -47,7 +48,8 @@ protected:
 // out of the copies, a variant, a prefab placed before its own turn (A places
 // Z), a scene placing them, and a layout whose pieces are prefabs.
 const ContentFiles kNested = Files({
-    {"records/Stats.json", R"({"type": "Tuning", "damage": 3, "spawn": "prefab:Z", "steps": [{"cost": 1, "targets": []}]})"},
+    {"records/Stats.json",
+     R"({"type": "Tuning", "damage": 3, "spawn": "prefab:Z", "steps": [{"cost": 1, "targets": []}]})"},
     {"prefabs/Z.json", R"({"name": "Z", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0]},
         "components": [{"type": "AllKinds", "count": 1, "mood": "Angry", "tint": "#FF8800", "curve": [[0, 0], [1, 2]],
                         "step": {"cost": 4, "title": "z"}},
@@ -89,11 +91,14 @@ TEST_F(TemplateReuse, DeclinesWhereACopyCouldDiffer) {
     };
     const Case cases[] = {
         // A template naming itself: a copy would point at the copy, a fresh build at the template.
-        {"a prefab naming itself", Files({{"prefabs/Self.json", R"({"name": "Self", "components": [{"type": "Linker", "target": "prefab:Self"}]})"},
-                                          {"prefabs/Holder.json", R"({"name": "Holder", "children": [{"prefab": "Self"}]})"}})},
+        {"a prefab naming itself",
+         Files(
+             {{"prefabs/Self.json", R"({"name": "Self", "components": [{"type": "Linker", "target": "prefab:Self"}]})"},
+              {"prefabs/Holder.json", R"({"name": "Holder", "children": [{"prefab": "Self"}]})"}})},
         // The same through a prefab placed inside it: Inner's reference would follow the copy of Outer.
         {"a prefab naming one that holds it",
-         Files({{"prefabs/Inner.json", R"({"name": "Inner", "components": [{"type": "Linker", "target": "prefab:Outer"}]})"},
+         Files({{"prefabs/Inner.json",
+                 R"({"name": "Inner", "components": [{"type": "Linker", "target": "prefab:Outer"}]})"},
                 {"prefabs/Outer.json", R"({"name": "Outer", "children": [{"prefab": "Inner"}]})"},
                 {"prefabs/Top.json", R"({"name": "Top", "children": [{"prefab": "Outer"}]})"}})},
         // A layout's track comes from code, so a placed layout is built afresh.
@@ -123,7 +128,8 @@ TEST_F(TemplateReuse, NestingLimitHoldsForCopies) {
     ContentFiles f;
     const size_t n = content::kMaxTemplateNesting;
     for (size_t i = 0; i + 1 < n; ++i)
-        f.files["prefabs/P" + std::to_string(i) + ".json"] = R"({"children": [{"prefab": "P)" + std::to_string(i + 1) + R"("}]})";
+        f.files["prefabs/P" + std::to_string(i) + ".json"] =
+            R"({"children": [{"prefab": "P)" + std::to_string(i + 1) + R"("}]})";
     f.files["prefabs/P" + std::to_string(n - 1) + ".json"] = R"({"name": "Leaf"})";
     ContentCheckResult r = CheckContentFiles(f);
     EXPECT_TRUE(r.ok()) << r.Report();

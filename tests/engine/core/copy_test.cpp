@@ -19,10 +19,10 @@ TEST(Copy, ReferencesInsideTheSubtreeGoToTheCopiesOutsideOnesStay) {
     GameObject* child = w.Create("child", root->transform());
     Probe* pr = AddProbe(root, "r");
     Probe* pc = AddProbe(child, "c");
-    pr->other = child;          // inside
-    pr->otherProbe = pc;        // inside, a component
-    pc->other = outside;        // outside
-    pc->otherProbe = pr;        // inside, points up
+    pr->other = child;    // inside
+    pr->otherProbe = pc;  // inside, a component
+    pc->other = outside;  // outside
+    pc->otherProbe = pr;  // inside, points up
     pr->number = 7;
 
     GameObject* copy = Instantiate(*root);

@@ -219,8 +219,8 @@ TEST_F(Lifecycle, WithoutDrawingWhatOnlyChangesDrawingIsSetUpButNotTicked) {
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "p.Awake"), 4);  // woken as added, before the tags
     Take();
     w.Step(2);
-    EXPECT_EQ(Take(), (V{"plain.Start", "drawn.Start", "off.Start", "gone.Start",
-                         "plain.Update", "plain.LateUpdate", "plain.FixedUpdate", "plain.Update", "plain.LateUpdate"}));
+    EXPECT_EQ(Take(), (V{"plain.Start", "drawn.Start", "off.Start", "gone.Start", "plain.Update", "plain.LateUpdate",
+                         "plain.FixedUpdate", "plain.Update", "plain.LateUpdate"}));
 
     // Drawing again: ticks resume, in their places, for what is switched on and still there.
     off->SetEnabled(false);
@@ -261,7 +261,8 @@ TEST_F(Lifecycle, TicksFollowSwitchesMadeEarlierInTheSameFrame) {
         {"parent off", [&] { parent->SetActive(false); }, {"a.Update", "a.LateUpdate"}},
         {"parent on", [&] { parent->SetActive(true); }, {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
         {"b off itself", [&] { b->SetActive(false); }, {"a.Update", "a.LateUpdate"}},
-        {"b moved under an active parent", [&] {
+        {"b moved under an active parent",
+         [&] {
              b->SetActive(true);
              parent->SetActive(false);
              b->transform()->SetParent(nullptr);
@@ -298,7 +299,9 @@ TEST_F(Lifecycle, ADestroyedComponentNeverTicksAgainWhileNewOnesDo) {
     w.Step(3);
     V seen = Take();
     EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
-                            [](const std::string& c) { return c.rfind("b.", 0) == 0 && c.find("Update") != std::string::npos; }),
+                            [](const std::string& c) {
+                                return c.rfind("b.", 0) == 0 && c.find("Update") != std::string::npos;
+                            }),
               0);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "c.LateUpdate"), 3);
     EXPECT_NE(std::find(seen.begin(), seen.end(), "d.LateUpdate"), seen.end());

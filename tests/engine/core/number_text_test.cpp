@@ -15,8 +15,17 @@ using number_text_detail::PortableShortest;
 // The fallback (what the web build uses) must agree with the standard library's
 // to_chars/from_chars wherever both exist: the shortest text reading back the same.
 TEST(NumberText, FallbackTextReadsBackAsTheSameValue) {
-    const double doubles[] = {0.0, -0.0, 1.0, 0.1, 1.0 / 3.0, 2.5e-8, 1e20, 123456.789, -7.25,
-                              std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()};
+    const double doubles[] = {0.0,
+                              -0.0,
+                              1.0,
+                              0.1,
+                              1.0 / 3.0,
+                              2.5e-8,
+                              1e20,
+                              123456.789,
+                              -7.25,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::denorm_min()};
     for (double v : doubles) {
         const std::string text = PortableShortest(v);
         double back = 0;
@@ -42,9 +51,9 @@ TEST(NumberText, FallbackParsesWhatTheStandardParses) {
         bool ok;
     };
     const Case cases[] = {
-        {"1", true},      {"-1.5", true},    {".5", true},  {"5.", true},     {"2e3", true},  {"2E-3", true},
-        {"1e+3", true},   {"", false},       {"+1", false}, {" 1", false},    {"1 ", false},  {"0x10", false},
-        {"1-2", false},   {"--1", false},    {"e3", false}, {"1e", false},    {"abc", false}, {"1.2.3", false},
+        {"1", true},    {"-1.5", true}, {".5", true},  {"5.", true},  {"2e3", true},  {"2E-3", true},
+        {"1e+3", true}, {"", false},    {"+1", false}, {" 1", false}, {"1 ", false},  {"0x10", false},
+        {"1-2", false}, {"--1", false}, {"e3", false}, {"1e", false}, {"abc", false}, {"1.2.3", false},
     };
     for (const Case& c : cases) {
         double portable = -99, standard = -99;

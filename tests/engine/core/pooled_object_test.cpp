@@ -37,7 +37,8 @@ TEST_F(PooledObject, ASwitchOffTakesItsTurnInTheDestroyQueue) {
         self.onUpdate = nullptr;
     };
     w.Step();
-    std::erase_if(Calls(), [](const std::string& s) { return s.rfind("d.", 0) == 0 || s.find("Update") != std::string::npos; });
+    std::erase_if(Calls(),
+                  [](const std::string& s) { return s.rfind("d.", 0) == 0 || s.find("Update") != std::string::npos; });
     EXPECT_EQ(Calls(), (V{"a.OnDisable", "a.OnDestroy", "b.OnDisable", "b.given back", "c.OnDisable", "c.OnDestroy"}));
     ASSERT_TRUE(b->IsAlive());
     EXPECT_FALSE(b->activeSelf());

@@ -36,7 +36,7 @@ TEST_F(Signals, HandlerIdentityIsInstanceAndMethod) {
     EXPECT_EQ(a->hits, 2);
     EXPECT_EQ(a->other, 1);
     EXPECT_EQ(b->hits, 1);
-    s.Remove(a, &Listener::OnHit);  // one of the two
+    s.Remove(a, &Listener::OnHit);    // one of the two
     s.Remove(b, &Listener::OnOther);  // unknown: nothing
     s.Invoke(1);
     EXPECT_EQ(a->hits, 3);

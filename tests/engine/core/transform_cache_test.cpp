@@ -57,7 +57,9 @@ TEST(TransformCache, KeptWorldValuesAreTheNumbersOfAFreshComputation) {
         // Change one local value of one link...
         const size_t at = static_cast<size_t>(Random::Range(0, 4));
         switch (Random::Range(0, 4)) {
-            case 0: chain[at]->SetLocalPosition(Vec3(Random::Range(-5.0f, 5.0f), 1.0f, Random::Range(-5.0f, 5.0f))); break;
+            case 0:
+                chain[at]->SetLocalPosition(Vec3(Random::Range(-5.0f, 5.0f), 1.0f, Random::Range(-5.0f, 5.0f)));
+                break;
             case 1:
                 locals[at].rotation = RandomRotation();
                 chain[at]->SetLocalRotation(locals[at].rotation);
@@ -78,10 +80,12 @@ TEST(TransformCache, KeptWorldValuesAreTheNumbersOfAFreshComputation) {
         }
         std::vector<Transform*> again = MakeChain(w, locals);  // never asked before
         for (size_t i = 0; i < chain.size(); ++i) {
-            ASSERT_TRUE(SameBits(chain[i]->localToWorldMatrix(), again[i]->localToWorldMatrix())) << "step " << step << " link " << i;
+            ASSERT_TRUE(SameBits(chain[i]->localToWorldMatrix(), again[i]->localToWorldMatrix()))
+                << "step " << step << " link " << i;
             ASSERT_TRUE(SameBits(chain[i]->rotation(), again[i]->rotation())) << "step " << step << " link " << i;
             ASSERT_TRUE(SameBits(chain[i]->position(), again[i]->position())) << "step " << step << " link " << i;
-            ASSERT_TRUE(SameBits(chain[i]->worldToLocalMatrix(), again[i]->worldToLocalMatrix())) << "step " << step << " link " << i;
+            ASSERT_TRUE(SameBits(chain[i]->worldToLocalMatrix(), again[i]->worldToLocalMatrix()))
+                << "step " << step << " link " << i;
         }
     }
 }
@@ -109,8 +113,10 @@ TEST(TransformCache, PositionAndRotationTogetherAreTheRotationThenThePosition) {
         // Leave some links' world values kept and others stale for the next step.
         together[static_cast<size_t>(Random::Range(0, 4))]->localToWorldMatrix();
         for (size_t i = 0; i < together.size(); ++i) {
-            ASSERT_TRUE(SameBits(together[i]->localPosition(), apart[i]->localPosition())) << "step " << step << " link " << i;
-            ASSERT_TRUE(SameBits(together[i]->localRotation(), apart[i]->localRotation())) << "step " << step << " link " << i;
+            ASSERT_TRUE(SameBits(together[i]->localPosition(), apart[i]->localPosition()))
+                << "step " << step << " link " << i;
+            ASSERT_TRUE(SameBits(together[i]->localRotation(), apart[i]->localRotation()))
+                << "step " << step << " link " << i;
             ASSERT_TRUE(SameBits(together[i]->localToWorldMatrix(), apart[i]->localToWorldMatrix()))
                 << "step " << step << " link " << i;
             ASSERT_TRUE(SameBits(together[i]->rotation(), apart[i]->rotation())) << "step " << step << " link " << i;
@@ -131,10 +137,12 @@ TEST(TransformCache, RevisionGrowsWithEveryChangeAboveAndNotForTheSameNumbers) {
     };
     const Case cases[] = {
         {"root moved", [](Transform& r, Transform&) { r.SetLocalPosition(r.localPosition() + Vec3(1, 0, 0)); }},
-        {"root turned", [](Transform& r, Transform&) { r.SetLocalRotation(r.localRotation() * Rotations::Euler(0, 10, 0)); }},
+        {"root turned",
+         [](Transform& r, Transform&) { r.SetLocalRotation(r.localRotation() * Rotations::Euler(0, 10, 0)); }},
         {"root scaled", [](Transform& r, Transform&) { r.SetLocalScale(r.localScale() * 2.0f); }},
         {"mid moved", [](Transform&, Transform& m) { m.SetLocalPosition(m.localPosition() + Vec3(0, 1, 0)); }},
-        {"mid turned", [](Transform&, Transform& m) { m.SetLocalRotation(m.localRotation() * Rotations::Euler(10, 0, 0)); }},
+        {"mid turned",
+         [](Transform&, Transform& m) { m.SetLocalRotation(m.localRotation() * Rotations::Euler(10, 0, 0)); }},
         {"mid scaled", [](Transform&, Transform& m) { m.SetLocalScale(m.localScale() * 0.5f); }},
     };
     // Whichever world value of the leaf was read, a change above that alters it

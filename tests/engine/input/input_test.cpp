@@ -229,7 +229,9 @@ TEST(InputScriptParse, ErrorsNameTheFileAndLine) {
 }
 
 TEST(InputScriptParse, ABinaryFileIsNamedWithItsBytesEscaped) {
-    const std::string elf = "\x7f" "ELF\x02\x01\x01\0\0\x1b[2J\xff rest"s;
+    const std::string elf =
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\x1b[2J\xff rest"s;
     std::string error;
     EXPECT_FALSE(InputScript::Parse(elf, "copters", &error));
     EXPECT_EQ(error.rfind("copters:1: line starts with '\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x1b[2J\\xff'", 0), 0u)

@@ -39,7 +39,8 @@ struct Side {
         const btBroadphasePairArray& pairs = bp.m_paircache->getOverlappingPairArray();
         out += "pairs:";
         for (int i = 0; i < pairs.size(); ++i)
-            out += " " + std::to_string(IndexOf(pairs[i].m_pProxy0)) + "-" + std::to_string(IndexOf(pairs[i].m_pProxy1));
+            out +=
+                " " + std::to_string(IndexOf(pairs[i].m_pProxy0)) + "-" + std::to_string(IndexOf(pairs[i].m_pProxy1));
         out += "\ncalls " + std::to_string(bp.m_updates_call) + " done " + std::to_string(bp.m_updates_done) + "\n";
         return out;
     }
@@ -47,8 +48,8 @@ struct Side {
         if (!n) return "-";
         const btVector3& a = n->volume.Mins();
         const btVector3& b = n->volume.Maxs();
-        std::string box = "[" + std::to_string(a.x()) + " " + std::to_string(a.y()) + " " + std::to_string(a.z()) + " " +
-                          std::to_string(b.x()) + " " + std::to_string(b.y()) + " " + std::to_string(b.z()) + "]";
+        std::string box = "[" + std::to_string(a.x()) + " " + std::to_string(a.y()) + " " + std::to_string(a.z()) +
+                          " " + std::to_string(b.x()) + " " + std::to_string(b.y()) + " " + std::to_string(b.z()) + "]";
         if (n->isleaf()) return std::to_string(IndexOf(n->data)) + box;
         return "(" + Tree(n->childs[0]) + " " + Tree(n->childs[1]) + ")" + box;
     }
@@ -67,7 +68,8 @@ TEST(BroadphaseRestate, LeavesTheBroadphaseAsSetAabbWould) {
         mins.push_back(mn);
         maxs.push_back(mn + btVector3(1, 1, 1));
         for (Side* s : {&told, &restated})
-            s->proxies.push_back(s->bp.createProxy(mins[i], maxs[i], BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &s->dispatcher));
+            s->proxies.push_back(
+                s->bp.createProxy(mins[i], maxs[i], BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &s->dispatcher));
     }
     bool rested = false;
     for (int step = 0; step < 300; ++step) {

@@ -33,7 +33,8 @@ Lines RunScenario() {
     TypeRegistry::RegisterComponent<Gun>("DeterminismGun");
     std::vector<GameObject*> targets;
     for (int i = 0; i < 12; ++i) {
-        GameObject* t = s.Obj("Target" + std::to_string(i), {Random::Range(-5.0f, 5.0f), 0, Random::Range(-2.0f, 8.0f)});
+        GameObject* t =
+            s.Obj("Target" + std::to_string(i), {Random::Range(-5.0f, 5.0f), 0, Random::Range(-2.0f, 8.0f)});
         if (i % 3 == 0) {
             PhysicsScene::Box(t, {1, 1, 1}, i % 2 == 0);
         } else {

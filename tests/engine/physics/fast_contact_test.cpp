@@ -8,8 +8,8 @@ namespace {
 struct FastCase {
     const char* name;
     std::function<void(GameObject* target)> shape;
-    float offsetX;        // how far to the side the bullet passes
-    bool kinematic;       // moved with MovePosition instead of velocity
+    float offsetX;   // how far to the side the bullet passes
+    bool kinematic;  // moved with MovePosition instead of velocity
     bool hits;
 };
 
@@ -24,14 +24,10 @@ TEST_F(PhysicsTest, AFastBulletReportsTheTargetInTheStepItPassesThrough) {
     };
     auto triggerBox = [](GameObject* t) { S::Box(t, {0.4f, 0.4f, 0.4f}, true); };
     const std::vector<FastCase> cases = {
-        {"sphere", sphere, 0.0f, false, true},
-        {"sphere grazed", sphere, 0.24f, false, true},
-        {"sphere missed", sphere, 0.26f, false, false},
-        {"box", box, 0.0f, false, true},
-        {"box missed", box, 0.26f, false, false},
-        {"capsule", capsule, 0.0f, false, true},
-        {"trigger box", triggerBox, 0.1f, false, true},
-        {"sphere, kinematic bullet", sphere, 0.0f, true, true},
+        {"sphere", sphere, 0.0f, false, true},          {"sphere grazed", sphere, 0.24f, false, true},
+        {"sphere missed", sphere, 0.26f, false, false}, {"box", box, 0.0f, false, true},
+        {"box missed", box, 0.26f, false, false},       {"capsule", capsule, 0.0f, false, true},
+        {"trigger box", triggerBox, 0.1f, false, true}, {"sphere, kinematic bullet", sphere, 0.0f, true, true},
     };
     float y = 0.0f;
     for (const FastCase& c : cases) {

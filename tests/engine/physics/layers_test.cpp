@@ -49,8 +49,7 @@ TEST_F(LayersTest, TheMatrixDecidesWhichPairsReport) {
         bool reports;
     };
     const std::vector<Case> cases = {
-        {8, 9, true},   {8, 10, false}, {10, 8, false}, {8, 8, false},
-        {0, 10, true},  {9, 9, true},   {8, 0, true},
+        {8, 9, true}, {8, 10, false}, {10, 8, false}, {8, 8, false}, {0, 10, true}, {9, 9, true}, {8, 0, true},
     };
     float x = 0.0f;
     for (const Case& c : cases) {
@@ -126,7 +125,8 @@ TEST_F(LayersTest, ALayerThatMeetsNothingStaysFindableAndPairsWhenTheMatrixOpens
 
     EXPECT_EQ(Step(), Lines{});
     EXPECT_EQ(physics().stats().looseColliders, 1);
-    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1.0f, 1 << kFallen), std::vector<Collider*>{limb->GetComponent<Collider>()});
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1.0f, 1 << kFallen),
+              std::vector<Collider*>{limb->GetComponent<Collider>()});
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.3f, ~(1 << kFallen)).empty());
 
     // It falls into the zone: nothing hears of it until the layers may meet.

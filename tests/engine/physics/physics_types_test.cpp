@@ -5,7 +5,8 @@ namespace physics_test {
 namespace {
 
 TEST_F(PhysicsTest, TypesAreRegisteredByTheirContentNames) {
-    for (const char* name : {"BoxCollider", "SphereCollider", "CapsuleCollider", "CharacterMover", "Rigidbody", "FixedJoint"}) {
+    for (const char* name :
+         {"BoxCollider", "SphereCollider", "CapsuleCollider", "CharacterMover", "Rigidbody", "FixedJoint"}) {
         SCOPED_TRACE(name);
         const TypeInfo* t = TypeRegistry::Find(name);
         ASSERT_NE(t, nullptr);

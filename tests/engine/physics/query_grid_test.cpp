@@ -28,7 +28,8 @@ FastBox Query(const Vec3& p0, const Vec3& p1, float radius) { return {p0, p1, ra
 // The grid takes the boxes on the given layers, as the world does; told of
 // only a few queries, it tests every box instead of indexing them.
 void Build(QueryGrid& grid, const std::vector<TreeBox>& boxes, uint32_t layers, size_t queries = 100000) {
-    grid.Build(boxes, [layers](const TreeBox& t) { return ((layers >> t.layer) & 1u) != 0; }, queries);
+    grid.Build(
+        boxes, [layers](const TreeBox& t) { return ((layers >> t.layer) & 1u) != 0; }, queries);
 }
 
 int Check(QueryGrid& grid, const std::vector<TreeBox>& boxes, uint32_t layers, const FastBox& q) {
@@ -65,8 +66,8 @@ TEST(QueryGrid, ABoxOverManyCellsIsMetOnceFromEachOfItsCells) {
         for (int x = 0; x < 4; ++x)
             for (int y = 0; y < 4; ++y)
                 for (int z = 0; z < 4; ++z) {
-                    Vec3 c = glm::floor(base) + Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) +
-                             Vec3(0.5f);
+                    Vec3 c = glm::floor(base) +
+                             Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) + Vec3(0.5f);
                     wrong += Check(grid, boxes, ~0u, Query(c, c, 0.1f));
                 }
     }

@@ -110,7 +110,11 @@ TEST_F(PhysicsTest, AFallingBodyComesToRestOnTheGround) {
     };
     const std::vector<Case> cases = {
         {"sphere", [](GameObject* go) { PhysicsScene::Sphere(go, 0.5f, false); }, 0.5f},
-        {"box", [](GameObject* go) { PhysicsScene::Box(go, {1, 1, 1}, false); }, 0.5f},
+        {"box",
+         [](GameObject* go) {
+             PhysicsScene::Box(go, {1, 1, 1}, false);
+         },
+         0.5f},
         {"capsule",
          [](GameObject* go) {
              auto* c = go->AddComponent<CapsuleCollider>();

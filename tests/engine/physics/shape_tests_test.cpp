@@ -42,12 +42,12 @@ TEST(ShapeTests, SegmentSegmentDistanceOfKnownPairs) {
         float distance;
     };
     const std::vector<Case> cases = {
-        {{0, 0, 0}, {2, 0, 0}, {1, 1, -1}, {1, 1, 1}, 1.0f},    // crossing above
-        {{0, 0, 0}, {2, 0, 0}, {3, 0, 0}, {5, 0, 0}, 1.0f},     // in line, apart
-        {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, 2.0f},     // parallel
-        {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, 1.0f},     // two points
-        {{0, 0, 0}, {0, 0, 0}, {-1, 1, 0}, {1, 1, 0}, 1.0f},    // point and segment
-        {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}, 0.0f},     // crossing
+        {{0, 0, 0}, {2, 0, 0}, {1, 1, -1}, {1, 1, 1}, 1.0f},  // crossing above
+        {{0, 0, 0}, {2, 0, 0}, {3, 0, 0}, {5, 0, 0}, 1.0f},   // in line, apart
+        {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, 2.0f},   // parallel
+        {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, 1.0f},   // two points
+        {{0, 0, 0}, {0, 0, 0}, {-1, 1, 0}, {1, 1, 0}, 1.0f},  // point and segment
+        {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}, 0.0f},   // crossing
     };
     for (const Case& c : cases)
         EXPECT_NEAR(std::sqrt(SegmentSegmentDistanceSq(c.p0, c.p1, c.q0, c.q1)), c.distance, 1e-5f);
@@ -71,13 +71,13 @@ TEST(ShapeTests, BoxesTouchOnFacesEdgesAndNotAcrossGaps) {
         // Turned about different axes, separated only along an edge-edge axis.
         {"edges crossed apart",
          WorldShape::Box({0, 0, 0}, glm::mat3_cast(glm::angleAxis(glm::radians(45.0f), Vec3(1, 0, 0))), Vec3(0.5f)),
-         WorldShape::Box({0, 2.0f * diag + 0.01f, 0}, glm::mat3_cast(glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1))),
-                         Vec3(0.5f)),
+         WorldShape::Box({0, 2.0f * diag + 0.01f, 0},
+                         glm::mat3_cast(glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1))), Vec3(0.5f)),
          false},
         {"edges crossed touching",
          WorldShape::Box({0, 0, 0}, glm::mat3_cast(glm::angleAxis(glm::radians(45.0f), Vec3(1, 0, 0))), Vec3(0.5f)),
-         WorldShape::Box({0, 2.0f * diag - 0.01f, 0}, glm::mat3_cast(glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1))),
-                         Vec3(0.5f)),
+         WorldShape::Box({0, 2.0f * diag - 0.01f, 0},
+                         glm::mat3_cast(glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1))), Vec3(0.5f)),
          true},
     };
     for (const Case& c : cases) {
@@ -90,9 +90,9 @@ TEST(ShapeTests, BoxesTouchOnFacesEdgesAndNotAcrossGaps) {
 
 TEST(ShapeTests, RoundShapesAgainstBoxesUseTheSurface) {
     WorldShape box = WorldShape::Box({0, 0, 0}, glm::mat3(1.0f), {1, 1, 1});
-    EXPECT_TRUE(Touch(WorldShape::Sphere({0, 0, 0}, 0.1f), box));        // inside
-    EXPECT_TRUE(Touch(WorldShape::Sphere({1.5f, 0, 0}, 0.5f), box));     // touching a face
-    EXPECT_FALSE(Touch(WorldShape::Sphere({1.5f, 1.5f, 0}, 0.7f), box)); // the edge is 0.707 away
+    EXPECT_TRUE(Touch(WorldShape::Sphere({0, 0, 0}, 0.1f), box));         // inside
+    EXPECT_TRUE(Touch(WorldShape::Sphere({1.5f, 0, 0}, 0.5f), box));      // touching a face
+    EXPECT_FALSE(Touch(WorldShape::Sphere({1.5f, 1.5f, 0}, 0.7f), box));  // the edge is 0.707 away
     EXPECT_TRUE(Touch(WorldShape::Sphere({1.5f, 1.5f, 0}, 0.71f), box));
     // A capsule passing beside the box, then through it.
     EXPECT_FALSE(Touch(WorldShape::Capsule({-5, 1.3f, 0}, {5, 1.3f, 0}, 0.25f), box));

@@ -17,8 +17,8 @@ TEST_F(SolidContactTest, ABodyIsPushedOutOnlyOfWhatItEnteredAndWhatBlocksIt) {
     enum class Ground { Plain, OtherLayer, JointedTo, OwnChild };
     struct Case {
         const char* name;
-        bool box;        // a unit box body, else a sphere of radius 0.5: either rests with its centre at 0.5
-        float centreY;   // where it starts, above a ground whose top is at 0
+        bool box;       // a unit box body, else a sphere of radius 0.5: either rests with its centre at 0.5
+        float centreY;  // where it starts, above a ground whose top is at 0
         Ground ground;
         float expectedY;
     };

@@ -16,26 +16,32 @@ TEST(PhysicsStandingTest, AStandingColliderSeesEveryChangeThatIsNotItsOwnSetter)
     };
     constexpr int kApart = 9;  // a layer that does not meet the default one
     const std::vector<Case> cases = {
-        {"the holder moved", [](GameObject* holder, GameObject*, SphereCollider*) {
+        {"the holder moved",
+         [](GameObject* holder, GameObject*, SphereCollider*) {
              holder->transform()->SetPosition({1, 0, 0});
          }},
-        {"the holder's scale mirrored it", [](GameObject* holder, GameObject*, SphereCollider*) {
+        {"the holder's scale mirrored it",
+         [](GameObject* holder, GameObject*, SphereCollider*) {
              holder->transform()->SetLocalScale({-1, 1, 1});
          }},
-        {"the holder turned", [](GameObject* holder, GameObject*, SphereCollider*) {
+        {"the holder turned",
+         [](GameObject* holder, GameObject*, SphereCollider*) {
              holder->transform()->SetLocalEulerAngles({0, 180, 0});
          }},
-        {"the ball went under another parent", [](GameObject* holder, GameObject* ball, SphereCollider*) {
+        {"the ball went under another parent",
+         [](GameObject* holder, GameObject* ball, SphereCollider*) {
              GameObject* near = holder->scene()->CreateGameObject("Near");
              near->transform()->SetPosition({1, 0, 0});
              ball->transform()->SetParent(near->transform(), false);
          }},
         {"the radius grew", [](GameObject*, GameObject*, SphereCollider* c) { c->radius = 2.5f; }},
-        {"the centre moved", [](GameObject*, GameObject*, SphereCollider* c) { c->center = {2, 0, 0}; }},
-        {"the layer changed", [](GameObject*, GameObject* ball, SphereCollider*) { ball->SetLayer(0); }},
-        {"the layers came to meet", [](GameObject*, GameObject*, SphereCollider*) {
-             PhysicsLayers::SetCollision(kApart, 0, true);
+        {"the centre moved",
+         [](GameObject*, GameObject*, SphereCollider* c) {
+             c->center = {2, 0, 0};
          }},
+        {"the layer changed", [](GameObject*, GameObject* ball, SphereCollider*) { ball->SetLayer(0); }},
+        {"the layers came to meet",
+         [](GameObject*, GameObject*, SphereCollider*) { PhysicsLayers::SetCollision(kApart, 0, true); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

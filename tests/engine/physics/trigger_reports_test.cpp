@@ -166,10 +166,12 @@ TEST_F(PhysicsTest, HandlersMaySwitchOffAndDestroyDuringTheReport) {
         if (other.Name() == "B") other.gameObject()->SetActive(false);
     };
     EXPECT_EQ(Step(), Lines{});
-    for (size_t i = 0; i < balls.size(); ++i) balls[i]->transform()->SetPosition({-2.0f + 2.0f * static_cast<float>(i), 0, 0});
+    for (size_t i = 0; i < balls.size(); ++i)
+        balls[i]->transform()->SetPosition({-2.0f + 2.0f * static_cast<float>(i), 0, 0});
     // A is destroyed at the end of the frame, so it still hears its own report;
     // B is off at once and hears nothing.
-    EXPECT_EQ(Step(), (Lines{"Volume enter A", "A enter Volume", "Volume enter B", "Volume enter C", "C enter Volume"}));
+    EXPECT_EQ(Step(),
+              (Lines{"Volume enter A", "A enter Volume", "Volume enter B", "Volume enter C", "C enter Volume"}));
     EXPECT_EQ(Step(), (Lines{"Volume stay C", "C stay Volume"}));
     volumeProbe->onReport = nullptr;
     balls[1]->SetActive(true);
@@ -243,8 +245,18 @@ struct PairCase {
 TEST_F(PhysicsTest, APairReportsOnlyWithATriggerAndABodyOrMover) {
     using S = PhysicsScene;
     const std::vector<PairCase> cases = {
-        {"trigger and solid, no bodies", [](S&, GameObject* a, GameObject* b) { S::Sphere(a, 0.5f, true); S::Box(b, {1, 1, 1}, false); }, false},
-        {"two triggers, no bodies", [](S&, GameObject* a, GameObject* b) { S::Sphere(a, 0.5f, true); S::Sphere(b, 0.5f, true); }, false},
+        {"trigger and solid, no bodies",
+         [](S&, GameObject* a, GameObject* b) {
+             S::Sphere(a, 0.5f, true);
+             S::Box(b, {1, 1, 1}, false);
+         },
+         false},
+        {"two triggers, no bodies",
+         [](S&, GameObject* a, GameObject* b) {
+             S::Sphere(a, 0.5f, true);
+             S::Sphere(b, 0.5f, true);
+         },
+         false},
         {"two solids, both with bodies",
          [](S&, GameObject* a, GameObject* b) {
              S::Sphere(a, 0.5f, false);

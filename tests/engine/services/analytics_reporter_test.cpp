@@ -9,8 +9,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "tests/engine/services/env_guard.h"
 #include "engine/testing/temp_folder.h"
+#include "tests/engine/services/env_guard.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -123,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Newlines", "a\nb\r\tc", "a\nb\r\tc"},
                     TextCase{"ControlBytes", std::string("\x01\x1f\x7f\0z", 5), std::string("\x01\x1f\x7f\0z", 5)},
                     TextCase{"Unicode", "h\xC3\xA9lico \xF0\x9F\x9A\x81", "h\xC3\xA9lico \xF0\x9F\x9A\x81"},
-                    TextCase{"BrokenUtf8", "a\xFF" "b\xC3", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+                    TextCase{"BrokenUtf8",
+                             "a\xFF"
+                             "b\xC3",
+                             "a\xEF\xBF\xBD"
+                             "b\xEF\xBF\xBD"},
                     TextCase{"Surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <pwd.h>
+#include <optional>
 
 #include "tests/engine/services/env_guard.h"
 

@@ -27,8 +27,8 @@ TEST_F(DeviceInfoTest, DefaultsAreThisMachineAndADesktopProfile) {
 
 TEST_F(DeviceInfoTest, SetValuesReachEveryAccessorUntilReset) {
     // Distinct values so a swapped field shows.
-    const DeviceProfile low{.shaderLevel = 30, .graphicsMemoryMB = 512, .processorCount = 2, .screenWidth = 720,
-                          .screenHeight = 1280};
+    const DeviceProfile low{
+        .shaderLevel = 30, .graphicsMemoryMB = 512, .processorCount = 2, .screenWidth = 720, .screenHeight = 1280};
     DeviceInfo::Set(low);
     EXPECT_EQ(DeviceInfo::ShaderLevel(), 30);
     EXPECT_EQ(DeviceInfo::GraphicsMemoryMB(), 512);

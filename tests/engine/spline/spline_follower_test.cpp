@@ -50,18 +50,37 @@ TEST_F(FollowerTest, AStoppedFollowerStillFollowsEveryChangeOfWhatPlacesIt) {
     };
     GameObject* holder = w.Create("holder");
     const Case cases[] = {
-        {"its transform moved by other code is put back", [&] { follower->transform()->SetPosition({5, 5, 5}); },
+        {"its transform moved by other code is put back",
+         [&] {
+             follower->transform()->SetPosition({5, 5, 5});
+         },
          {0, 0, 10}},
-        {"the track's object moves", [&] { track->transform()->SetPosition({2, 0, 0}); }, {2, 0, 10}},
-        {"the track's points change", [&] { track->SetPoints({{2, 0, 0}, {2, 0, 20}}); }, {4, 0, 5}},
-        {"the offset changes without a setter", [&] { follower->offset = {1, 0}; }, {5, 0, 5}},
+        {"the track's object moves",
+         [&] {
+             track->transform()->SetPosition({2, 0, 0});
+         },
+         {2, 0, 10}},
+        {"the track's points change",
+         [&] {
+             track->SetPoints({{2, 0, 0}, {2, 0, 20}});
+         },
+         {4, 0, 5}},
+        {"the offset changes without a setter",
+         [&] {
+             follower->offset = {1, 0};
+         },
+         {5, 0, 5}},
         {"it is hung under a moving parent",
          [&] {
              follower->transform()->SetParent(holder->transform(), false);
              holder->transform()->SetPosition({0, 3, 0});
          },
          {5, 0, 5}},
-        {"the parent turns", [&] { holder->transform()->SetEulerAngles({0, 90, 0}); }, {5, 0, 5}},
+        {"the parent turns",
+         [&] {
+             holder->transform()->SetEulerAngles({0, 90, 0});
+         },
+         {5, 0, 5}},
     };
     follower->Stop();
     follower->SetDistance(10);
@@ -173,7 +192,8 @@ TEST(FollowerSetup, StartsFromContentSettingsAndWaitsWithoutAutoPlay) {
     EXPECT_NEAR(copy->GetDistance(), 10.0f, 1e-4f);
     EXPECT_EQ(copy->offset, Vec2(1, 0));
     EXPECT_EQ(copy->direction, FollowDirection::Backward);
-    EXPECT_TRUE(VecNear(copy->transform()->position(), {1, 0, 10}, 1e-3f));  // the track's right is +x, whichever way it runs
+    EXPECT_TRUE(
+        VecNear(copy->transform()->position(), {1, 0, 10}, 1e-3f));  // the track's right is +x, whichever way it runs
     w.Step(30);
     EXPECT_NEAR(copy->GetDistance(), 10.0f, 1e-4f);
     copy->Play();

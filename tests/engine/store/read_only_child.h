@@ -54,9 +54,9 @@ inline std::string InReadOnlyChild(const fs::path& folder, const std::function<s
     return report;
 }
 
-#define CHILD_CHECK(cond)                                      \
-    do {                                                       \
-        if (!(cond)) return std::string("failed: " #cond);    \
+#define CHILD_CHECK(cond)                                  \
+    do {                                                   \
+        if (!(cond)) return std::string("failed: " #cond); \
     } while (0)
 
 }  // namespace copters_test

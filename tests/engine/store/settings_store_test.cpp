@@ -14,14 +14,20 @@ using engine::SettingsStore;
 class SettingsStoreTest : public copters_test::StoreTest {};
 
 // Keys that would break a store splicing them into SQL text.
-const std::vector<std::string> kAwkwardKeys = {
-    "music", "", "it's", R"(say "x")", "'; DROP TABLE settings; --", "%_*", "Music", std::string("nul\0key", 7),
-    "\xC3\xA9t\xC3\xA9"};
+const std::vector<std::string> kAwkwardKeys = {"music",
+                                               "",
+                                               "it's",
+                                               R"(say "x")",
+                                               "'; DROP TABLE settings; --",
+                                               "%_*",
+                                               "Music",
+                                               std::string("nul\0key", 7),
+                                               "\xC3\xA9t\xC3\xA9"};
 
 TEST_F(SettingsStoreTest, IntsAndStringsSurviveAReopenUnderAwkwardKeys) {
     const std::vector<int> ints = {0, -1, 1, INT_MIN, INT_MAX, 7, 42, -99, 100000};
-    const std::vector<std::string> texts = {"", "plain", "it's \"quoted\"", std::string("a\0b", 3), "line\nbreak",
-                                            "h\xC3\xA9lico", "x", "y", "z"};
+    const std::vector<std::string> texts = {
+        "", "plain", "it's \"quoted\"", std::string("a\0b", 3), "line\nbreak", "h\xC3\xA9lico", "x", "y", "z"};
     ASSERT_EQ(ints.size(), kAwkwardKeys.size());
     for (size_t i = 0; i < kAwkwardKeys.size(); ++i) {
         SettingsStore::SetInt("i:" + kAwkwardKeys[i], ints[i]);

@@ -18,8 +18,8 @@ using engine::DataFolder;
 using engine::SaveStore;
 using engine::SettingsStore;
 using engine::StoredValue;
-using engine::StoreTable;
 using engine::Stores;
+using engine::StoreTable;
 
 // A backend that keeps values in a map and notes how it was opened.
 class MapBackend final : public engine::StoreBackend {

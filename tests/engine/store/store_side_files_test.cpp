@@ -59,8 +59,10 @@ void LeaveUnrelatedLog(const fs::path& file) {
     InAKilledChild([&] {
         sqlite3* db = nullptr;
         if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) _exit(2);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE notes(id INTEGER PRIMARY KEY, text);"
-                         "INSERT INTO notes(text) VALUES('milk'), ('eggs');", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; CREATE TABLE notes(id INTEGER PRIMARY KEY, text);"
+                     "INSERT INTO notes(text) VALUES('milk'), ('eggs');",
+                     nullptr, nullptr, nullptr);
     });
 }
 

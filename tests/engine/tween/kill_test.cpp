@@ -21,10 +21,9 @@ struct Killing : TweenTest {
 
 TEST_F(Killing, KillStopsWhereItIsWithoutCompleting) {
     bool completed = false, killed = false;
-    Tween tw = Tween::LocalMoveX(t, 1.0f, 1.0f)
-                   .SetEase(Ease::Linear)
-                   .OnComplete([&] { completed = true; })
-                   .OnKill([&] { killed = true; });
+    Tween tw = Tween::LocalMoveX(t, 1.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; }).OnKill([&] {
+        killed = true;
+    });
     w.Step(16);
     tw.Kill();
     EXPECT_FALSE(tw.IsActive());
@@ -36,10 +35,10 @@ TEST_F(Killing, KillStopsWhereItIsWithoutCompleting) {
 
 TEST_F(Killing, KillWithCompleteJumpsToTheEndAndCompletesOnce) {
     int completed = 0, killed = 0;
-    Tween tw = Tween::LocalMoveX(t, 4.0f, 1.0f)
-                   .SetLoops(2, LoopType::Yoyo)
-                   .OnComplete([&] { ++completed; })
-                   .OnKill([&] { ++killed; });
+    Tween tw =
+        Tween::LocalMoveX(t, 4.0f, 1.0f).SetLoops(2, LoopType::Yoyo).OnComplete([&] { ++completed; }).OnKill([&] {
+            ++killed;
+        });
     w.Step(16);
     tw.Kill(true);
     EXPECT_EQ(X(), 0.0f);  // the end of a two-loop yoyo is its start

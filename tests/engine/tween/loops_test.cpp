@@ -73,10 +73,9 @@ TEST_F(Loops, YoyoPlaysTheEaseBackwardsOnTheWayBack) {
 
 TEST_F(Loops, StepCallbacksRunAfterEveryLoopAndCompletionOnceAtTheVeryEnd) {
     std::vector<std::string> log;
-    Tween::LocalMoveX(t, 1.0f, 0.25f)
-        .SetLoops(3)
-        .OnStepComplete([&] { log.push_back("step"); })
-        .OnComplete([&] { log.push_back("complete"); });
+    Tween::LocalMoveX(t, 1.0f, 0.25f).SetLoops(3).OnStepComplete([&] { log.push_back("step"); }).OnComplete([&] {
+        log.push_back("complete");
+    });
     Seconds(0.5f);
     EXPECT_EQ(log, (std::vector<std::string>{"step", "step"}));
     Seconds(1.0f);

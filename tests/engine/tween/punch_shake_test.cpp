@@ -55,8 +55,8 @@ TEST_F(PunchShake, APunchSwingsOutThenBackAcrossAndShrinks) {
         if (i > path.size() / 2) laterMax = std::max(laterMax, std::fabs(x));
     }
     EXPECT_GT(firstMax, 1.8f);  // the first swing reaches (nearly, between frames) the punch
-    EXPECT_LT(minimum, -1.0f);           // elasticity 1 swings well past the start to the other side
-    EXPECT_LT(laterMax, 1.2f);           // and the swings shrink
+    EXPECT_LT(minimum, -1.0f);  // elasticity 1 swings well past the start to the other side
+    EXPECT_LT(laterMax, 1.2f);  // and the swings shrink
     EXPECT_EQ(path.back(), Vec3(0));
 }
 
@@ -75,9 +75,9 @@ TEST_F(PunchShake, AFadingShakeStaysWithinItsStrengthAndEndsWhereItStarted) {
     Transform* t = Make("barrel");
     t->SetLocalPosition({4, 0.5f, -3});
     bool done = false;
-    Tween tw = Tween::ShakePosition(t, 0.3f, 0.15f, 10, 90, false, true)
-                   .SetEase(Ease::OutSine)
-                   .OnComplete([&] { done = true; });
+    Tween tw = Tween::ShakePosition(t, 0.3f, 0.15f, 10, 90, false, true).SetEase(Ease::OutSine).OnComplete([&] {
+        done = true;
+    });
     std::vector<Vec3> path = Record(t, tw);
     float moved = 0;
     for (const Vec3& p : path) {

@@ -16,7 +16,8 @@ struct Texts : TweenTest {
         TypeRegistry::RegisterComponent<Label>("TweenTestLabel");
         label = w.Create("money")->AddComponent<Label>();
     }
-    Tween Run(const std::string& from, const std::string& to, bool rich = true, ScrambleMode mode = ScrambleMode::None) {
+    Tween Run(const std::string& from, const std::string& to, bool rich = true,
+              ScrambleMode mode = ScrambleMode::None) {
         label->text = from;
         return Tween::Text(label, to, 1.0f, rich, mode).SetEase(Ease::Linear);
     }

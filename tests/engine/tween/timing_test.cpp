@@ -113,7 +113,7 @@ TEST_F(Timing, AZeroDurationTweenLandsOnItsFirstFrame) {
 TEST_F(Timing, CallbacksRunInOrderAndCompletionOnce) {
     std::vector<std::string> log;
     Tween::LocalMoveX(t, 1.0f, 0.0625f)  // four frames
-        .SetDelay(0.03125f)                // two frames
+        .SetDelay(0.03125f)              // two frames
         .OnStart([&] { log.push_back("start"); })
         .OnUpdate([&] { log.push_back("update"); })
         .OnComplete([&] { log.push_back("complete"); });
@@ -132,9 +132,8 @@ TEST_F(Timing, LaterTweensWriteLastAndTweensMadeDuringTheStepWaitAFrame) {
 
     // A tween started from a callback during the tween step makes its first move next frame.
     float chained = -1;
-    Tween::DelayedCall(kFrame, [&] {
-        Tween::Value(10.0f, 20.0f, 1.0f, [&](float v) { chained = v; }).SetEase(Ease::Linear);
-    });
+    Tween::DelayedCall(kFrame,
+                       [&] { Tween::Value(10.0f, 20.0f, 1.0f, [&](float v) { chained = v; }).SetEase(Ease::Linear); });
     w.Step();
     EXPECT_EQ(chained, -1.0f);
     w.Step();

@@ -111,8 +111,8 @@ TEST(TweenEulerRotation, ZeroAnglesGiveTheSameBitsAsTheFullFormula) {
         return Quat(cy * cx, cy * sx, sy * cx, -sy * sx) * Quat(cz, 0.0f, 0.0f, sz);
     };
     const Vec3 cases[] = {
-        {0, 0, 0}, {-0.0f, 0, -0.0f}, {0, 137.5f, 0}, {-0.0f, -250, 0}, {0, 0, 30}, {45, 0, 0},
-        {0, 720, -0.0f}, {10, 20, 30}, {-0.0f, -0.0f, -0.0f}, {90, 0, -90},
+        {0, 0, 0},  {-0.0f, 0, -0.0f}, {0, 137.5f, 0}, {-0.0f, -250, 0},      {0, 0, 30},
+        {45, 0, 0}, {0, 720, -0.0f},   {10, 20, 30},   {-0.0f, -0.0f, -0.0f}, {90, 0, -90},
     };
     for (const Vec3& c : cases) {
         const Quat got = detail::EulerRotation(c), want = Full(c);

@@ -105,8 +105,9 @@ TEST_F(Animations, AColourAnimationWithNothingToColourSaysWhatIsMissing) {
     TweenAnimation* a = Add(go, TweenAnimationType::Color, {});
     Seconds(0.25f);
     EXPECT_FALSE(a->IsPlaying());
-    EXPECT_TRUE(Log::Contains("TweenAnimation on 'plain': a colour tween needs a component implementing ColorTarget "
-                              "(an image, sprite, text or renderer) on 'plain'; nothing plays"));
+    EXPECT_TRUE(
+        Log::Contains("TweenAnimation on 'plain': a colour tween needs a component implementing ColorTarget "
+                      "(an image, sprite, text or renderer) on 'plain'; nothing plays"));
 }
 
 TEST_F(Animations, CopiesCarryTheSettingsAndPlayTheirOwnTween) {

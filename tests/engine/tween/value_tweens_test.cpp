@@ -56,11 +56,13 @@ TEST_F(Values, ValueRunsFromAFixedStartAndFeedsTheCallback) {
 TEST_F(Values, ToWithAnOwnerEndsWhenTheOwnerGoes) {
     GameObject* owner = w.Create("owner");
     float v = 0;
-    Tween tw = Tween::To(owner, [&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f);
+    Tween tw = Tween::To(
+        owner, [&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f);
     w.Step(8);
     EXPECT_EQ(Tween::Kill(owner), 1);  // bound to the owner
     EXPECT_FALSE(tw.IsActive());
-    Tween::To(owner, [&] { return v; }, [&](float x) { v = x; }, 5.0f, 1.0f);
+    Tween::To(
+        owner, [&] { return v; }, [&](float x) { v = x; }, 5.0f, 1.0f);
     Destroy(owner);
     w.Step();
     float at = v;
@@ -71,7 +73,8 @@ TEST_F(Values, ToWithAnOwnerEndsWhenTheOwnerGoes) {
 TEST_F(Values, DelayedCallsWaitGameTimeOrRealTime) {
     int game = 0, real = 0;
     Tween::DelayedCall(0.5f, [&] { ++game; });
-    Tween::DelayedCall(0.5f, [&] { ++real; }, true);
+    Tween::DelayedCall(
+        0.5f, [&] { ++real; }, true);
     Time::SetTimeScale(0.5f);
     w.Step(31);
     EXPECT_EQ(real, 0);

@@ -17,7 +17,8 @@ protected:
         stick = area->gameObject()->AddComponent<Joystick>();
         RectTransform* bg = Element("background", At({540, 960}, {200, 200}), area->transform());
         bg->gameObject()->AddComponent<Image>();
-        RectTransform* knob = Element("handle", {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {80, 80}}, bg->transform());
+        RectTransform* knob =
+            Element("handle", {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {80, 80}}, bg->transform());
         stick->background = bg;
         stick->handle = knob;
         area->gameObject()->SetActive(true);
@@ -40,11 +41,9 @@ TEST_F(JoystickTest, AppearsWhereThePressLandsAndClampsTheDirection) {
         Vec2 expected;
     };
     const Case cases[] = {
-        {{50, 0}, {0.5f, 0}},
-        {{0, -25}, {0, -0.25f}},
+        {{50, 0}, {0.5f, 0}},       {{0, -25}, {0, -0.25f}},
         {{300, 400}, {0.6f, 0.8f}},  // far out: the full length along the drag
-        {{-1000, 0}, {-1, 0}},
-        {{0, 100}, {0, 1}},
+        {{-1000, 0}, {-1, 0}},      {{0, 100}, {0, 1}},
     };
     for (const Case& c : cases) {
         input.scripted().Drag(Vec2(300, 500) + c.drag);

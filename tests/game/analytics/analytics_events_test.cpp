@@ -35,11 +35,14 @@ TEST_F(AnalyticsEventsTest, LevelEventsCarryTheirParametersInOrderAndAreSentAtOn
         AnalyticsEvent expected;
     };
     const Case cases[] = {
-        {"start of level 1", [] { AnalyticsEvents::SendLevelStart(1, "Level 1", 1); },
+        {"start of level 1",
+         [] { AnalyticsEvents::SendLevelStart(1, "Level 1", 1); },
          {"level_start", {{"level_number", 1}, {"level_name", "Level 1"}, {"level_count", 1}}}},
-        {"restart of level 4", [] { AnalyticsEvents::SendLevelEnd(4, "Level 4", 1, false); },
+        {"restart of level 4",
+         [] { AnalyticsEvents::SendLevelEnd(4, "Level 4", 1, false); },
          {"level_end", {{"level_number", 4}, {"level_name", "Level 4"}, {"level_count", 1}, {"result", "lose"}}}},
-        {"win of level 12", [] { AnalyticsEvents::SendLevelEnd(12, "Level 12", 3, true); },
+        {"win of level 12",
+         [] { AnalyticsEvents::SendLevelEnd(12, "Level 12", 3, true); },
          {"level_end", {{"level_number", 12}, {"level_name", "Level 12"}, {"level_count", 3}, {"result", "win"}}}},
     };
     for (const Case& c : cases) {
@@ -54,7 +57,8 @@ TEST_F(AnalyticsEventsTest, LevelEventsCarryTheirParametersInOrderAndAreSentAtOn
 
 TEST_F(AnalyticsEventsTest, TheFirstReportingObjectSurvivesLoadsAndLaterCopiesRemoveThemselves) {
     TestWorld w;
-    w.engine().SetScene(1, {"game", [](Scene& s) { s.CreateGameObject("Analytics")->AddComponent<AnalyticsEvents>(); }});
+    w.engine().SetScene(1,
+                        {"game", [](Scene& s) { s.CreateGameObject("Analytics")->AddComponent<AnalyticsEvents>(); }});
     w.engine().LoadScene(1);
     auto all = [&] {
         auto list = w.engine().persistentScene().FindObjectsOfType<AnalyticsEvents>(true);

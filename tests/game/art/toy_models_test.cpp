@@ -43,14 +43,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"BossEnemy", [] { return ToyModels::BossEnemy(); }, ModelCase::Bottom},
                       ModelCase{"FinishLine", [] { return ToyModels::FinishLine(8); }, ModelCase::Bottom},
                       ModelCase{"Arena", [] { return ToyModels::Arena(6); }, ModelCase::Bottom},
-                      ModelCase{"BaseFence", [] { return ToyModels::BaseFence({42, 42}); }, ModelCase::Bottom},
-                      ModelCase{"GatePanel", [] { return ToyModels::GatePanel({2, 3}, {0, 0.5f, 1, 0.4f}); },
+                      ModelCase{"BaseFence",
+                                [] {
+                                    return ToyModels::BaseFence({42, 42});
+                                },
                                 ModelCase::Bottom},
-                      ModelCase{"GateFrame", [] { return ToyModels::GateFrame({2, 3}); }, ModelCase::Bottom},
-                      ModelCase{"Obstacle", [] { return ToyModels::Obstacle({3, 1, 0.5f}); }, ModelCase::Bottom},
+                      ModelCase{"GatePanel",
+                                [] {
+                                    return ToyModels::GatePanel({2, 3}, {0, 0.5f, 1, 0.4f});
+                                },
+                                ModelCase::Bottom},
+                      ModelCase{"GateFrame",
+                                [] {
+                                    return ToyModels::GateFrame({2, 3});
+                                },
+                                ModelCase::Bottom},
+                      ModelCase{"Obstacle",
+                                [] {
+                                    return ToyModels::Obstacle({3, 1, 0.5f});
+                                },
+                                ModelCase::Bottom},
                       ModelCase{"Barrel", [] { return ToyModels::Barrel(); }, ModelCase::Bottom},
                       ModelCase{"Coin", [] { return ToyModels::Coin(); }, ModelCase::Centre},
-                      ModelCase{"HexTile", [] { return ToyModels::HexTile({0.5f, 0.8f, 0.4f, 1}); }, ModelCase::Top},
+                      ModelCase{"HexTile",
+                                [] {
+                                    return ToyModels::HexTile({0.5f, 0.8f, 0.4f, 1});
+                                },
+                                ModelCase::Top},
                       ModelCase{"Building0", [] { return ToyModels::Building(0); }, ModelCase::Bottom},
                       ModelCase{"Building3", [] { return ToyModels::Building(3); }, ModelCase::Bottom},
                       ModelCase{"Tree0", [] { return ToyModels::Tree(0); }, ModelCase::Bottom},

@@ -136,7 +136,9 @@ public:
         w.Step();
         return carrier;
     }
-    static engine::WorldText* LabelOf(UpgradablePlayer* c) { return c->_stackVisual->GetComponent<engine::WorldText>(); }
+    static engine::WorldText* LabelOf(UpgradablePlayer* c) {
+        return c->_stackVisual->GetComponent<engine::WorldText>();
+    }
 
     // Walks the carrier to a world point (x and z) with the stick, then lifts the finger.
     void WalkTo(UpgradablePlayer* c, engine::Vec3 target) {
@@ -187,7 +189,8 @@ public:
         for (int i = 0; i < 4; ++i) {
             const int row = i / 2;
             engine::GameObject* tile = w.Create("Tile " + std::to_string(i), go->transform());
-            tile->transform()->SetLocalPosition({static_cast<float>(i % 2) * 6 - 3, -0.5f, static_cast<float>(row) * 6 - 3});
+            tile->transform()->SetLocalPosition(
+                {static_cast<float>(i % 2) * 6 - 3, -0.5f, static_cast<float>(row) * 6 - 3});
             tile->AddComponent<engine::MeshRenderer>();
             auto* hex = tile->AddComponent<Hexagon>();
             hex->money = coinGroup;

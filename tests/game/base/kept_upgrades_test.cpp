@@ -86,10 +86,14 @@ TEST(KeptUpgradesTest, AStoredCopterStepPastWhatTheShopSellsIsHeldAtTheLastOne) 
     EXPECT_EQ(g.records.copterStats->DamageIncrementer, damageTop);
     EXPECT_EQ(g.records.copterStats->FireRateIncrementer, fireTop);
     EXPECT_EQ(SettingsStore::GetInt(ZoneProgress::kDamageKey), damageTop) << "written back";
-    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Settings store: \"DamageIncrementer\" holds 1073741824, past the "
-                                                 "last step the shop sells; reading it as " + std::to_string(damageTop)));
-    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Settings store: \"FireRateIncrementer\" holds 2147483647, past the "
-                                                 "last step the shop sells; reading it as " + std::to_string(fireTop)));
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning,
+                              "Settings store: \"DamageIncrementer\" holds 1073741824, past the "
+                              "last step the shop sells; reading it as " +
+                                  std::to_string(damageTop)));
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning,
+                              "Settings store: \"FireRateIncrementer\" holds 2147483647, past the "
+                              "last step the shop sells; reading it as " +
+                                  std::to_string(fireTop)));
 }
 
 }  // namespace

@@ -102,8 +102,12 @@ TEST(OfflineTest, AClockPutBackAndForwardAgainPaysNothingTwice) {
         seconds clock;  // the device clock against the moment of leaving
         std::optional<int32_t> bonus;
     };
-    const Start starts[] = {{hours{8}, 80},          {seconds{0}, std::nullopt}, {hours{8}, std::nullopt},
-                            {seconds{0}, std::nullopt}, {hours{8}, std::nullopt},  {hours{9}, 10},
+    const Start starts[] = {{hours{8}, 80},
+                            {seconds{0}, std::nullopt},
+                            {hours{8}, std::nullopt},
+                            {seconds{0}, std::nullopt},
+                            {hours{8}, std::nullopt},
+                            {hours{9}, 10},
                             {hours{9} + minutes{45}, 5}};
     OfflineWorld o;
     StoredTime::Store(left);

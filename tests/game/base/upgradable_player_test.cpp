@@ -19,7 +19,8 @@ TEST(UpgradablePlayerTest, TheStickPastItsDeadZoneWalksAtFullSpeedAtAFixedHeight
         bool walks;
     };
     const Case cases[] = {
-        {{0.05f, 0}, false}, {{0, -0.08f}, false}, {{0.15f, 0}, true}, {{0, 0.5f}, true}, {{-1, 0}, true}, {{0.6f, 0.8f}, true},
+        {{0.05f, 0}, false}, {{0, -0.08f}, false}, {{0.15f, 0}, true},
+        {{0, 0.5f}, true},   {{-1, 0}, true},      {{0.6f, 0.8f}, true},
     };
     for (const Case& c : cases) {
         BaseWorld b;

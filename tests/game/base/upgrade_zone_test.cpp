@@ -347,8 +347,8 @@ int32_t PaidIntoUpgrade(const UpgradeLevel& authored, int32_t levels, int32_t st
 TEST(UpgradeZoneTest, LeavingAndComingBackWhilePayingKeepsOneRoutineAndTheLedgerExact) {
     struct Case {
         const char* name;
-        bool buy;       // into the buy volume, else the first upgrade
-        int flickers;   // exits and re-entries, one every `every` frames
+        bool buy;      // into the buy volume, else the first upgrade
+        int flickers;  // exits and re-entries, one every `every` frames
         int every;
     };
     const Case cases[] = {{"upgrade, each frame", false, 40, 1},

@@ -13,9 +13,8 @@ TEST(DamageLevelHealth, GrowsWithTheStepsPastTheThirdAndHoldsAtTheLimits) {
         int32_t damageLevel;
         int64_t expected;
     } cases[] = {
-        {100, 0, 100},  {100, 1, 100},          {100, 3, 100},           {100, 4, 100},
-        {100, 5, 200},  {100, 13, 1000},        {kTop, 5, kTop},         {kTop / 2 + 1, 5, kTop},
-        {-7, 6, -21},   {kBottom, 5, kBottom},
+        {100, 0, 100},   {100, 1, 100},   {100, 3, 100},           {100, 4, 100}, {100, 5, 200},
+        {100, 13, 1000}, {kTop, 5, kTop}, {kTop / 2 + 1, 5, kTop}, {-7, 6, -21},  {kBottom, 5, kBottom},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HealthForDamageLevel(c.health, c.damageLevel), c.expected)

@@ -70,8 +70,7 @@ TEST_F(Waves, OneTemplatePerLevelTheLevelsOwnUntilTheListRunsOut) {
     Start();
     Run(1.0f);
     ASSERT_FALSE(s.spawner->_aliveEnemies.empty());
-    for (auto& e : s.spawner->_aliveEnemies)
-        EXPECT_EQ(e->transform()->parent()->gameObject()->Name(), "Rider2(Clone)");
+    for (auto& e : s.spawner->_aliveEnemies) EXPECT_EQ(e->transform()->parent()->gameObject()->Name(), "Rider2(Clone)");
 }
 
 TEST(WavesTemplates, PastTheListEachLevelDrawsOneForTheWholeLevel) {
@@ -81,7 +80,8 @@ TEST(WavesTemplates, PastTheListEachLevelDrawsOneForTheWholeLevel) {
         LevelManager::_passedLevel = 7;
         s.MakeRun();
         SpawnEnemiesData waves;
-        for (int i = 0; i < 4; ++i) waves._enemiesToSpawn.emplace_back(s.MakeEnemyTemplate("Rider" + std::to_string(i)));
+        for (int i = 0; i < 4; ++i)
+            waves._enemiesToSpawn.emplace_back(s.MakeEnemyTemplate("Rider" + std::to_string(i)));
         s.spawnData._spawnData = {waves};
         s.MakeSpawner();
         s.w.Step();

@@ -55,11 +55,11 @@ TEST(EnemyHealth, GrowsWithThePlayedLevelWhenTheRecordAsks) {
         int health;
     };
     const Case cases[] = {
-        {0, 0, 150, 1, 1, 10},            // no growth: the layout's table alone
-        {0.02f, 0.0011f, 1, 1, 1, 10},    // the first level is never grown
-        {0.02f, 0.0011f, 11, 1, 2, 26},   // 10 x 1.31 = 13, then the wave
-        {0.02f, 0.0011f, 101, 5, 3, 840}, // 10 x 14, x 2 for damage step 5, x 3 for the wave
-        {0.25f, 0, 2, 1, 1, 13},          // 12.5 rounds half away from zero
+        {0, 0, 150, 1, 1, 10},                    // no growth: the layout's table alone
+        {0.02f, 0.0011f, 1, 1, 1, 10},            // the first level is never grown
+        {0.02f, 0.0011f, 11, 1, 2, 26},           // 10 x 1.31 = 13, then the wave
+        {0.02f, 0.0011f, 101, 5, 3, 840},         // 10 x 14, x 2 for damage step 5, x 3 for the wave
+        {0.25f, 0, 2, 1, 1, 13},                  // 12.5 rounds half away from zero
         {1.0f, 0.01f, 200001, 1, 1, 2147483647},  // held at the 32-bit limit
     };
     for (const Case& c : cases) {
@@ -152,8 +152,8 @@ TEST_F(Chase, ACaughtUpEnemyRamsTheNearestCopterAndIsSpentWithoutPay) {
 
 TEST_F(Chase, AChasingEnemyFacesTheCopterItRunsAt) {
     Enemy* e = Place();
-    ASSERT_TRUE(s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; },
-                              60 * 12));
+    ASSERT_TRUE(
+        s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; }, 60 * 12));
     s.w.Step(3);
     const Vec3 toCopter = copter->transform()->position() - e->transform()->position();
     const Vec3 level = Vectors::Normalized({toCopter.x, 0, toCopter.z});
@@ -162,8 +162,8 @@ TEST_F(Chase, AChasingEnemyFacesTheCopterItRunsAt) {
 
 TEST_F(Chase, TheBossEnemyStopsAtItsCopterAndSparesIt) {
     Enemy* e = Place(true);
-    ASSERT_TRUE(s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; },
-                              60 * 12));
+    ASSERT_TRUE(
+        s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; }, 60 * 12));
     s.w.StepSeconds(2.0f);
     EXPECT_FALSE(copter->Dying());
     EXPECT_EQ(deaths, 0);
@@ -172,8 +172,8 @@ TEST_F(Chase, TheBossEnemyStopsAtItsCopterAndSparesIt) {
 
 TEST_F(Chase, ACopterDestroyedDuringTheChaseEndsItAndTheEnemyRidesOn) {
     Enemy* e = Place();
-    ASSERT_TRUE(s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; },
-                              60 * 12));
+    ASSERT_TRUE(
+        s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; }, 60 * 12));
     s.w.Step();
     copter->DestroyCopter(0.15f);
     s.w.StepSeconds(1.0f);
@@ -189,8 +189,8 @@ TEST_F(Chase, AnEnemyWhoseCopterVanishedRamsTheNextNearest) {
     other->StopShoot();
     Enemy* e = Place();
     Ref<Enemy> ref = e;
-    ASSERT_TRUE(s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; },
-                              60 * 12));
+    ASSERT_TRUE(
+        s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; }, 60 * 12));
     s.w.Step();
     // Gone at once, as a copter replaced by a gate's new one is.
     engine::Destroy(copter->gameObject());
@@ -224,8 +224,8 @@ TEST(EnemyChase, AnEmptySquadLetsTheEnemyRideOn) {
     s.MakeRun();
     s.w.Step();
     Enemy* e = s.PlaceEnemy(s.MakeEnemyTemplate());
-    ASSERT_TRUE(s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; },
-                              60 * 12));
+    ASSERT_TRUE(
+        s.w.StepUntil([&] { return e->_spline->GetDistance() - s.playerFollower->GetDistance() < 1.0f; }, 60 * 12));
     s.w.StepSeconds(1.0f);
     EXPECT_TRUE(e->gameObject()->activeSelf());
     EXPECT_LT(e->_spline->GetDistance(), s.playerFollower->GetDistance() - 2.0f) << "still on its mover";
@@ -297,7 +297,8 @@ TEST(EnemyDeath, TheRagdollFallsAndGoesWithItsJointAfterFiveSeconds) {
     Ref<GameObject> joint = s.w.scene().Find("joint");
     ASSERT_TRUE(joint);
     ASSERT_TRUE(joint->GetComponent<FixedJoint>());
-    EXPECT_EQ(joint->GetComponent<FixedJoint>()->connectedBody.Get(), fallen->transform()->children()[0]->gameObject()->GetComponent<Rigidbody>());
+    EXPECT_EQ(joint->GetComponent<FixedJoint>()->connectedBody.Get(),
+              fallen->transform()->children()[0]->gameObject()->GetComponent<Rigidbody>());
     auto* jointBody = joint->GetComponent<Rigidbody>();
     EXPECT_FLOAT_EQ(jointBody->mass, 10000.0f);
     EXPECT_EQ(jointBody->constraints, RigidbodyConstraints::FreezeRotation);

@@ -73,12 +73,13 @@ TEST(HealthBar, AHitShakesTheBarAboutItsPlaceAndItSettlesBack) {
 
     attacker->Health = 30;
     float most = 0.0f;
-    float sideways = 0.0f;  // along the bar's own right, the way it mostly shakes
+    float sideways = 0.0f;          // along the bar's own right, the way it mostly shakes
     for (int i = 0; i < 15; ++i) {  // a quarter of a second
         s.w.Step();
         most = std::max(most, away());
-        sideways = std::max(sideways, std::fabs(glm::dot(barObject->transform()->position() - rest,
-                                                         barObject->transform()->right())));
+        sideways =
+            std::max(sideways,
+                     std::fabs(glm::dot(barObject->transform()->position() - rest, barObject->transform()->right())));
         EXPECT_LE(away(), 0.2f * 1.1f) << "never farther than its distance";
     }
     EXPECT_GT(most, 0.1f) << "seen to shake";

@@ -72,11 +72,11 @@ TEST(AddedLayoutTest, AnEleventhLayoutNeedsEveryPerLevelListAndIsThenShown) {
         copters_test::ContentWorld cw(1234, content.root);
         ASSERT_FALSE(cw.loaded.ok());
         const std::string report = cw.loaded.Report();
-        for (const char* line : {"records/EnemyStats.json: HealthOnLevel: ", "records/EnemyStatsTutorial.json: HealthOnLevel: ",
-                                 "records/SpawnData.json: _bossesOnLevel: "})
-            EXPECT_NE(report.find(std::string(line) +
-                                  "a per-level list needs at least 11 entries (one per entry of "
-                                  "LevelController.levels), has 10"),
+        for (const char* line :
+             {"records/EnemyStats.json: HealthOnLevel: ", "records/EnemyStatsTutorial.json: HealthOnLevel: ",
+              "records/SpawnData.json: _bossesOnLevel: "})
+            EXPECT_NE(report.find(std::string(line) + "a per-level list needs at least 11 entries (one per entry of "
+                                                      "LevelController.levels), has 10"),
                       std::string::npos)
                 << report;
     }

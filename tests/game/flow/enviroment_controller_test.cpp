@@ -23,9 +23,9 @@ TEST(EnviromentControllerTest, SceneryByLevel) {
         bool buildings;  // buildings after set-up (the scene starts with them off)
     };
     const Case cases[] = {
-        {1, false, false},  {2, true, false},   {6, true, false},   {7, false, true},  {11, false, true},
-        {12, true, false},  {17, false, true},  {21, false, true},  {22, true, false}, {27, true, false},
-        {31, true, false},  {32, false, true},  {36, false, true},  {37, true, false},
+        {1, false, false}, {2, true, false},  {6, true, false},  {7, false, true},  {11, false, true},
+        {12, true, false}, {17, false, true}, {21, false, true}, {22, true, false}, {27, true, false},
+        {31, true, false}, {32, false, true}, {36, false, true}, {37, true, false},
     };
     TypeRegistry::RegisterComponent<EnviromentController>("EnviromentController");
     for (const Case& c : cases) {

@@ -26,13 +26,13 @@
 #include "engine/ui/ui_system.h"
 #include "game/analytics/analytics_events.h"
 #include "game/flow/custom_button.h"
-#include "game/level/level_controller.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/level_progress.h"
 #include "game/flow/loading_cs.h"
 #include "game/flow/stored_time.h"
-#include "game/shared/upgradable.h"
+#include "game/level/level_controller.h"
 #include "game/shared/copter_stats_data.h"
+#include "game/shared/upgradable.h"
 #include "game/ui/money_routine.h"
 #include "game/ui/money_show.h"
 #include "game/ui/moving_button.h"
@@ -102,7 +102,9 @@ public:
         while (world.engine().IsLoadPending()) world.Step();
     }
 
-    engine::GameObject* Find(const std::string& path) const { return engine::SceneManager::GetActiveScene().Find(path); }
+    engine::GameObject* Find(const std::string& path) const {
+        return engine::SceneManager::GetActiveScene().Find(path);
+    }
     template <class T>
     T* Get(const std::string& path) const {
         engine::GameObject* go = Find(path);

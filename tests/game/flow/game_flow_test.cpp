@@ -37,8 +37,7 @@ TEST(GameFlowTest, AFreshInstallStartsOnLevelOne) {
     const auto events = GameFixture::Reported();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].event, "level_start");
-    EXPECT_EQ(events[0].params,
-              (AnalyticsParams{{"level_number", 1}, {"level_name", "Level 1"}, {"level_count", 1}}));
+    EXPECT_EQ(events[0].params, (AnalyticsParams{{"level_number", 1}, {"level_name", "Level 1"}, {"level_count", 1}}));
     // Nothing is stored until the player leaves a level.
     EXPECT_FALSE(SettingsStore::HasKey("Level"));
     EXPECT_FALSE(SettingsStore::HasKey("Money"));

@@ -76,8 +76,10 @@ TEST_F(HudContrastTest, WalletAndLevelTextsStandWholeOnSolidBacksAtReadableContr
         EXPECT_FLOAT_EQ(back.a, 1.0f) << "a see-through back shows the ground's colour under the text";
         EXPECT_GE(Contrast(t->GetComponent<Text>()->color, back), 4.5f);
         // The text's own line, not its whole box, must lie on the back.
-        const Rect tr = t->GetComponent<RectTransform>()->ScreenRect(), br = b->GetComponent<RectTransform>()->ScreenRect();
-        const float width = t->GetComponent<Text>()->preferredWidth() * (tr.width() / t->GetComponent<RectTransform>()->rect().width());
+        const Rect tr = t->GetComponent<RectTransform>()->ScreenRect(),
+                   br = b->GetComponent<RectTransform>()->ScreenRect();
+        const float width =
+            t->GetComponent<Text>()->preferredWidth() * (tr.width() / t->GetComponent<RectTransform>()->rect().width());
         EXPECT_GE(tr.center().x - width / 2, br.min.x);
         EXPECT_LE(tr.center().x + width / 2, br.max.x);
         EXPECT_GE(tr.center().y, br.min.y);
@@ -102,8 +104,10 @@ TEST_F(HudContrastTest, BarsFillsStandOutFromTheirTracks) {
 
     const GameObject* boss = Prefabs::Get("Boss");
     ASSERT_NE(boss, nullptr);
-    const Color bossFill = boss->transform()->Find("HealthBar/Fill")->gameObject()->GetComponent<SpriteRenderer>()->color;
-    const Color bossBack = boss->transform()->Find("HealthBar/Back")->gameObject()->GetComponent<SpriteRenderer>()->color;
+    const Color bossFill =
+        boss->transform()->Find("HealthBar/Fill")->gameObject()->GetComponent<SpriteRenderer>()->color;
+    const Color bossBack =
+        boss->transform()->Find("HealthBar/Back")->gameObject()->GetComponent<SpriteRenderer>()->color;
     EXPECT_GE(Contrast(bossFill, bossBack), 3.0f) << "boss health bar";
 }
 
@@ -130,7 +134,8 @@ TEST_F(HudContrastTest, LabelsOverThePlayAreRingedDarkEnoughToReadOnAnyGround) {
     screen("the boss title", Prefabs::Get("BossTitle"));
     for (int i = 0; i < 6; ++i) screen("a damage number", Find("UI/DamageNumbers/Damage" + std::to_string(i)));
     // The result titles stand over the play's last picture, whatever it shows.
-    for (const char* title : {"UI/WinPanel/Reward/Banner/Title", "UI/ChoosePanel/Banner/Title", "UI/LosePanel/Banner/Title"})
+    for (const char* title :
+         {"UI/WinPanel/Reward/Banner/Title", "UI/ChoosePanel/Banner/Title", "UI/LosePanel/Banner/Title"})
         screen(title, Find(title));
     world("a rider's health", Prefabs::Get("EnemyRider"), "Enemy/Health");
     world("the boss's health", Prefabs::Get("Boss"), "Health");
@@ -161,8 +166,8 @@ TEST_F(HudContrastTest, TheDisplayAndPanelsStayInsideTheScreenWhateverItsShape) 
     // The result banner pops in from a fifth of its size; measure it at rest.
     Find("UI/LosePanel/Banner")->transform()->SetLocalScale({1, 1, 1});
     const std::vector<std::string> hud = {"UI/TopBar/Outline", "UI/Progress/Outline", "UI/UpgradePanel/Hint"};
-    const std::vector<std::string> panels = {"UI/LosePanel/Banner/Title", "UI/LosePanel/Restart", "UI/ChoosePanel/CLAIM",
-                                             "UI/ChoosePanel/BASE"};
+    const std::vector<std::string> panels = {"UI/LosePanel/Banner/Title", "UI/LosePanel/Restart",
+                                             "UI/ChoosePanel/CLAIM", "UI/ChoosePanel/BASE"};
     auto rectOf = [&](const std::string& path) { return Find(path)->GetComponent<RectTransform>()->ScreenRect(); };
     const struct {
         int w, h;

@@ -221,9 +221,11 @@ TEST(LevelLayoutsRunTest, AfterTheFirstTapTheSquadFliesLayoutOneAndItsFirstGateH
                 EXPECT_EQ(SquadValue(*squad), 2);
                 const Copter& c = *squad->GetAllCopters()[0];
                 EXPECT_NEAR(c.attackSpeedMult,
-                            gate->_increaceType == Collectible::IncreaceType::ShootSpeed ? 0.01f * gate->multiply : 0.0f,
+                            gate->_increaceType == Collectible::IncreaceType::ShootSpeed ? 0.01f * gate->multiply
+                                                                                         : 0.0f,
                             1e-6f);
-                EXPECT_EQ(c._doubleShootMultiplier, gate->_increaceType == Collectible::IncreaceType::DoubleShot ? 1 : 0);
+                EXPECT_EQ(c._doubleShootMultiplier,
+                          gate->_increaceType == Collectible::IncreaceType::DoubleShot ? 1 : 0);
                 EXPECT_EQ(c.spreadShoot, gate->_increaceType == Collectible::IncreaceType::SpreadShot);
                 break;
             }

@@ -85,9 +85,7 @@ TEST(LevelLayoutTest, FirstNineLevelsShowLayoutsInTurnThenTheDrawFollowsItsRule)
 
 TEST(LevelLayoutTest, MoreLayoutsInContentAreShownInTurnThenAllReachedByTheDraw) {
     // The lower draw runs from 1 to the middle, the upper from the middle to the last.
-    const struct {
-        int layouts, middle;
-    } cases[] = {{11, 5}, {12, 6}, {16, 8}};
+    const struct { int layouts, middle; } cases[] = {{11, 5}, {12, 6}, {16, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.layouts) + " layouts");
         std::set<int> lower, upper;
@@ -360,8 +358,9 @@ TEST(LevelManagerTest, AStoredLevelNumberAtTheLimitIsHeldBelowItAndStillAdvances
     g.LoadGame();
     g.world.Step();
     EXPECT_EQ(LevelManager::_passedLevel, kLimit - 1);
-    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Settings store: \"LevelPassed\" holds 2147483647, past the last "
-                                                 "level number; playing level 2147483646"));
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning,
+                              "Settings store: \"LevelPassed\" holds 2147483647, past the last "
+                              "level number; playing level 2147483646"));
     LevelManager::ShowAdd();
     g.StepThroughLoad();
     EXPECT_EQ(SettingsStore::GetInt("LevelPassed", -1), kLimit);
@@ -404,7 +403,8 @@ TEST(LevelManagerTest, DebugKeys) {
 
 TEST(LevelManagerTest, NoStartReportInTheLoadingScene) {
     GameFixture g;
-    g.world.engine().SetScene(0, {"Loading", [](Scene& s) { s.CreateGameObject("LevelManager")->AddComponent<LevelManager>(); }});
+    g.world.engine().SetScene(0, {"Loading",
+                                  [](Scene& s) { s.CreateGameObject("LevelManager")->AddComponent<LevelManager>(); }});
     g.Launch();
     g.world.Step(2);
     EXPECT_TRUE(GameFixture::Reported().empty());

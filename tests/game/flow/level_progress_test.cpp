@@ -30,7 +30,8 @@ struct ProgressScene {
         GameObject* bar = w.Create("Progress");
         fill = w.Create("Fill", bar->transform())->AddComponent<Image>();
         fill->fillAmount = 0.0f;
-        for (int i = 0; i < labelCount; ++i) labels.push_back(w.Create("Label", bar->transform())->AddComponent<Text>());
+        for (int i = 0; i < labelCount; ++i)
+            labels.push_back(w.Create("Label", bar->transform())->AddComponent<Text>());
         progress = bar->AddComponent<LevelProgress>();
         progress->fillImage = fill;
         for (Text* t : labels) progress->leveltext.push_back(t);
@@ -59,9 +60,9 @@ TEST(LevelProgressTest, LabelsAfterTheLastLevelNumberReadOn) {
 TEST(LevelProgressTest, TheBarFillsInTheDirectionTheSquadTravels) {
     struct Case {
         FollowDirection direction;
-        float start;                 // distance along the track when the bar takes its start
-        std::vector<float> at;       // distances later on
-        std::vector<float> fill;     // the fill shown there
+        float start;              // distance along the track when the bar takes its start
+        std::vector<float> at;    // distances later on
+        std::vector<float> fill;  // the fill shown there
     };
     const Case cases[] = {
         // Toward the end of the track, as the game's tracks run: 0 at the start, 1 at the end.

@@ -46,9 +46,9 @@ TEST(LoadingCSTest, DotsAtFifthsOfASecondThenTheGameScene) {
 TEST(CustomButtonTest, EachTypeDoesItsOwnThing) {
     struct Case {
         TypeOfButton type;
-        int builds;        // game scene builds after the click
-        int passedAfter;   // the level number then
-        const char* end;   // the result reported, or nothing
+        int builds;       // game scene builds after the click
+        int passedAfter;  // the level number then
+        const char* end;  // the result reported, or nothing
     };
     const Case cases[] = {
         {TypeOfButton::Restart, 2, 4, "lose"},

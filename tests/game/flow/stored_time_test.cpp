@@ -63,9 +63,9 @@ TEST(StoredTimeTest, ReadsBackTheSameMomentEvenInTheRepeatedHourOfAClockChange) 
     LocalZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     // 25 October 2026: local 02:00 to 03:00 happens twice (00:xx and 01:xx UTC).
     const Moment moments[] = {
-        Utc(2026, 10, 25, 0, 30, 0), Utc(2026, 10, 25, 1, 30, 0),  // both read 02:30 on the wall
-        Utc(2026, 3, 29, 1, 0, 0),                                 // the hour that is skipped in spring
-        Utc(1999, 12, 31, 23, 59, 59), Utc(2024, 2, 29, 12, 0, 0), Utc(2040, 1, 1, 0, 0, 0),
+        Utc(2026, 10, 25, 0, 30, 0),   Utc(2026, 10, 25, 1, 30, 0),  // both read 02:30 on the wall
+        Utc(2026, 3, 29, 1, 0, 0),                                   // the hour that is skipped in spring
+        Utc(1999, 12, 31, 23, 59, 59), Utc(2024, 2, 29, 12, 0, 0),  Utc(2040, 1, 1, 0, 0, 0),
     };
     for (Moment m : moments) {
         const std::string text = StoredTime::Format(m);
@@ -80,12 +80,12 @@ TEST(StoredTimeTest, UnreadableTextIsAbsent) {
     const char* texts[] = {
         "",
         "yesterday",
-        "12/22/2026 9:37:15 PM",        // another program's general date form
-        "2026-12-22 21:37:15",          // no offset
-        "2026-12-22 21:37:15 +0000 ",   // trailing space
+        "12/22/2026 9:37:15 PM",       // another program's general date form
+        "2026-12-22 21:37:15",         // no offset
+        "2026-12-22 21:37:15 +0000 ",  // trailing space
         " 2026-12-22 21:37:15 +0000",
-        "2026-13-01 00:00:00 +0000",    // month 13
-        "2026-02-30 00:00:00 +0000",    // 30 February
+        "2026-13-01 00:00:00 +0000",  // month 13
+        "2026-02-30 00:00:00 +0000",  // 30 February
         "2026-12-22 24:00:00 +0000",
         "2026-12-22 21:60:00 +0000",
         "2026-12-22 21:37:61 +0000",

@@ -9,8 +9,8 @@
 #include "game/ui/ui_types.h"
 // The wallet's header needs the panels it refers to complete.
 #include "game/ui/offline_panel.h"
-#include "game/ui/upgradable_ui.h"
 #include "game/ui/ui_instance.h"
+#include "game/ui/upgradable_ui.h"
 
 using namespace engine;
 

@@ -39,16 +39,11 @@ TEST_F(AnimationsControllerTest, EachStateWritesWhatTheGraphExpects) {
         float speed;
     };
     const Case cases[] = {
-        {AnimatorStates::Idle, nullptr, 0.0f},
-        {AnimatorStates::Run, nullptr, 1.0f},
-        {AnimatorStates::Jump, "Jump", 0},
-        {AnimatorStates::Stumble, "Stumble", 0},
-        {AnimatorStates::Fall, "Fall", 0},
-        {AnimatorStates::BreakWall, "BreakWall", 0},
-        {AnimatorStates::Win, "Dance", 0},
-        {AnimatorStates::TrampolineJump, "TrampolineJump", 0},
-        {AnimatorStates::FlatJump, "FlatJump", 0},
-        {AnimatorStates::FlatFall, "FlatFall", 0},
+        {AnimatorStates::Idle, nullptr, 0.0f},     {AnimatorStates::Run, nullptr, 1.0f},
+        {AnimatorStates::Jump, "Jump", 0},         {AnimatorStates::Stumble, "Stumble", 0},
+        {AnimatorStates::Fall, "Fall", 0},         {AnimatorStates::BreakWall, "BreakWall", 0},
+        {AnimatorStates::Win, "Dance", 0},         {AnimatorStates::TrampolineJump, "TrampolineJump", 0},
+        {AnimatorStates::FlatJump, "FlatJump", 0}, {AnimatorStates::FlatFall, "FlatFall", 0},
         {AnimatorStates::Sit, "Sit", 0},
     };
     for (const Case& c : cases) {

@@ -41,7 +41,8 @@ struct EventFeedbackTest : ::testing::Test {
     }
     int Particles() const {
         int n = 0;
-        for (ParticleSystem* p : feedback->gameObject()->GetComponentsInChildren<ParticleSystem>()) n += p->particleCount();
+        for (ParticleSystem* p : feedback->gameObject()->GetComponentsInChildren<ParticleSystem>())
+            n += p->particleCount();
         return n;
     }
     static int Pulses(HapticWeight h) {

@@ -79,7 +79,8 @@ TEST_F(Firing, DamageIsTakenAtTheFill) {
     EXPECT_EQ(copter->Attack(), 35);
     copter->StartShoot();
     s.w.StepSeconds(0.5f);
-    const Bullet* next = copter->bullets[static_cast<size_t>((copter->bull + Copter::kPoolSize - 1) % Copter::kPoolSize)].Get();
+    const Bullet* next =
+        copter->bullets[static_cast<size_t>((copter->bull + Copter::kPoolSize - 1) % Copter::kPoolSize)].Get();
     ASSERT_TRUE(next);
     EXPECT_EQ(next->_damage, 35) << "the next fill takes the new level";
 }
@@ -228,7 +229,8 @@ TEST_F(Firing, AtTheShortestPeriodThePoolCapsTheBulletsInFlightAndOnesThatMissSt
     EXPECT_EQ(flying, Copter::kPoolSize);
     // Something now comes in front. The bullets already out there never reach it; the
     // first of them run out of lifetime at 4 s and are fired again from the muzzle.
-    Attacker* target = MakeAttacker(s.w, copter->FirePoint()->position() + copter->FirePoint()->forward() * 5.0f, 100000);
+    Attacker* target =
+        MakeAttacker(s.w, copter->FirePoint()->position() + copter->FirePoint()->forward() * 5.0f, 100000);
     s.w.StepSeconds(0.4f);
     EXPECT_EQ(target->Health, 100000);
     s.w.StepSeconds(1.5f);

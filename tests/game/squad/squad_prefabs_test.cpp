@@ -27,9 +27,7 @@ struct SquadPrefabs : ::testing::Test {
     SquadWorld s;
     ContentCheckResult loaded;
 
-    void SetUp() override {
-        loaded = squadtest::LoadGameContent(squadtest::kSquadPrefabs);
-    }
+    void SetUp() override { loaded = squadtest::LoadGameContent(squadtest::kSquadPrefabs); }
     void TearDown() override { UnloadContent(); }
 };
 

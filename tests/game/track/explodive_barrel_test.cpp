@@ -6,11 +6,11 @@
 #include "engine/ui/rect_transform.h"
 #include "game/combat/enemy.h"
 #include "game/combat/ragdoll.h"
-#include "game/shared/upgradable.h"
-#include "game/ui/money_show.h"
 #include "game/flow/level_manager.h"
+#include "game/shared/upgradable.h"
 #include "game/track/explodive_barrel.h"
 #include "game/track/track_types.h"
+#include "game/ui/money_show.h"
 #include "tests/game/squad/squad_world.h"
 
 using namespace engine;

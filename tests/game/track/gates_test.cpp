@@ -94,8 +94,10 @@ struct Gates : ::testing::Test {
 TEST_F(Gates, GoodGatesDrawEveryEffectEquallyOftenBadGatesOnlySlowTheFire) {
     constexpr int kGood = 2000, kBad = 400;
     std::vector<GatesBase*> good, bad;
-    for (int i = 0; i < kGood; ++i) good.push_back(MakeGate(GatesType::Good, {0, 0, 1000.0f + static_cast<float>(i) * 10}));
-    for (int i = 0; i < kBad; ++i) bad.push_back(MakeGate(GatesType::Bad, {50, 0, 1000.0f + static_cast<float>(i) * 10}));
+    for (int i = 0; i < kGood; ++i)
+        good.push_back(MakeGate(GatesType::Good, {0, 0, 1000.0f + static_cast<float>(i) * 10}));
+    for (int i = 0; i < kBad; ++i)
+        bad.push_back(MakeGate(GatesType::Bad, {50, 0, 1000.0f + static_cast<float>(i) * 10}));
     s.w.Step();
     std::map<IncreaceType, int> types;
     std::map<IncreaceType, std::set<int>> amounts;
@@ -185,7 +187,7 @@ TEST_F(Gates, EachEffectShowsItsLabelsAndIcon) {
         bool bonusOn;
         bool raisedBonus;  // bonus label moved to (0, 2, 0)
         bool iconOn;
-        bool raisedIcon;   // icon moved to (0, 2, 0)
+        bool raisedIcon;  // icon moved to (0, 2, 0)
         std::string sprite;
     };
     const std::map<IncreaceType, Look> looks{
@@ -197,7 +199,8 @@ TEST_F(Gates, EachEffectShowsItsLabelsAndIcon) {
     };
     std::vector<GatesBase*> gates;
     gates.reserve(60);
-    for (int i = 0; i < 60; ++i) gates.push_back(MakeGate(GatesType::Good, {0, 0, 1000.0f + static_cast<float>(i) * 10}));
+    for (int i = 0; i < 60; ++i)
+        gates.push_back(MakeGate(GatesType::Good, {0, 0, 1000.0f + static_cast<float>(i) * 10}));
     s.w.Step();
     std::set<IncreaceType> seen;
     for (GatesBase* g : gates) {

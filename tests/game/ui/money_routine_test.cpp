@@ -41,8 +41,8 @@ TEST(MoneyRoutineTest, TheBarMultipliesByWhereThePointerIs) {
         const char* shown;
     };
     const Case cases[] = {
-        {50, "50"},  {-50, "50"},  {0, "50"},    {75.9f, "50"}, {76, "20"},  {150, "20"},
-        {-150, "20"}, {234, "20"}, {234.1f, "10"}, {300, "10"}, {-300, "10"},
+        {50, "50"},   {-50, "50"}, {0, "50"},      {75.9f, "50"}, {76, "20"},   {150, "20"},
+        {-150, "20"}, {234, "20"}, {234.1f, "10"}, {300, "10"},   {-300, "10"},
     };
     GameFixture g;
     OpenReward(g, 10);
@@ -115,8 +115,7 @@ TEST(MoneyRoutineTest, ThirtyIconsInTenBurstsFlyToTheTargetAboveTheScreen) {
         const auto icons = Icons();
         ASSERT_EQ(icons.size(), 30u);
         g.world.StepSeconds(0.9f);
-        const Vec3 target =
-            swap ? g.reward()->transform()->position() : g.moneyLabel(0)->transform()->position();
+        const Vec3 target = swap ? g.reward()->transform()->position() : g.moneyLabel(0)->transform()->position();
         for (const Ref<GameObject>& icon : icons) {
             ASSERT_TRUE(icon) << "the icon went with the scene before it landed";
             EXPECT_EQ(icon->transform()->parent(), g.Find("UI")->transform()) << "drawn above the win panel";

@@ -50,8 +50,8 @@ TEST(UIInstanceTest, TheWalletHoldsAtThe32BitLimitsInsteadOfWrapping) {
         int32_t held, added, expected;
     };
     const Case cases[] = {
-        {kMax - 10, 100, kMax}, {kMax, 1, kMax},         {kMax, kMax, kMax},   {kMin + 5, -100, kMin},
-        {kMin, kMin, kMin},     {kMax, -5, kMax - 5},    {kMin, kMax, -1},     {1000, 250, 1250},
+        {kMax - 10, 100, kMax}, {kMax, 1, kMax},      {kMax, kMax, kMax}, {kMin + 5, -100, kMin},
+        {kMin, kMin, kMin},     {kMax, -5, kMax - 5}, {kMin, kMax, -1},   {1000, 250, 1250},
     };
     for (const Case& c : cases) {
         GameFixture g;
@@ -95,8 +95,10 @@ TEST(UIInstanceTest, APaymentJustAfterAClaimedRewardAddsToIt) {
         float after;  // seconds between the reward and the payment
         int32_t paid;
     };
-    const Case cases[] = {{"in the same frame", 0.0f, 25}, {"during the count-up", 0.4f, 25},
-                          {"after the count-up", 1.5f, 25}, {"a charge", 0.4f, -20}};
+    const Case cases[] = {{"in the same frame", 0.0f, 25},
+                          {"during the count-up", 0.4f, 25},
+                          {"after the count-up", 1.5f, 25},
+                          {"a charge", 0.4f, -20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameFixture g;
@@ -133,8 +135,8 @@ TEST(UIInstanceTest, ALevelPaysTheWinBonusValue) {
 TEST(UIInstanceTest, PanelsOpenAfterTheirDelaysOfGameTime) {
     struct Case {
         float timeScale;
-        float lose;  // delay of Lose, or < 0 for none
-        float win;   // delay of Win, or < 0
+        float lose;           // delay of Lose, or < 0 for none
+        float win;            // delay of Win, or < 0
         float loseAt, winAt;  // seconds of real frame time until each panel is on
     };
     // One request each: a run takes one result (the next test asks for both).

@@ -88,9 +88,15 @@ TEST_F(FontTest, LatinOneIsBakedAndOtherCharactersAreSkipped) {
     EXPECT_GT(font_->MeasureWidth("\xC3\xA9", 30), 0.0f);  // é in UTF-8
     EXPECT_FALSE(font_->HasGlyph(U'\u4e2d'));
     const float ab = font_->MeasureWidth("AB", 30);
-    EXPECT_NEAR(font_->MeasureWidth("A\xE4\xB8\xAD" "B", 30), ab, 1e-3f);  // a CJK character between
-    EXPECT_NEAR(font_->MeasureWidth("A\xFF\x80" "B", 30), ab, 1e-3f);      // broken UTF-8 bytes
-    EXPECT_NEAR(font_->MeasureWidth("AB\xC3", 30), ab, 1e-3f);             // truncated sequence at the end
+    EXPECT_NEAR(font_->MeasureWidth("A\xE4\xB8\xAD"
+                                    "B",
+                                    30),
+                ab, 1e-3f);  // a CJK character between
+    EXPECT_NEAR(font_->MeasureWidth("A\xFF\x80"
+                                    "B",
+                                    30),
+                ab, 1e-3f);                                     // broken UTF-8 bytes
+    EXPECT_NEAR(font_->MeasureWidth("AB\xC3", 30), ab, 1e-3f);  // truncated sequence at the end
 }
 
 // The uv box of a glyph must land on its ink: this catches a flipped atlas or

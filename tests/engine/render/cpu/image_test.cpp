@@ -36,7 +36,7 @@ TEST(ImageTest, PngIsWrittenTopRowFirst) {
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
-    EXPECT_EQ(px[2], 255);       // file row 0 = top = blue
+    EXPECT_EQ(px[2], 255);  // file row 0 = top = blue
     EXPECT_EQ(px[0], 0);
     EXPECT_EQ(px[2 * 4 + 1], 255);  // the green texel at the top right
     EXPECT_EQ(px[2 * 4 + 3], 128);
@@ -61,9 +61,13 @@ TEST(ImageTest, PngReadsBackPixelForPixel) {
     };
     const Case cases[] = {
         {"noise", 37, 23, noise},
-        {"flat with stripes", 300, 200, [](int x, int y) { return x % 97 < 3 || y == 150 ? glm::u8vec4(9, 200, 30, 255) : glm::u8vec4(110, 180, 235, 255); }},
+        {"flat with stripes", 300, 200,
+         [](int x, int y) {
+             return x % 97 < 3 || y == 150 ? glm::u8vec4(9, 200, 30, 255) : glm::u8vec4(110, 180, 235, 255);
+         }},
         {"vertical gradient", 64, 256, [](int, int y) { return glm::u8vec4(y, 255 - y, 128, 255); }},
-        {"diagonal bands", 129, 65, [](int x, int y) { return glm::u8vec4((x + y) / 5 * 40, 0, (x + y) % 2 * 255, 200); }},
+        {"diagonal bands", 129, 65,
+         [](int x, int y) { return glm::u8vec4((x + y) / 5 * 40, 0, (x + y) % 2 * 255, 200); }},
         {"wider than a match reaches", 9000, 3, [](int x, int y) { return glm::u8vec4(x / 700, y, x % 3, 255); }},
     };
     for (const Case& c : cases) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <glm/gtc/matrix_transform.hpp>
+#include <ostream>
 
 #include "mesh_test_util.h"
 #include "tests/support/vec_near.h"
@@ -50,20 +50,47 @@ TEST_P(PrimitiveTest, IsWellFormedWithExpectedBoundsAndFaces) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PrimitiveTest,
     ::testing::Values(
-        PrimitiveCase{"Box", [] { return MeshBuilder::Box({2, 4, 6}, kRed); }, {-1, -2, -3}, {1, 2, 3}, 12, true},
-        PrimitiveCase{"Cylinder", [] { return MeshBuilder::Cylinder(1, 2, 8, kRed); }, {-1, -1, -1}, {1, 1, 1},
-                      32, true},
-        PrimitiveCase{"Cone", [] { return MeshBuilder::Cone(1, 2, 4, kRed); }, {-1, -1, -1}, {1, 1, 1}, 8, true},
-        PrimitiveCase{"Sphere", [] { return MeshBuilder::Sphere(1, 4, 2, kRed); }, {-1, -1, -1}, {1, 1, 1}, 8,
+        PrimitiveCase{"Box",
+                      [] {
+                          return MeshBuilder::Box({2, 4, 6}, kRed);
+                      },
+                      {-1, -2, -3},
+                      {1, 2, 3},
+                      12,
                       true},
-        PrimitiveCase{"Hexagon", [] { return MeshBuilder::HexagonPrism(1, 0.5f, kRed); },
-                      {-1, -0.25f, -0.866f}, {1, 0.25f, 0.866f}, 24, true},
-        PrimitiveCase{"Ring", [] { return MeshBuilder::Ring(1, 0.25f, 4, 4, kRed); }, {-1.25f, -0.25f, -1.25f},
-                      {1.25f, 0.25f, 1.25f}, 32, false},
-        PrimitiveCase{"Plane", [] { return MeshBuilder::Plane({2, 4}, kRed); }, {-1, 0, -2}, {1, 0, 2}, 2, false},
-        PrimitiveCase{"Quad", [] { return MeshBuilder::Quad({2, 4}, kRed); }, {-1, -2, 0}, {1, 2, 0}, 2, false},
-        PrimitiveCase{"Disc", [] { return MeshBuilder::Disc(1, 4, kRed, kRed); }, {-1, 0, -1}, {1, 0, 1}, 4,
-                      false}),
+        PrimitiveCase{
+            "Cylinder", [] { return MeshBuilder::Cylinder(1, 2, 8, kRed); }, {-1, -1, -1}, {1, 1, 1}, 32, true},
+        PrimitiveCase{"Cone", [] { return MeshBuilder::Cone(1, 2, 4, kRed); }, {-1, -1, -1}, {1, 1, 1}, 8, true},
+        PrimitiveCase{"Sphere", [] { return MeshBuilder::Sphere(1, 4, 2, kRed); }, {-1, -1, -1}, {1, 1, 1}, 8, true},
+        PrimitiveCase{"Hexagon",
+                      [] { return MeshBuilder::HexagonPrism(1, 0.5f, kRed); },
+                      {-1, -0.25f, -0.866f},
+                      {1, 0.25f, 0.866f},
+                      24,
+                      true},
+        PrimitiveCase{"Ring",
+                      [] { return MeshBuilder::Ring(1, 0.25f, 4, 4, kRed); },
+                      {-1.25f, -0.25f, -1.25f},
+                      {1.25f, 0.25f, 1.25f},
+                      32,
+                      false},
+        PrimitiveCase{"Plane",
+                      [] {
+                          return MeshBuilder::Plane({2, 4}, kRed);
+                      },
+                      {-1, 0, -2},
+                      {1, 0, 2},
+                      2,
+                      false},
+        PrimitiveCase{"Quad",
+                      [] {
+                          return MeshBuilder::Quad({2, 4}, kRed);
+                      },
+                      {-1, -2, 0},
+                      {1, 2, 0},
+                      2,
+                      false},
+        PrimitiveCase{"Disc", [] { return MeshBuilder::Disc(1, 4, kRed, kRed); }, {-1, 0, -1}, {1, 0, 1}, 4, false}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(MeshBuilderTest, FlatShapesFaceTheDocumentedWay) {
@@ -73,7 +100,8 @@ TEST(MeshBuilderTest, FlatShapesFaceTheDocumentedWay) {
 }
 
 TEST(MeshBuilderTest, SegmentCountsBelowThreeAreRaised) {
-    EXPECT_EQ(MeshBuilder::Cylinder(1, 1, 0, kRed).TriangleCount(), MeshBuilder::Cylinder(1, 1, 3, kRed).TriangleCount());
+    EXPECT_EQ(MeshBuilder::Cylinder(1, 1, 0, kRed).TriangleCount(),
+              MeshBuilder::Cylinder(1, 1, 3, kRed).TriangleCount());
     EXPECT_TRUE(WellFormed(MeshBuilder::Sphere(1, 1, 1, kRed)));
 }
 

@@ -26,8 +26,8 @@ inline ::testing::AssertionResult WellFormed(const MeshData& m) {
         if (glm::length(face) < 1e-10f) continue;
         float agree = glm::dot(glm::normalize(face), m.normals[m.indices[t]]);
         if (agree < 0.5f)
-            return ::testing::AssertionFailure() << "triangle " << t / 3 << " winds against its normal (dot " << agree
-                                                 << ")";
+            return ::testing::AssertionFailure()
+                   << "triangle " << t / 3 << " winds against its normal (dot " << agree << ")";
     }
     return ::testing::AssertionSuccess();
 }

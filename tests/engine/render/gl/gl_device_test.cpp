@@ -154,7 +154,7 @@ TEST_F(GlDeviceTest, TranslucentInstancesBlendFarToNearWhateverTheSubmitOrder) {
     glm::u8vec4 px = img.At(c.x, c.y);
     // The near green goes on last, so it dominates; unsorted, red would.
     EXPECT_GT(px.g, px.r + 40) << int(px.r) << "," << int(px.g);
-    EXPECT_GT(px.r, 20);  // and the far one still shows through
+    EXPECT_GT(px.r, 20);            // and the far one still shows through
     EXPECT_EQ(stats.drawCalls, 1);  // neighbours in depth order share a mesh: one instanced run
     device_->DestroyMesh(quad);
 }
@@ -201,8 +201,8 @@ TEST_F(GlDeviceTest, BillboardsDrawSoftDiscsInOneCall) {
     const glm::ivec2 centre = Project({-2, 0, 0}, cam), nearRim = Project({-2 + 1.3f, 0, 0}, cam);
     glm::u8vec4 c = img.At(centre.x, centre.y), e = img.At(nearRim.x, nearRim.y);
     EXPECT_GT(c.r, 240);
-    EXPECT_LT(c.g, 40);          // opaque red in the middle
-    EXPECT_GT(e.g, c.g + 100);   // fading towards white near the rim
+    EXPECT_LT(c.g, 40);         // opaque red in the middle
+    EXPECT_GT(e.g, c.g + 100);  // fading towards white near the rim
     // The shadow lies flat: dark over its middle, clear beyond its radius on the ground.
     const glm::ivec2 s = Project({2, 0, 0}, cam), beyond = Project({2, 0, 2}, cam);
     EXPECT_TRUE(ColorNear(img, s.x, s.y, {51, 51, 51}, 6));

@@ -20,7 +20,9 @@ inline MeshData Copter(int rank) {
     const glm::vec4 colour(0.2f + 0.1f * static_cast<float>(rank), 0.6f, 1.0f - 0.1f * static_cast<float>(rank), 1);
     return MeshBuilder::Box(glm::vec3(0.6f, 0.6f, 1.2f) * Scale(rank), colour);
 }
-inline MeshData Rotor(int rank) { return MeshBuilder::Box(glm::vec3(1.3f, 0.03f, 0.12f) * Scale(rank), glm::vec4(0.2f, 0.2f, 0.25f, 1)); }
+inline MeshData Rotor(int rank) {
+    return MeshBuilder::Box(glm::vec3(1.3f, 0.03f, 0.12f) * Scale(rank), glm::vec4(0.2f, 0.2f, 0.25f, 1));
+}
 inline MeshData Bullet() { return MeshBuilder::Box({0.08f, 0.08f, 0.4f}, {1, 0.9f, 0.3f, 1}); }
 inline MeshData Standing(const glm::vec3& size, const glm::vec4& colour) {
     MeshData m;

@@ -65,12 +65,12 @@ TEST_F(WindowTest, MouseBecomesPointerEventsWithTheOriginAtTheBottomLeft) {
 
 TEST_F(WindowTest, FirstFingerIsThePointerAndOthersAreIgnored) {
     Push(Finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f));
-    Push(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));   // second finger
+    Push(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));  // second finger
     Push(Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f));
     Push(Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f));
     Push(Finger(SDL_FINGERUP, 8, 0.8f, 0.8f));
     Push(Finger(SDL_FINGERUP, 7, 0.5f, 0.75f));
-    Push(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.0f));   // free again: the next finger takes over
+    Push(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.0f));  // free again: the next finger takes over
     auto events = window_->PollEvents();
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].pointer.phase, PointerPhase::Down);

@@ -38,7 +38,7 @@ TEST_F(EffectsTest, ABurstEmitsThenItsParticlesDie) {
     EXPECT_EQ(p->particleCount(), 12);
     const Particle& q = p->particles()[0];
     EXPECT_NEAR(glm::length(q.position - Vec3(0, 3, 0)), 5.0f * q.age, 1e-3f);  // start speed 5
-    EXPECT_NEAR(q.color.a, 1.0f - q.age / 0.5f, 1e-4f);                      // fading out
+    EXPECT_NEAR(q.color.a, 1.0f - q.age / 0.5f, 1e-4f);                         // fading out
     w.StepSeconds(0.3f);
     EXPECT_EQ(p->particleCount(), 0);
     EXPECT_TRUE(p->IsEmitting());  // the one-second cycle is not over yet

@@ -163,7 +163,10 @@ TEST_F(RendererTest, ALazyMeshIsMadeOnceWhenFirstAskedFor) {
     EXPECT_EQ(MeshLibrary::Find("Later").get(), r->sharedMesh());
     EXPECT_EQ(made, 1);
     // Adding a made mesh of the same name replaces the recipe.
-    MeshLibrary::AddLazy("Other", [&made] { ++made; return MeshData(); });
+    MeshLibrary::AddLazy("Other", [&made] {
+        ++made;
+        return MeshData();
+    });
     MeshLibrary::Add("Other", MeshData());
     MeshLibrary::Find("Other");
     EXPECT_EQ(made, 1);

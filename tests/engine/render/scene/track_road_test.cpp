@@ -60,13 +60,12 @@ TEST_P(TrackRoadCountTest, VerticesGrowWithTheLengthInWholeSegments) {
     EXPECT_TRUE(mesh->data().Validate(&why)) << why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, TrackRoadCountTest,
-    ::testing::Values(CountCase{100, 2, 0, 50 * 20},  // whole segments: no sliver at the end
-                      CountCase{10, 3, 0, 4 * 20},    // a part segment still counts
-                      CountCase{1, 2, 0, 20},         // shorter than one segment
-                      CountCase{10, 2, 0.2f, 5 * 20 + 3 * 4},  // dashes on every other segment
-                      CountCase{10, 0, 0, 200 * 20}));         // no segment length: the shortest allowed
+INSTANTIATE_TEST_SUITE_P(Lengths, TrackRoadCountTest,
+                         ::testing::Values(CountCase{100, 2, 0, 50 * 20},  // whole segments: no sliver at the end
+                                           CountCase{10, 3, 0, 4 * 20},    // a part segment still counts
+                                           CountCase{1, 2, 0, 20},         // shorter than one segment
+                                           CountCase{10, 2, 0.2f, 5 * 20 + 3 * 4},  // dashes on every other segment
+                                           CountCase{10, 0, 0, 200 * 20}));  // no segment length: the shortest allowed
 
 TEST_F(TrackRoadTest, TheDeckAndKerbsSpanTheWidthAndTheSidesReachDown) {
     TrackRoad* road = StraightRoad(20);

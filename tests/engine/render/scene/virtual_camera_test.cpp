@@ -145,7 +145,8 @@ TEST_F(VirtualCameraTest, FollowsAndLooksAtTargetsAndShakesThenSettles) {
 TEST(CameraBrainEase, IsSymmetricAndFlatAtBothEnds) {
     EXPECT_EQ(CameraBrain::EaseInOut(0), 0);
     EXPECT_EQ(CameraBrain::EaseInOut(1), 1);
-    for (float t : {0.1f, 0.3f, 0.45f}) EXPECT_NEAR(CameraBrain::EaseInOut(t) + CameraBrain::EaseInOut(1 - t), 1, 1e-6f);
+    for (float t : {0.1f, 0.3f, 0.45f})
+        EXPECT_NEAR(CameraBrain::EaseInOut(t) + CameraBrain::EaseInOut(1 - t), 1, 1e-6f);
     EXPECT_LT(CameraBrain::EaseInOut(0.05f), 0.05f * 0.2f);
 }
 
