@@ -47,20 +47,30 @@
 namespace {
 
 // The page's hooks (web/index.html); each does nothing on a page without them.
+// The JavaScript inside EM_JS is not C++: clang-format would break it.
+// clang-format off
 EM_JS(void, copters_page_first_frame, (), {
     if (Module.coptersFirstFrame) Module.coptersFirstFrame();
 });
+// clang-format on
+// clang-format off
 EM_JS(void, copters_page_fail, (const char* message), {
     if (Module.coptersFail) Module.coptersFail(UTF8ToString(message));
 });
+// clang-format on
+// clang-format off
 EM_JS(void, copters_page_notice, (const char* message), {
     if (Module.coptersNotice) Module.coptersNotice(UTF8ToString(message));
 });
+// clang-format on
 // The result screen shown (1) or gone (0): the page offers SHARE meanwhile.
+// clang-format off
 EM_JS(void, copters_page_result, (int shown), {
     if (Module.coptersResult) Module.coptersResult(!!shown);
 });
+// clang-format on
 // The run a shared link holds (JSON, malloc'd), or null for a game of one's own.
+// clang-format off
 EM_JS(char*, copters_page_replay, (), {
     var text = Module.coptersReplayRun;
     if (!text) return 0;
@@ -69,16 +79,29 @@ EM_JS(char*, copters_page_replay, (), {
     stringToUTF8(text, out, n);
     return out;
 });
+// clang-format on
 // ?autoplay in the page's address: the built-in bot plays, for measuring and showing.
-EM_JS(int, copters_page_autoplay, (), { return new URLSearchParams(location.search).has('autoplay') ? 1 : 0; });
-// Each frame's time on the page's thread, for whoever measures (an array the page set up).
-EM_JS(void, copters_page_frame_ms, (double ms, double gameTime), {
-    if (Module.coptersFrameTimes) Module.coptersFrameTimes.push([ ms, gameTime ]);
+// clang-format off
+EM_JS(int, copters_page_autoplay, (), {
+    return new URLSearchParams(location.search).has('autoplay') ? 1 : 0;
 });
-EM_JS(int, copters_page_processors, (), { return navigator.hardwareConcurrency || 1; });
+// clang-format on
+// Each frame's time on the page's thread, for whoever measures (an array the page set up).
+// clang-format off
+EM_JS(void, copters_page_frame_ms, (double ms, double gameTime), {
+    if (Module.coptersFrameTimes) Module.coptersFrameTimes.push([ms, gameTime]);
+});
+// clang-format on
+// clang-format off
+EM_JS(int, copters_page_processors, (), {
+    return navigator.hardwareConcurrency || 1;
+});
+// clang-format on
+// clang-format off
 EM_JS(void, copters_page_replay_ended, (const char* digest), {
     if (Module.coptersReplayEnded) Module.coptersReplayEnded(UTF8ToString(digest));
 });
+// clang-format on
 
 // The analytics file lives in the page's memory file system; past this size
 // its older half goes, since nothing reads it there but a developer.

@@ -22,18 +22,16 @@ void (*gMix)(void*, unsigned char*, int) = nullptr;  // AudioDevice::Callback
 // 0 when the browser has no Web Audio. The node asks for bufferFrames stereo
 // frames at a time through copters_audio_mix; the gesture listeners resume the
 // context, which browsers create suspended.
+// The JavaScript inside EM_JS is not C++: clang-format would break it.
+// clang-format off
 EM_JS(int, copters_audio_open, (int sampleRate, int bufferFrames), {
     var Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return 0;
     var ctx;
     try {
-        ctx = new Ctx({sampleRate : sampleRate});
+        ctx = new Ctx({sampleRate: sampleRate});
     } catch (e) {
-        try {
-            ctx = new Ctx();
-        } catch (e2) {
-            return 0;
-        }
+        try { ctx = new Ctx(); } catch (e2) { return 0; }
     }
     var node = ctx.createScriptProcessor(bufferFrames, 0, 2);
     var bytes = bufferFrames * 2 * 4;
@@ -53,20 +51,24 @@ EM_JS(int, copters_audio_open, (int sampleRate, int bufferFrames), {
     };
     node.connect(ctx.destination);
     var resume = function() {
-        if (ctx.state != = 'running') ctx.resume();
+        if (ctx.state !== 'running') ctx.resume();
     };
-    [ 'pointerdown', 'touchstart', 'mousedown', 'keydown' ].forEach(
-        function(type) { window.addEventListener(type, resume, {capture : true}); });
+    ['pointerdown', 'touchstart', 'mousedown', 'keydown'].forEach(function(type) {
+        window.addEventListener(type, resume, {capture: true});
+    });
     Module.coptersAudio = ctx;
     return ctx.sampleRate | 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, copters_audio_close, (), {
     if (Module.coptersAudio) {
         Module.coptersAudio.close();
         Module.coptersAudio = null;
     }
 });
+// clang-format on
 
 }  // namespace
 

@@ -12,6 +12,8 @@ namespace {
 
 // Each returns 0 (or null) when the browser refuses: local storage may be
 // missing, throw on access (storage blocked) or throw on a write (full).
+// The JavaScript inside EM_JS is not C++: clang-format would break it.
+// clang-format off
 EM_JS(int, copters_storage_usable, (), {
     try {
         var probe = 'copters/.probe';
@@ -22,10 +24,12 @@ EM_JS(int, copters_storage_usable, (), {
         return 0;
     }
 });
+// clang-format on
 
 // All our entries as "name\u0000value\u0000..." in one malloc'd UTF-8 string.
 // An entry holding a NUL itself (edited by hand or by another program) would
 // shift every pair after it, so it is left out, with a warning naming it.
+// clang-format off
 EM_JS(char*, copters_storage_dump, (const char* prefix), {
     try {
         var p = UTF8ToString(prefix);
@@ -33,11 +37,10 @@ EM_JS(char*, copters_storage_dump, (const char* prefix), {
         var s = window.localStorage;
         for (var i = 0; i < s.length; i++) {
             var k = s.key(i);
-            if (k == = null || !k.startsWith(p)) continue;
+            if (k === null || !k.startsWith(p)) continue;
             var v = s.getItem(k);
             if (k.indexOf('\u0000') >= 0 || v.indexOf('\u0000') >= 0) {
-                console.warn('Store: local storage entry ' + JSON.stringify(k) +
-                             ' holds a NUL character; it is not read');
+                console.warn('Store: local storage entry ' + JSON.stringify(k) + ' holds a NUL character; it is not read');
                 continue;
             }
             parts.push(k, v);
@@ -51,7 +54,9 @@ EM_JS(char*, copters_storage_dump, (const char* prefix), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, copters_storage_set, (const char* name, const char* value), {
     try {
         window.localStorage.setItem(UTF8ToString(name), UTF8ToString(value));
@@ -60,7 +65,9 @@ EM_JS(int, copters_storage_set, (const char* name, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, copters_storage_remove, (const char* name), {
     try {
         window.localStorage.removeItem(UTF8ToString(name));
@@ -69,6 +76,7 @@ EM_JS(int, copters_storage_remove, (const char* name), {
         return 0;
     }
 });
+// clang-format on
 
 }  // namespace
 

@@ -14,6 +14,8 @@
 
 // The page's safe-area insets in CSS pixels (top for 0, bottom for 1): a
 // hidden probe padded by env(), as only CSS can read them.
+// The JavaScript inside EM_JS is not C++: clang-format would break it.
+// clang-format off
 EM_JS(double, copters_safe_inset_css, (int bottom), {
     var d = document.getElementById('copters-safe-probe');
     if (!d) {
@@ -27,6 +29,7 @@ EM_JS(double, copters_safe_inset_css, (int bottom), {
     var v = parseFloat(bottom ? cs.paddingBottom : cs.paddingTop);
     return isFinite(v) ? v : 0;
 });
+// clang-format on
 
 namespace engine {
 namespace {
@@ -55,21 +58,22 @@ Page& P() {
 // last: a resize observer marks the box, and the ratio is compared (some
 // browsers change it, zooming or on another screen, without a resize event).
 // Asking the box itself every frame would make the browser lay the page out.
+// clang-format off
 EM_JS(int, copters_canvas_changed, (), {
     var c = Module.canvas;
     if (!c) return 1;
     if (!Module.coptersCanvasWatch) {
-        Module.coptersCanvasWatch = {dirty : true, ratio : 0};
-        if (window.ResizeObserver)
-            new ResizeObserver(function() { Module.coptersCanvasWatch.dirty = true; }).observe(c);
+        Module.coptersCanvasWatch = {dirty: true, ratio: 0};
+        if (window.ResizeObserver) new ResizeObserver(function() { Module.coptersCanvasWatch.dirty = true; }).observe(c);
         else Module.coptersCanvasWatch.always = true;
     }
     var w = Module.coptersCanvasWatch;
-    var changed = w.dirty || w.always || w.ratio != = window.devicePixelRatio;
+    var changed = w.dirty || w.always || w.ratio !== window.devicePixelRatio;
     w.dirty = false;
     w.ratio = window.devicePixelRatio;
     return changed ? 1 : 0;
 });
+// clang-format on
 
 // Sizes the canvas's backing store to its CSS box times the pixel ratio.
 void FitCanvas() {
