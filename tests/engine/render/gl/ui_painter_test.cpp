@@ -353,7 +353,7 @@ TEST_F(WorldLabelTest, LabelsDrawAroundTheirProjectedPointFarthestFirstAndNotBeh
 }
 
 TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
-    // Points on the screen's left edge, its right edge, and a label wider than the screen.
+    // Points on the screen's left edge, its right edge, just beyond it, and a label wider than the screen.
     const Vec2 screen = Screen::size();
     const struct {
         const char* name;
@@ -363,6 +363,8 @@ TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
     } cases[] = {
         {"left edge", {0, 1, 8}, "Double Shot", 1.0f},
         {"right edge", {0, 1, 8}, "+ 1 Copters", 1.0f},
+        // A gate at the road's edge: its point beside the screen, a part of its name on it.
+        {"just beyond the right edge", {0, 1, 8}, "Fire Rate", 1.0f},
         {"wider than the screen", {1, 1, 8}, "Copter Count Copter Count", 2.0f},
     };
     for (const auto& c : cases) {
@@ -370,6 +372,8 @@ TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
         Vec3 at = c.at;
         if (std::string(c.name) == "left edge") at = cam->ScreenToWorldPoint({0, screen.y / 2, 8});
         if (std::string(c.name) == "right edge") at = cam->ScreenToWorldPoint({screen.x, screen.y / 2, 8});
+        if (std::string(c.name) == "just beyond the right edge")
+            at = cam->ScreenToWorldPoint({screen.x + 0.05f * screen.x, screen.y / 2, 8});
         WorldText* label = LabelAt(at, c.text);
         label->fontSize = c.fontSize;
         w.Step();
