@@ -66,7 +66,7 @@ void FinishTrigger::StartBossFight() {
     if (spawner) spawner->StartBossFight.Remove(this, &FinishTrigger::StartBossFight);
     StopCoptersShoot();
     SpawnBoss();
-    if (gameCamera) gameCamera->MoveBackCam();
+    if (gameCamera) gameCamera->MoveBackCam(!enemyBosses.empty() && enemyBosses[0] ? enemyBosses[0]->transform() : nullptr);
     if (_bossText && UIInstance::instance)
         _bossTitle =
             SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));

@@ -4,6 +4,7 @@
 // the live one and blends between them.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/render/scene/virtual_camera.h"
 
 class GameCamera : public engine::Component {
@@ -21,8 +22,10 @@ public:
     }
 
     void Start() override;
-    // Switches the boss fight's view on.
-    void MoveBackCam();
+    // Switches the boss fight's view on. Given a boss, the view turns to it
+    // (its lookAtOffset aims a little off it), so the fight stays in the
+    // middle of the picture wherever the boss walks.
+    void MoveBackCam(engine::Transform* boss = nullptr);
     // A short rotation shake of the boss fight's view.
     void ShakeCam();
     // Switches the base's view on.
