@@ -15,6 +15,16 @@ void GameCamera::MoveBackCam(engine::Transform* boss) {
     SceneExtensionMethods::Activate(virtualCamera_3.Get());
 }
 
+void GameCamera::FrameBoss(engine::Transform* boss) {
+    if (!virtualCamera_3) return;
+    if (!boss && virtualCamera_3->lookAt) {
+        engine::Transform* view = virtualCamera_3->transform();
+        const engine::Vec3 dir = virtualCamera_3->lookAt->position() + virtualCamera_3->lookAtOffset - view->position();
+        if (glm::length(dir) > 1e-5f) view->SetRotation(engine::Rotations::LookRotation(dir, engine::Vectors::Up));
+    }
+    virtualCamera_3->lookAt = boss;
+}
+
 void GameCamera::EnableSecondCam() {
     if (virtualCamera_2) SceneExtensionMethods::Activate(virtualCamera_2.Get());
 }

@@ -26,6 +26,10 @@ public:
     // (its lookAtOffset aims a little off it), so the fight stays in the
     // middle of the picture wherever the boss walks.
     void MoveBackCam(engine::Transform* boss = nullptr);
+    // Turns the boss fight's view to another boss (the next, when one dies);
+    // with none, it holds the way it looks now, so the last boss's fall does
+    // not swing the view away.
+    void FrameBoss(engine::Transform* boss);
     // A short rotation shake of the boss fight's view.
     void ShakeCam();
     // Switches the base's view on.
