@@ -10,12 +10,12 @@
 #include "game/combat/game_camera.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/scene_extension_methods.h"
+#include "game/shared/moments.h"
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
 #include "game/ui/lose_reason.h"
 #include "game/ui/ui_instance.h"
-#include "game/shared/moments.h"
 
 using Game::Scripts::Tools::SceneExtensionMethods;
 
@@ -48,7 +48,8 @@ engine::Routine EnemySpawner::SpawnRoutine() {
 }
 
 engine::Routine EnemySpawner::SpawnLvl10Routine() {
-    return Waves(enemiesData ? enemiesData->_aliveForNextPhaseOnBossLevel : SpawnEnemiesData::kAliveForNextPhaseOnBossLevel,
+    return Waves(enemiesData ? enemiesData->_aliveForNextPhaseOnBossLevel
+                             : SpawnEnemiesData::kAliveForNextPhaseOnBossLevel,
                  true);
 }
 
@@ -112,7 +113,8 @@ Enemy* EnemySpawner::SpawnBoss() {
             spawnData ? spawnData->_bossEnemyHealthPerDamageLevel : SpawnData::kBossEnemyHealthPerDamageLevel;
         int64_t health = std::clamp<int64_t>(static_cast<int64_t>(damageLevel) * perLevel, 1, INT32_MAX);
         if (spawnData) {
-            health = LevelGrownHealth(health, spawnData->_bossEnemyHealthGrowthPerLevel, 0.0f, LevelManager::_passedLevel);
+            health =
+                LevelGrownHealth(health, spawnData->_bossEnemyHealthGrowthPerLevel, 0.0f, LevelManager::_passedLevel);
             enemy->_killBonusTimes = spawnData->_bossEnemyKillBonusTimes;
         }
         enemy->Health = static_cast<int32_t>(health);
@@ -125,9 +127,7 @@ Enemy* EnemySpawner::SpawnBoss() {
     return enemy;
 }
 
-engine::SplineFollower* EnemySpawner::SquadMover() const {
-    return GetComponentInParent<engine::SplineFollower>();
-}
+engine::SplineFollower* EnemySpawner::SquadMover() const { return GetComponentInParent<engine::SplineFollower>(); }
 
 CopterStacking* EnemySpawner::Squad() const {
     engine::Transform* parent = transform()->parent();

@@ -16,11 +16,11 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/scene_extension_methods.h"
 #include "game/shared/closest.h"
+#include "game/shared/moments.h"
 #include "game/squad/controller.h"
 #include "game/squad/copter.h"
 #include "game/squad/copter_stacking.h"
 #include "game/ui/ui_instance.h"
-#include "game/shared/moments.h"
 
 using engine::Vec3;
 using Game::Scripts::Tools::SceneExtensionMethods;
@@ -66,7 +66,8 @@ void FinishTrigger::StartBossFight() {
     if (spawner) spawner->StartBossFight.Remove(this, &FinishTrigger::StartBossFight);
     StopCoptersShoot();
     SpawnBoss();
-    if (gameCamera) gameCamera->MoveBackCam(!enemyBosses.empty() && enemyBosses[0] ? enemyBosses[0]->transform() : nullptr);
+    if (gameCamera)
+        gameCamera->MoveBackCam(!enemyBosses.empty() && enemyBosses[0] ? enemyBosses[0]->transform() : nullptr);
     if (_bossText && UIInstance::instance)
         _bossTitle =
             SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
@@ -82,7 +83,8 @@ void FinishTrigger::StopCoptersShoot() {
 
 void FinishTrigger::Reshuffle(std::vector<engine::Ref<engine::Transform>>& ts) {
     const int n = static_cast<int>(ts.size());
-    for (int i = 0; i < n; ++i) std::swap(ts[static_cast<size_t>(i)], ts[static_cast<size_t>(engine::Random::Range(i, n))]);
+    for (int i = 0; i < n; ++i)
+        std::swap(ts[static_cast<size_t>(i)], ts[static_cast<size_t>(engine::Random::Range(i, n))]);
 }
 
 void FinishTrigger::SpawnBoss() {
@@ -91,7 +93,8 @@ void FinishTrigger::SpawnBoss() {
     Reshuffle(spawnPoints);
     EnemyBoss* prefab = !boss.empty() ? boss[0].Get() : nullptr;
     // Never more bosses than points to stand on.
-    const int count = _bossesData && prefab ? std::min<int>(_bossesData->_bossCOuntOnLevel, static_cast<int>(spawnPoints.size())) : 0;
+    const int count =
+        _bossesData && prefab ? std::min<int>(_bossesData->_bossCOuntOnLevel, static_cast<int>(spawnPoints.size())) : 0;
     for (int i = 0; i < count; ++i) {
         engine::Transform* point = spawnPoints[static_cast<size_t>(i)].Get();
         if (!point) continue;

@@ -190,7 +190,8 @@ bool IsTagName(std::string_view tag, std::string_view& name, std::string_view& v
         if (tag[n.size()] == '=') {
             name = n;
             value = tag.substr(n.size() + 1);
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')) value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\''))
+                value = value.substr(1, value.size() - 2);
             return true;
         }
     }
@@ -221,10 +222,10 @@ bool ParseColor(std::string_view v, Color& c) {
         Color color;
     };
     static const Named kNames[] = {
-        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},         {"red", {1, 0, 0, 1}},
-        {"green", {0, 0.5f, 0, 1}},   {"lime", {0, 1, 0, 1}},          {"blue", {0, 0, 1, 1}},
-        {"yellow", {1, 0.92f, 0.016f, 1}}, {"orange", {1, 0.65f, 0, 1}}, {"cyan", {0, 1, 1, 1}},
-        {"magenta", {1, 0, 1, 1}},    {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"white", {1, 1, 1, 1}},           {"black", {0, 0, 0, 1}},         {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},        {"lime", {0, 1, 0, 1}},          {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 0.92f, 0.016f, 1}}, {"orange", {1, 0.65f, 0, 1}},    {"cyan", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},         {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
     };
     for (const Named& n : kNames)
         if (n.name == v) {
@@ -344,7 +345,8 @@ void UiPainter::ParseRuns(std::string_view text, bool richText, float fontSize, 
                     if (closing) {
                         if (alphas.size() > 1) alphas.pop_back();
                     } else {
-                        alphas.push_back(value.size() == 3 && value.front() == '#' && ParseHex(value.substr(1), a) ? a : 1.0f);
+                        alphas.push_back(
+                            value.size() == 3 && value.front() == '#' && ParseHex(value.substr(1), a) ? a : 1.0f);
                     }
                 }
                 i = close;
@@ -568,7 +570,8 @@ std::string_view UiPainter::Wrapped(const WorldText& t, std::string& scratch) co
     std::size_t best = std::string::npos;
     const double middle = static_cast<double>(t.text.size()) / 2.0;
     for (std::size_t i = t.text.find(' '); i != std::string::npos; i = t.text.find(' ', i + 1))
-        if (best == std::string::npos || std::abs(static_cast<double>(i) - middle) < std::abs(static_cast<double>(best) - middle))
+        if (best == std::string::npos ||
+            std::abs(static_cast<double>(i) - middle) < std::abs(static_cast<double>(best) - middle))
             best = i;
     if (best == std::string::npos) return t.text;
     scratch = t.text;
@@ -605,7 +608,10 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
         labelQuads_.clear();
         for (const PlacedText::Glyph& g : placed.glyphs) {
             const Vec2 local[4] = {g.quad.min, {g.quad.max.x, g.quad.min.y}, g.quad.max, {g.quad.min.x, g.quad.max.y}};
-            const Vec2 uv[4] = {g.quad.uvMin, {g.quad.uvMax.x, g.quad.uvMin.y}, g.quad.uvMax, {g.quad.uvMin.x, g.quad.uvMax.y}};
+            const Vec2 uv[4] = {g.quad.uvMin,
+                                {g.quad.uvMax.x, g.quad.uvMin.y},
+                                g.quad.uvMax,
+                                {g.quad.uvMin.x, g.quad.uvMax.y}};
             std::array<UiMeshVertex, 4> v;
             bool visible = true;
             for (int k = 0; k < 4 && visible; ++k) {

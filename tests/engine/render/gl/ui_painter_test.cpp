@@ -122,7 +122,8 @@ TEST_F(UiPainterTest, RichTextColoursItsRunsAndKeepsTheWidthOfThePlainText) {
     EXPECT_EQ(rich.glyphs[2].color, base);
     EXPECT_EQ(rich.glyphs[4].color, base) << "<b> is dropped, not shown";
     const Font& f = TheFont();
-    EXPECT_NEAR(rich.box.width(), f.MeasureWidth("AB", 50) + f.MeasureWidth("C", 100) + f.MeasureWidth("DE", 50), 0.01f);
+    EXPECT_NEAR(rich.box.width(), f.MeasureWidth("AB", 50) + f.MeasureWidth("C", 100) + f.MeasureWidth("DE", 50),
+                0.01f);
     EXPECT_GT(rich.glyphs[2].quad.max.y - rich.glyphs[2].quad.min.y,
               1.6f * (rich.glyphs[3].quad.max.y - rich.glyphs[3].quad.min.y))
         << "the sized run is drawn larger";
@@ -410,7 +411,8 @@ TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
             EXPECT_FALSE(free.vertices.empty()) << "a part of it shows";
         }
         ASSERT_EQ(kept.vertices.size(), free.vertices.size());
-        for (std::size_t i = 0; i < kept.vertices.size(); ++i) EXPECT_EQ(kept.vertices[i].position, free.vertices[i].position);
+        for (std::size_t i = 0; i < kept.vertices.size(); ++i)
+            EXPECT_EQ(kept.vertices[i].position, free.vertices[i].position);
         label->gameObject()->SetActive(false);
     }
 
@@ -422,7 +424,8 @@ TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
     inside->keepOnScreen = true;
     painter.PaintWorldTexts(View(), screen, kept);
     ASSERT_EQ(kept.vertices.size(), free.vertices.size());
-    for (std::size_t i = 0; i < kept.vertices.size(); ++i) EXPECT_EQ(kept.vertices[i].position, free.vertices[i].position);
+    for (std::size_t i = 0; i < kept.vertices.size(); ++i)
+        EXPECT_EQ(kept.vertices[i].position, free.vertices[i].position);
 }
 
 TEST_F(WorldLabelTest, BunchedLabelsThatAvoidOverlapsStackClearOfTheNearestOne) {
@@ -476,7 +479,8 @@ TEST_F(WorldLabelTest, AFarLabelIsDrawnNoSmallerThanItsLeastScreenSize) {
     UiMesh grown;
     painter.PaintWorldTexts(View(), screen, grown);
     EXPECT_GT(grown.Bounds().height(), 3.0f * drawn);
-    EXPECT_NEAR(grown.Bounds().center().x, plain.Bounds().center().x, 0.05f * grown.Bounds().width()) << "grown about its point";
+    EXPECT_NEAR(grown.Bounds().center().x, plain.Bounds().center().x, 0.05f * grown.Bounds().width())
+        << "grown about its point";
     // Near enough to be that big already, it is drawn as it stands.
     far->transform()->SetPosition({0, 1, 4});
     far->minScreenSize = 0.0f;
@@ -495,9 +499,9 @@ TEST_F(WorldLabelTest, AWideLabelWrapsOntoTwoLinesAtItsMiddleSpace) {
         const char* drawn;
     } cases[] = {
         {"Copter Count", 2.0f, "Copter\nCount"},
-        {"Copter Count", 50.0f, "Copter Count"},  // fits: one line
-        {"Fire Rate", 0.0f, "Fire Rate"},        // no wrap width: one line
-        {"Double", 1.0f, "Double"},              // nowhere to break
+        {"Copter Count", 50.0f, "Copter Count"},    // fits: one line
+        {"Fire Rate", 0.0f, "Fire Rate"},           // no wrap width: one line
+        {"Double", 1.0f, "Double"},                 // nowhere to break
         {"+ 3 Fire Rate", 2.0f, "+ 3 Fire\nRate"},  // the space nearest the middle
     };
     for (const auto& c : cases) {
