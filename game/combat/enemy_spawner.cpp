@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_stats.h"
+#include "game/combat/game_camera.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/scene_extension_methods.h"
 #include "game/shared/moments.h"
@@ -119,6 +120,8 @@ Enemy* EnemySpawner::SpawnBoss() {
         enemy->Health = static_cast<int32_t>(health);
         enemy->OnDie.Add(this, &EnemySpawner::EnemyDie);
         _aliveEnemies.emplace_back(enemy);
+        // The fight's view, turned to the boss enemy as it rides in.
+        if (auto* cameras = engine::FindObjectOfType<GameCamera>()) cameras->MoveBackCam(enemy->transform());
     }
     StartRoutine(WaitForBossDie());
     return enemy;

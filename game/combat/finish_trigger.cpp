@@ -66,7 +66,8 @@ void FinishTrigger::StartBossFight() {
     if (spawner) spawner->StartBossFight.Remove(this, &FinishTrigger::StartBossFight);
     StopCoptersShoot();
     SpawnBoss();
-    if (gameCamera) gameCamera->MoveBackCam();
+    if (gameCamera)
+        gameCamera->MoveBackCam(!enemyBosses.empty() && enemyBosses[0] ? enemyBosses[0]->transform() : nullptr);
     if (_bossText && UIInstance::instance)
         _bossTitle =
             SceneExtensionMethods::Copy(_bossText, engine::Ref<engine::Transform>(UIInstance::instance->transform()));
@@ -177,6 +178,16 @@ EnemyBoss* FinishTrigger::GetClosestEnemy(const std::vector<engine::Ref<EnemyBos
 }
 
 void FinishTrigger::EnemyDie(EnemyBoss* enemy) {
-    if (gameCamera) gameCamera->ShakeCam();
     std::erase_if(enemyBosses, [enemy](const engine::Ref<EnemyBoss>& b) { return b.Get() == enemy; });
+    if (!gameCamera) return;
+    // The view keeps to a boss still fighting, not to the one gone (and, the
+    // last gone, holds still before it shakes).
+    engine::Transform* next = nullptr;
+    for (const auto& b : enemyBosses)
+        if (b) {
+            next = b->transform();
+            break;
+        }
+    gameCamera->FrameBoss(next);
+    gameCamera->ShakeCam();
 }

@@ -526,6 +526,19 @@ void UiPainter::PaintCanvases(UiMesh& out) {
     for (Graphic* g : UI::GraphicsInDrawOrder()) PaintGraphic(*g, out);
 }
 
+namespace {
+// Whether the quads, taken together, reach between the screen's left and right edges.
+bool PartlyAcross(const std::vector<std::array<UiMeshVertex, 4>>& quads, float width) {
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    for (const auto& q : quads)
+        for (const UiMeshVertex& v : q) {
+            lo = std::min(lo, v.position.x);
+            hi = std::max(hi, v.position.x);
+        }
+    return lo < width && hi > 0.0f;
+}
+}  // namespace
+
 void UiPainter::KeepInside(Vec2 viewport, std::vector<std::array<UiMeshVertex, 4>>& quads) {
     if (quads.empty()) return;
     Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
@@ -624,9 +637,12 @@ void UiPainter::PaintWorldTexts(const CameraView& camera, Vec2 viewport, UiMesh&
                 lineHeight = least;
             }
         }
-        // Only a label whose own point is on the screen is pulled in: one standing
-        // off it (a gate far behind the view) stays out of the picture.
-        const bool anchored = at.x >= 0 && at.x <= viewport.x && at.y >= 0 && at.y <= viewport.y;
+        // A label is pulled in while its point is on the screen, or just beside it
+        // with a part of the label showing (a gate at the road's edge): a cut
+        // name reads worse than one moved in a little. One above or below the
+        // screen (a gate passed under the view) stays out of the picture.
+        const bool anchored = at.y >= 0 && at.y <= viewport.y &&
+                              ((at.x >= 0 && at.x <= viewport.x) || PartlyAcross(labelQuads_, viewport.x));
         if (t.keepOnScreen && anchored) KeepInside(viewport, labelQuads_);
         PlacedLabel p{glyphQuads_.size(), labelQuads_.size(), t.avoidOverlap, Rect{}, 0.0f, Color{}};
         if (t.outlineWidth > 0.0f && t.outlineColor.a > kInvisible) {

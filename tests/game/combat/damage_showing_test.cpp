@@ -100,4 +100,32 @@ TEST(GameCameras, TheBaseAndBossViewsAreSwitchedOnAndTheBossViewShakes) {
     EXPECT_NEAR(std::abs(glm::dot(before, boss->transform()->rotation())), 1.0f, 1e-5f) << "back where it was";
 }
 
+TEST(GameCameras, TheBossViewTurnsToTheNextBossAndHoldsStillWhenTheLastIsGone) {
+    CombatWorld s;
+    GameObject* run = s.w.Create("RunCamera");
+    run->AddComponent<VirtualCamera>();
+    auto* cameras = run->AddComponent<GameCamera>();
+    GameObject* boss = s.w.Create("BossCamera");
+    auto* view = boss->AddComponent<VirtualCamera>();
+    boss->transform()->SetPosition({0, 20, -30});
+    boss->SetActive(false);
+    cameras->virtualCamera_3 = view;
+    GameObject* left = s.w.Create("LeftBoss");
+    left->transform()->SetPosition({-6, 0, 10});
+    GameObject* right = s.w.Create("RightBoss");
+    right->transform()->SetPosition({6, 0, 10});
+    s.w.Step();
+    auto looking = [&] { return view->State().rotation * Vectors::Forward; };
+
+    cameras->MoveBackCam(left->transform());
+    EXPECT_TRUE(boss->activeSelf());
+    EXPECT_LT(looking().x, 0.0f) << "turned to the left boss";
+    cameras->FrameBoss(right->transform());
+    EXPECT_GT(looking().x, 0.0f) << "turned to the next";
+    const Vec3 last = looking();
+    cameras->FrameBoss(nullptr);
+    EXPECT_EQ(view->lookAt.Get(), nullptr);
+    EXPECT_NEAR(glm::dot(looking(), last), 1.0f, 1e-4f) << "holds the way it looked";
+}
+
 }  // namespace

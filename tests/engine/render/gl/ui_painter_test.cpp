@@ -354,7 +354,7 @@ TEST_F(WorldLabelTest, LabelsDrawAroundTheirProjectedPointFarthestFirstAndNotBeh
 }
 
 TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
-    // Points on the screen's left edge, its right edge, and a label wider than the screen.
+    // Points on the screen's left edge, its right edge, just beyond it, and a label wider than the screen.
     const Vec2 screen = Screen::size();
     const struct {
         const char* name;
@@ -364,6 +364,8 @@ TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
     } cases[] = {
         {"left edge", {0, 1, 8}, "Double Shot", 1.0f},
         {"right edge", {0, 1, 8}, "+ 1 Copters", 1.0f},
+        // A gate at the road's edge: its point beside the screen, a part of its name on it.
+        {"just beyond the right edge", {0, 1, 8}, "Fire Rate", 1.0f},
         {"wider than the screen", {1, 1, 8}, "Copter Count Copter Count", 2.0f},
     };
     for (const auto& c : cases) {
@@ -371,6 +373,8 @@ TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
         Vec3 at = c.at;
         if (std::string(c.name) == "left edge") at = cam->ScreenToWorldPoint({0, screen.y / 2, 8});
         if (std::string(c.name) == "right edge") at = cam->ScreenToWorldPoint({screen.x, screen.y / 2, 8});
+        if (std::string(c.name) == "just beyond the right edge")
+            at = cam->ScreenToWorldPoint({screen.x + 0.05f * screen.x, screen.y / 2, 8});
         WorldText* label = LabelAt(at, c.text);
         label->fontSize = c.fontSize;
         w.Step();
@@ -386,14 +390,31 @@ TEST_F(WorldLabelTest, ALabelKeptOnScreenIsDrawnWholeInsideIt) {
         EXPECT_EQ(kept.vertices.size(), free.vertices.size()) << "every glyph still drawn";
         label->gameObject()->SetActive(false);
     }
-    // One whose point is off the screen stays off it.
-    WorldText* away = LabelAt(cam->ScreenToWorldPoint({-200, screen.y / 2, 8}), "Fire Rate");
-    away->keepOnScreen = true;
-    w.Step();
-    UiMesh off;
-    painter.PaintWorldTexts(View(), screen, off);
-    EXPECT_LT(off.Bounds().min.x, 0.0f);
-    away->gameObject()->SetActive(false);
+    // One wholly beside the screen stays off it, and so does one whose point is
+    // below it (a gate passed under the view), though a part of it shows.
+    const struct {
+        const char* name;
+        Vec2 point;
+    } away[] = {
+        {"wholly beside", {-0.9f * screen.x, screen.y / 2}},
+        {"below", {screen.x / 2, -0.01f * screen.y}},
+    };
+    for (const auto& a : away) {
+        SCOPED_TRACE(a.name);
+        WorldText* label = LabelAt(cam->ScreenToWorldPoint({a.point.x, a.point.y, 8}), "Fire Rate");
+        w.Step();
+        UiMesh free, kept;
+        painter.PaintWorldTexts(View(), screen, free);
+        label->keepOnScreen = true;
+        painter.PaintWorldTexts(View(), screen, kept);
+        if (std::string(a.name) == "below") {
+            EXPECT_FALSE(free.vertices.empty()) << "a part of it shows";
+        }
+        ASSERT_EQ(kept.vertices.size(), free.vertices.size());
+        for (std::size_t i = 0; i < kept.vertices.size(); ++i)
+            EXPECT_EQ(kept.vertices[i].position, free.vertices[i].position);
+        label->gameObject()->SetActive(false);
+    }
 
     // A label well inside is drawn where it stands.
     WorldText* inside = LabelAt({1, 1, 12}, "Fire Rate");
