@@ -6,6 +6,8 @@
 #include "app/bot.h"
 #include "engine/content/record.h"
 #include "engine/core/random.h"
+#include "engine/render/scene/camera.h"
+#include "engine/render/scene/sprite_renderer.h"
 #include "engine/store/save_store.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
@@ -108,6 +110,27 @@ TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNext
     EXPECT_TRUE(Find("UI/BaseScreen")->activeSelf());
     EXPECT_TRUE(Find("Base/Site/BaseCamera")->activeSelf());
     EXPECT_FALSE(Find("UI/LosePanel")->activeSelf()) << "the squad leaving for the base is no loss";
+
+    // Once the base's view has settled on the arrived carrier, every zone's sign
+    // stands whole on the portrait screen: a sign cut at the edge hides its price.
+    // (The signs also stand in far enough to be whole while the view flies in.)
+    c.w.Step(180);
+    ASSERT_NE(Camera::main(), nullptr);
+    for (const char* kind : {"WinBonus", "EnemyKillBonus", "OfflineBonus", "FreemoneyZone_1", "FreemoneyZone_2"}) {
+        const std::string zone = ZonePath(kind);
+        GameObject* gate = Find(zone + "/ClosedGate");
+        if (!gate || !gate->activeInHierarchy()) gate = Find(zone + "/OpenedGate");
+        ASSERT_TRUE(gate && gate->activeInHierarchy()) << kind;
+        const GameObject* board = gate->transform()->Find("Board")->gameObject();
+        const Vec2 size = board->GetComponent<SpriteRenderer>()->size;
+        const Vec3 middle = board->transform()->position();
+        for (const Vec3 corner :
+             {Vec3(-size.x, -size.y, 0), Vec3(size.x, -size.y, 0), Vec3(-size.x, size.y, 0), Vec3(size.x, size.y, 0)}) {
+            const Vec3 at = Camera::main()->WorldToViewportPoint(middle + corner * 0.5f);
+            EXPECT_TRUE(at.x >= 0 && at.x <= 1 && at.y >= 0 && at.y <= 1)
+                << kind << "'s sign reaches " << at.x << ", " << at.y << " of the screen";
+        }
+    }
 
     // A big enough load to open the kill bonus, buy a level and pay part of the win bonus.
     carrier->multiplier = 6 + 4 + 5;
