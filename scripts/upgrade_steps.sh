@@ -35,30 +35,9 @@ mkdir -p "$out"
 [ -x "$bin" ] || { echo "upgrade_steps.sh: $bin is not built (cmake --build build/release)" >&2; exit 1; }
 command -v sqlite3 >/dev/null || { echo "upgrade_steps.sh: needs sqlite3 to set up the start level" >&2; exit 1; }
 
-# One session: NAME, the held steps, the start level, the seed.
-session() {
-    name=$1 steps=$2 from=$3 seed=$4
-    dir=$(mktemp -d)
-    if [ "$from" -gt 1 ]; then
-        # Levels past the tenth draw their layout; a start level gets one of layouts 1 to 9 by its seed.
-        layout=$(( from <= 10 ? from - 1 : 1 + (seed + from) % 9 ))
-        sqlite3 "$dir/save.db" "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value);
-            CREATE TABLE save(key TEXT PRIMARY KEY NOT NULL, value);
-            INSERT INTO settings VALUES('Level', $layout), ('LevelPassed', $from);"
-    fi
-    "$bin" --headless --autoplay "$plays" --seed "$seed" --bot-skill "$skill" --content "$content" \
-        --upgrade-steps "$steps,$zones" --data-dir "$dir" \
-        --report "$out/${name}_from${from}_seed${seed}.csv" >"$out/${name}_from${from}_seed${seed}.txt" 2>&1 ||
-        echo "upgrade_steps.sh: the session $name from level $from, seed $seed ended with an error (see $out)" >&2
-    rm -rf "$dir"
-}
-
-n=0
-run() {
-    session "$@" &
-    n=$((n + 1))
-    if [ $((n % jobs)) -eq 0 ]; then wait; fi
-}
+. "$root/scripts/held_steps_sessions.sh"
+# run NAME, the held steps, the start level, the seed.
+run() { run_held upgrade_steps.sh "$1" "$2,$zones" "$3" "$4"; }
 first=${FIRST_SEED:-1}
 for from in $from_levels; do
     seed=$first

@@ -35,27 +35,9 @@ mkdir -p "$out"
 [ -x "$bin" ] || { echo "zone_value.sh: $bin is not built (cmake --build build/release)" >&2; exit 1; }
 command -v sqlite3 >/dev/null || { echo "zone_value.sh: needs sqlite3 to set up the start level" >&2; exit 1; }
 
-# One session: NAME, the held zone levels, the start level, the copter steps, the seed.
-session() {
-    name=$1 zones=$2 from=$3 steps=$4 seed=$5
-    dir=$(mktemp -d)
-    layout=$(( from <= 10 ? from - 1 : 1 + (seed + from) % 9 ))
-    sqlite3 "$dir/save.db" "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value);
-        CREATE TABLE save(key TEXT PRIMARY KEY NOT NULL, value);
-        INSERT INTO settings VALUES('Level', $layout), ('LevelPassed', $from);"
-    "$bin" --headless --autoplay "$plays" --seed "$seed" --bot-skill "$skill" --content "$content" \
-        --upgrade-steps "$steps,$zones" --data-dir "$dir" \
-        --report "$out/${name}_from${from}_seed${seed}.csv" >"$out/${name}_from${from}_seed${seed}.txt" 2>&1 ||
-        echo "zone_value.sh: the session $name from level $from, seed $seed ended with an error (see $out)" >&2
-    rm -rf "$dir"
-}
-
-n=0
-run() {
-    session "$@" &
-    n=$((n + 1))
-    if [ $((n % jobs)) -eq 0 ]; then wait; fi
-}
+. "$root/scripts/held_steps_sessions.sh"
+# run NAME, the held zone levels, the start level, the copter steps, the seed.
+run() { run_held zone_value.sh "$1" "$4,$2" "$3" "$5"; }
 for start in $starts; do
     from=${start%%:*}
     rest=${start#*:}
