@@ -19,6 +19,7 @@
 #include "game/combat/enemy.h"
 #include "game/combat/ragdoll.h"
 #include "game/squad/copter_stacking.h"
+#include "tests/game/base/carrier_walk.h"
 #include "tests/game/flow/content_world.h"
 
 using namespace engine;
@@ -40,26 +41,15 @@ Upgradable* RecordOf(const char* name) { return Records::Get<Upgradable>(name); 
 CopterStatsData* Stats() { return Records::Get<CopterStatsData>("CopterStatsData"); }
 std::string ZonePath(const std::string& kind) { return "Base/Site/Zone" + kind; }
 
-// Walks the carrier with the stick to a world point, then lets go.
+// Walks the carrier to a world point, then lets go; the stick shows where the
+// finger is, the first press included.
 void WalkTo(ContentWorld& c, UpgradablePlayer* carrier, Vec3 target) {
-    const Vec2 centre{540, 960};
-    c.input.scripted().Press(centre);
-    c.w.Step();
-    // The stick shows where the finger is, the first press included.
-    RectTransform* stick = Get<RectTransform>("UI/Joystick/Background");
-    ASSERT_TRUE(stick && stick->gameObject()->activeInHierarchy());
-    EXPECT_NEAR(stick->ScreenRect().center().x, centre.x, 1.0f);
-    EXPECT_NEAR(stick->ScreenRect().center().y, centre.y, 1.0f);
-    for (int i = 0; i < 900; ++i) {
-        Vec3 d = target - carrier->transform()->position();
-        d.y = 0;
-        if (Vectors::Magnitude(d) < 0.3f) break;
-        const Vec3 n = Vectors::Normalized(d);
-        c.input.scripted().Drag(centre + Vec2(n.x, n.z) * 120.0f);
-        c.w.Step();
-    }
-    c.input.scripted().Release();
-    c.w.Step();
+    copters_test::WalkCarrierTo(c, carrier, target, [](Vec2 pressedAt) {
+        RectTransform* stick = Get<RectTransform>("UI/Joystick/Background");
+        ASSERT_TRUE(stick && stick->gameObject()->activeInHierarchy());
+        EXPECT_NEAR(stick->ScreenRect().center().x, pressedAt.x, 1.0f);
+        EXPECT_NEAR(stick->ScreenRect().center().y, pressedAt.y, 1.0f);
+    });
 }
 
 TEST(BaseGameTest, TheBaseIsPaidIntoAndItsUpgradesOutliveARestartAndPayInTheNextRun) {

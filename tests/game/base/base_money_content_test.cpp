@@ -18,10 +18,12 @@
 #include "game/base/upgrade_zone.h"
 #include "game/squad/controller.h"
 #include "game/squad/copter_stacking.h"
+#include "tests/game/base/carrier_walk.h"
 #include "tests/game/flow/content_world.h"
 
 using namespace engine;
 using copters_test::ContentWorld;
+using copters_test::WalkCarrierTo;
 using namespace std::chrono;
 
 namespace {
@@ -92,23 +94,6 @@ TEST(BaseMoneyContentTest, WhileTheOfflineOfferIsUpNoPressStartsTheRunUnderIt) {
     EXPECT_TRUE(controller->_gameStart) << "the first press once it has gone";
 }
 
-// Walks the carrier with the stick to a world point, then lets go.
-void WalkTo(ContentWorld& c, UpgradablePlayer* carrier, Vec3 target) {
-    const Vec2 centre{540, 960};
-    c.input.scripted().Press(centre);
-    c.w.Step();
-    for (int i = 0; i < 900; ++i) {
-        Vec3 d = target - carrier->transform()->position();
-        d.y = 0;
-        if (Vectors::Magnitude(d) < 0.3f) break;
-        const Vec3 n = Vectors::Normalized(d);
-        c.input.scripted().Drag(centre + Vec2(n.x, n.z) * 120.0f);
-        c.w.Step();
-    }
-    c.input.scripted().Release();
-    c.w.Step();
-}
-
 // Steps until the carrier's load stops changing for a second.
 void PayOut(ContentWorld& c, UpgradablePlayer* carrier) {
     int32_t last = carrier->multiplier;
@@ -162,7 +147,7 @@ TEST(BaseMoneyContentTest, AZoneIsBoughtOnceAndTheRestPaysItsUpgradeAtItsPrices)
         ASSERT_EQ(level.Level, 0);
         const int32_t load = record.ZoneCost + level.UpgradeCost + level.UpgradeCost / 2;
         carrier->multiplier = load;
-        WalkTo(c, carrier, zone->_forOpenZoneCollision->transform()->position());
+        WalkCarrierTo(c, carrier, zone->_forOpenZoneCollision->transform()->position());
         for (int i = 0; i < k.edgeCrossings; ++i) {
             zone->Zone_OnExit(*body);
             zone->OpenZoneCollision_OnEnter(*body);
@@ -175,7 +160,7 @@ TEST(BaseMoneyContentTest, AZoneIsBoughtOnceAndTheRestPaysItsUpgradeAtItsPrices)
         EXPECT_EQ(level.Level, 1);
         EXPECT_EQ(SaveStore::GetInt("Update_1" + t, -1), level.UpgradeCost / 2)
             << "the price once, the first level, and the rest towards the second";
-        WalkTo(c, carrier, start);
+        WalkCarrierTo(c, carrier, start);
     }
 }
 
