@@ -26,6 +26,13 @@ extern char** environ;
 
 namespace {
 
+// The drawn benchmarks draw on an offscreen surface, with no sound and no log on the terminal.
+void DrawOffscreenQuietly() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::Log::SetEcho(false);
+}
+
 std::filesystem::path FreshDataDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "copters-first-frame-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
@@ -128,9 +135,7 @@ BENCHMARK(BM_InProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseReal
 // for before the first picture. The GL driver's own set-up (its shader
 // compiler's start among it) is in there too.
 void BM_InProcessDrawnStartToFirstFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    engine::Log::SetEcho(false);
+    DrawOffscreenQuietly();
     const std::filesystem::path data = FreshDataDir();
     Options o;
     o.dataDir = data.string();
@@ -173,9 +178,7 @@ BENCHMARK(BM_InProcessDrawnStartToFirstFrame)->Unit(benchmark::kMillisecond)->Us
 // second thread while the window opens, then the first frame drawn and
 // finished. Read it against the one above (its start_ms + window_ms + frame).
 void BM_InProcessDrawnStartBesideTheWindow(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    engine::Log::SetEcho(false);
+    DrawOffscreenQuietly();
     const std::filesystem::path data = FreshDataDir();
     Options o;
     o.dataDir = data.string();
@@ -204,9 +207,7 @@ BENCHMARK(BM_InProcessDrawnStartBesideTheWindow)->Unit(benchmark::kMillisecond)-
 // Writing the start screen's picture: the drawn first frame read back once,
 // then packed and written as the screenshot mode does.
 void BM_WriteStartScreenPng(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    engine::Log::SetEcho(false);
+    DrawOffscreenQuietly();
     const std::filesystem::path data = FreshDataDir();
     Options o;
     o.dataDir = data.string();
